@@ -1,0 +1,192 @@
+#include "common/console.h"
+
+#include "common/program_end.h"
+
+namespace {
+
+constexpr uint8_t crt_port_offset = 0x63;   // 0040:0063, low byte of the CRT port
+constexpr uint8_t monochrome_crt_port = 0xB4;  // controller at 3B4h
+constexpr uint8_t monochrome_text_mode = 7;
+constexpr uint16_t hidden_cursor_shape = 0x2000;  // bit 5 of the start line
+constexpr uint8_t blank = 32;
+
+uint16_t cell_offset(const Console& c, uint8_t row, uint8_t column) {
+    return static_cast<uint16_t>(((row - 1) * c.columns + (column - 1)) * 2);
+}
+
+// Puts the display's cursor where the console's is (at the last column while
+// the console's stands behind it) with the console's visibility.
+void place_cursor(Console& c) {
+    uint8_t column = c.column > c.columns ? c.columns : c.column;
+    machine::set_cursor_position(static_cast<uint8_t>(c.row - 1), static_cast<uint8_t>(column - 1));
+    int8_t wanted = c.visible ? 1 : 0;
+    if (c.shown != wanted) {
+        machine::set_cursor_shape(c.visible ? thin_cursor_shape(c) : hidden_cursor_shape);
+        c.shown = wanted;
+    }
+}
+
+void fill_row(Console& c, uint8_t row) {
+    for (uint8_t x = 1; x <= c.columns; ++x) {
+        uint16_t at = cell_offset(c, row, x);
+        machine::video_store(c.segment, at, blank);
+        machine::video_store(c.segment, static_cast<uint16_t>(at + 1), c.attribute);
+    }
+}
+
+// Rows 1-24 move up by one; row 24 comes in blank, row 25 stays.
+void scroll_window(Console& c) {
+    uint16_t row_bytes = static_cast<uint16_t>(c.columns * 2);
+    uint16_t end = static_cast<uint16_t>((window_rows - 1) * row_bytes);
+    for (uint16_t at = 0; at < end; ++at)
+        machine::video_store(c.segment, at, machine::video_load(c.segment, static_cast<uint16_t>(at + row_bytes)));
+    fill_row(c, window_rows);
+}
+
+void line_end(Console& c) {
+    c.column = 1;
+    if (c.row < window_rows) {
+        ++c.row;
+    } else {
+        scroll_window(c);
+        c.row = window_rows;
+    }
+}
+
+void put_character(Console& c, uint8_t byte) {
+    if (c.column > c.columns) line_end(c);
+    uint16_t at = cell_offset(c, c.row, c.column);
+    machine::video_store(c.segment, at, byte);
+    machine::video_store(c.segment, static_cast<uint16_t>(at + 1), c.attribute);
+    ++c.column;
+}
+
+void blank_screen(Console& c) {
+    for (uint8_t y = 1; y <= screen_rows; ++y) fill_row(c, y);
+    c.row = 1;
+    c.column = 1;
+}
+
+void put_byte(Console& c, uint8_t byte) {
+    switch (byte) {
+        case 7:
+            machine::bell();
+            break;
+        case 9:
+            do put_character(c, blank);
+            while ((c.column - 1) % 8 != 0);
+            break;
+        case 10:
+        case 13:
+            line_end(c);
+            break;
+        case 11:
+            c.row = 1;
+            c.column = 1;
+            break;
+        case 12:
+            blank_screen(c);
+            break;
+        case 28:  // right
+            if (c.column < c.columns) {
+                ++c.column;
+            } else if (c.row < window_rows) {
+                ++c.row;
+                c.column = 1;
+            }
+            break;
+        case 29:  // left
+            if (c.column > 1) {
+                --c.column;
+            } else if (c.row > 1 && c.row < screen_rows) {
+                --c.row;
+                c.column = c.columns;
+            }
+            break;
+        case 30:  // up
+            if (c.row > 1 && c.row < screen_rows) --c.row;
+            break;
+        case 31:  // down
+            if (c.row < window_rows) ++c.row;
+            break;
+        default:
+            put_character(c, byte);
+            break;
+    }
+}
+
+}  // namespace
+
+uint16_t thin_cursor_shape(const Console& c) { return c.monochrome_mode ? 0x0C0C : 0x0707; }
+
+Console start_console(const char* module_name) {
+    Console c{};
+    c.module_name = module_name;
+    machine::VideoState video = machine::video_state();
+    c.columns = video.columns == 40 ? 40 : 80;
+    c.monochrome_mode = video.mode == monochrome_text_mode;
+    c.ega_monochrome = c.monochrome_mode && machine::is_ega();
+    c.segment = c.monochrome_mode ? machine::monochrome_segment : machine::color_segment;
+    machine::CursorPosition at = machine::cursor_position();
+    c.row = static_cast<uint8_t>(at.row < screen_rows ? at.row + 1 : screen_rows);
+    c.column = static_cast<uint8_t>(at.column < c.columns ? at.column + 1 : c.columns);
+    c.visible = false;
+    c.shown = -1;
+    c.foreground = 7;
+    c.background = 0;
+    c.attribute = 7;
+    c.start_shape = machine::cursor_shape();
+    return c;
+}
+
+AdapterKind detect_adapter(Console& c) {
+    AdapterKind kind = machine::bios_data_byte(crt_port_offset) == monochrome_crt_port
+                           ? AdapterKind::Monochrome
+                           : AdapterKind::Color;
+    c.target_segment = static_cast<uint16_t>(kind);
+    return kind;
+}
+
+void set_colors(Console& c, int foreground, int background) {
+    if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+        report_error(c, error_number::illegal_function_call, site::set_colors);
+    // A monochrome display on an EGA shows only black, normal and reverse
+    // video backgrounds; anything but reverse video loses its background.
+    if (c.ega_monochrome && !((background & 7) == 7 && (foreground & 7) == 0)) background = 0;
+    c.foreground = static_cast<uint8_t>(foreground);
+    c.background = static_cast<uint8_t>(background);
+    c.attribute = static_cast<uint8_t>((background % 8) * 16 + foreground % 16 + (foreground >= 16 ? 128 : 0));
+}
+
+void clear_screen(Console& c) {
+    blank_screen(c);
+    place_cursor(c);
+}
+
+void move_cursor(Console& c, int row, int column, int visible) {
+    if (row < 1 || row > screen_rows || column < 1 || column > c.columns || visible < -1 || visible > 1)
+        report_error(c, error_number::illegal_function_call, site::move_cursor);
+    if (visible != -1) c.visible = visible == 1;
+    c.row = static_cast<uint8_t>(row);
+    c.column = static_cast<uint8_t>(column);
+    place_cursor(c);
+}
+
+void write_text(Console& c, const uint8_t* text, uint16_t length, bool end_line) {
+    // A text that does not fit into the rest of its row starts on the next,
+    // unless it starts at column 1 anyway.
+    if (c.column != 1 && length > c.columns + 1 - c.column) line_end(c);
+    for (uint16_t i = 0; i < length; ++i) put_byte(c, text[i]);
+    if (end_line) line_end(c);
+    place_cursor(c);
+}
+
+void write_text(Console& c, const char* text, bool end_line) {
+    uint16_t length = 0;
+    while (text[length] != 0) ++length;
+    write_text(c, reinterpret_cast<const uint8_t*>(text), length, end_line);
+}
+
+void store_video_byte(Console& c, uint16_t offset, uint8_t value) {
+    machine::video_store(c.target_segment, offset, value);
+}

@@ -1,0 +1,188 @@
+// The machine beneath the programs, in DOS's own terms.
+//
+// Every service the core needs of the operating system, the BIOS and the
+// text adapter is declared here once. Each machine (sim/, host/, dos/)
+// implements all of it in its own folder; the build links exactly one of
+// them, so the core calls these as plain functions with no indirection.
+//
+// Conventions: DOS services return a DOS error code (0 = success, otherwise
+// the value DOS leaves in AX with the carry flag set). Screen rows and
+// columns here are the BIOS's, counted from 0.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace machine {
+
+// ---------------------------------------------------------------- DOS errors
+namespace dos_error {
+constexpr uint16_t none = 0;
+constexpr uint16_t invalid_function = 1;
+constexpr uint16_t file_not_found = 2;
+constexpr uint16_t path_not_found = 3;
+constexpr uint16_t too_many_open_files = 4;
+constexpr uint16_t access_denied = 5;
+constexpr uint16_t invalid_handle = 6;
+constexpr uint16_t insufficient_memory = 8;
+constexpr uint16_t invalid_access_code = 12;
+constexpr uint16_t invalid_drive = 15;
+// 19-31: the hard-error conditions, as DOS reports them when a critical
+// error is failed: error = 19 + critical-error code.
+constexpr uint16_t write_protected = 19;
+constexpr uint16_t general_failure = 31;
+constexpr uint16_t sharing_violation = 32;
+constexpr uint16_t lock_violation = 33;
+constexpr uint16_t cannot_make_directory_entry = 82;
+// The call failed because the critical-error handler answered "fail";
+// critical_error() tells which device condition it was.
+constexpr uint16_t fail_on_int24 = 83;
+}  // namespace dos_error
+
+// Device error codes handed to the critical-error handler (low byte of DI).
+namespace critical {
+constexpr uint8_t write_protected = 0x00;
+constexpr uint8_t unknown_unit = 0x01;
+constexpr uint8_t drive_not_ready = 0x02;
+constexpr uint8_t unknown_command = 0x03;
+constexpr uint8_t crc_error = 0x04;
+constexpr uint8_t seek_error = 0x06;
+constexpr uint8_t unknown_media = 0x07;
+constexpr uint8_t sector_not_found = 0x08;
+constexpr uint8_t write_fault = 0x0A;
+constexpr uint8_t read_fault = 0x0B;
+constexpr uint8_t general_failure = 0x0C;
+constexpr uint8_t none = 0xFF;
+}  // namespace critical
+
+// ---------------------------------------------------------------- DOS
+struct DosVersion {
+    uint8_t major;
+    uint8_t minor;
+};
+DosVersion dos_version();  // INT 21h AH=30h
+
+// Byte `offset` of the program's environment block (PSP:2Ch): NUL-terminated
+// strings closed by an empty one, then a 16-bit word, then the program's
+// path (DOS 3.0 on). Offsets past the block read as 0.
+uint8_t environment_byte(uint16_t offset);
+
+uint8_t current_drive();  // INT 21h AH=19h: 0 = A
+
+// How the machine writes a path: DOS and the simulated machine use drive
+// letters and "\", the Linux host "/" and no drives.
+struct PathRules {
+    bool drive_letters;
+    char separator;
+};
+PathRules path_rules();
+
+using Handle = uint16_t;
+
+// Access codes of INT 21h AH=3Dh; the sharing bits (4-6) stay 0, which is
+// compatibility mode: no sharing restrictions requested.
+namespace access {
+constexpr uint8_t read_only = 0;
+constexpr uint8_t write_only = 1;
+constexpr uint8_t read_write = 2;
+}  // namespace access
+
+struct DosResult {
+    uint16_t error;  // 0 on success
+    uint16_t value;  // handle, or bytes moved
+};
+struct SeekResult {
+    uint16_t error;
+    uint32_t position;
+};
+namespace seek_from {
+constexpr uint8_t start = 0;
+constexpr uint8_t current = 1;
+constexpr uint8_t end = 2;
+}  // namespace seek_from
+
+DosResult dos_open(const char* path, uint8_t access_code);  // AH=3Dh
+DosResult dos_create(const char* path, uint16_t attributes);  // AH=3Ch
+uint16_t dos_close(Handle handle);                            // AH=3Eh
+SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin);  // AH=42h
+DosResult dos_read(Handle handle, void* buffer, uint16_t count);      // AH=3Fh
+DosResult dos_write(Handle handle, const void* buffer, uint16_t count);  // AH=40h
+
+// The device error code of the last hard error that the machine failed
+// on the program's behalf (critical::none when there was none). Valid right
+// after a call that returned dos_error::fail_on_int24.
+uint8_t critical_error();
+
+struct TimeOfDay {
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+    uint8_t hundredths;
+};
+TimeOfDay time_of_day();  // AH=2Ch
+
+// Whether handle 0 / handle 1 is the console device (AX=4400h, bit 7 set
+// and bit 0 / bit 1 for standard input / output).
+bool stdin_is_console();
+bool stdout_is_console();
+void stdout_byte(uint8_t byte);  // AH=40h on handle 1, one byte
+// Next byte of a redirected standard input, or -1 at its end.
+int16_t stdin_byte();
+
+// An unopened file control block as INT 21h AX=2901h fills it.
+struct Fcb {
+    uint8_t bytes[37];
+};
+// Parses one file name from `text` into `fcb`, leading separators skipped
+// (AX=2901h). Returns how many characters of `text` were consumed.
+uint16_t parse_fcb(const char* text, Fcb& fcb);
+
+// Gives back all memory beyond the program's code, data and stack (AH=4Ah).
+uint16_t shrink_memory();
+
+// Load and execute (AX=4B00h): `path` with a copy of the program's own
+// environment, the command tail `tail` (length byte, text, carriage
+// return) and the two default FCBs. Returns once the child has ended.
+uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1,
+                      const Fcb& fcb2);
+
+[[noreturn]] void terminate(uint8_t status);  // AH=4Ch
+
+// ---------------------------------------------------------------- BIOS
+uint8_t bios_data_byte(uint16_t offset);  // byte 0040:offset
+
+struct VideoState {
+    uint8_t mode;     // INT 10h AH=0Fh: 7 is the monochrome text mode
+    uint8_t columns;  // 40 or 80
+};
+VideoState video_state();
+bool is_ega();  // INT 10h AH=12h BL=10h answers
+
+struct CursorPosition {
+    uint8_t row;
+    uint8_t column;
+};
+CursorPosition cursor_position();  // page 0
+void set_cursor_position(uint8_t row, uint8_t column);
+// Start scan line in the high byte, end scan line in the low byte; bit 5 of
+// the start line hides the cursor.
+uint16_t cursor_shape();
+void set_cursor_shape(uint16_t shape);
+
+// Takes the oldest key stroke out of the keyboard buffer: the BIOS key word,
+// scan code in the high byte, character code in the low byte. False when
+// the buffer is empty. Never waits.
+bool take_key(uint16_t& key_word);
+
+void bell();
+
+// ---------------------------------------------------------------- video
+constexpr uint16_t monochrome_segment = 0xB000;
+constexpr uint16_t color_segment = 0xB800;
+constexpr uint16_t video_page_bytes = 4000;
+
+// Text page 0 of the adapter at `segment`, offsets 0-3999.
+uint8_t video_load(uint16_t segment, uint16_t offset);
+void video_store(uint16_t segment, uint16_t offset, uint8_t value);
+
+}  // namespace machine

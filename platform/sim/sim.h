@@ -1,0 +1,159 @@
+// The simulated machine: every service of platform/machine.h as plain data
+// that a test sets before a run and reads after it.
+//
+// A program's end (machine::terminate) throws ProgramEnded, which run()
+// catches, so the test gets the exit status back with the screen, the files
+// and every record of the run still in place. A run that waits for a key the
+// test never typed, or for a clock that does not move, throws Stalled
+// instead of hanging.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace sim {
+
+struct ProgramEnded {
+    int status;
+};
+
+struct Stalled : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class Op { open, create, close, seek, read, write };
+
+// Makes the `skip`+1-th call of `op` from now fail. With a critical code the
+// call fails as DOS fails a hard error that the handler answered "fail"
+// (error 83, the device code kept for critical_error()); a short write takes
+// no byte and reports no error.
+struct Fault {
+    Op op;
+    uint16_t dos_error = 0;
+    uint8_t critical = machine::critical::none;
+    int skip = 0;
+    bool short_write = false;
+};
+
+struct ExecRecord {
+    std::string path;
+    std::vector<uint8_t> tail;  // length byte, text and carriage return
+    machine::Fcb fcb1;
+    machine::Fcb fcb2;
+    std::vector<uint8_t> environment;
+    int child_status = -1;  // -1: nothing ran
+};
+
+struct FileEvent {
+    Op op;
+    std::string path;  // as the program named it (open, create)
+    uint32_t position; // file position of a read or write
+    std::vector<uint8_t> bytes;  // written bytes
+};
+
+struct Process {
+    std::string program_path;
+    std::vector<uint8_t> environment;  // the block, program path included
+    std::vector<machine::Handle> handles;
+};
+
+struct Machine {
+    Machine();
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // ---- DOS
+    machine::DosVersion version{5, 0};
+    std::vector<std::string> environment{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS"};
+    std::string program_path = "C:\\TAVRO\\TAVCOLOR.COM";
+    // When set, the environment block exactly as given (strings, the empty
+    // string, the word and the path are then the test's business).
+    std::vector<uint8_t> raw_environment;
+    bool use_raw_environment = false;
+    uint8_t drive = 2;                     // C
+    std::string current_directory = "\\";  // of every drive
+    std::filesystem::path root;            // drive X is the folder root/X
+    std::set<std::string> read_only;       // DOS paths with the read-only attribute
+    std::vector<Fault> faults;
+    uint8_t last_critical = machine::critical::none;
+    std::vector<FileEvent> file_events;
+
+    // ---- clock: hundredths of a second since midnight, moved by
+    // clock_step at every read; on_clock_read sees every reading.
+    uint32_t clock = 12 * 360000;
+    uint32_t clock_step = 1;
+    std::function<void(Machine&)> on_clock_read;
+
+    // ---- standard input and output
+    bool stdin_console = true;
+    bool stdout_console = true;
+    std::string stdin_data;
+    size_t stdin_position = 0;
+    std::string stdout_data;  // every byte written to standard output
+
+    // ---- processes
+    std::vector<ExecRecord> execs;
+    std::map<std::string, std::function<void()>> programs;  // by DOS path, upper case
+    int shrink_requests = 0;
+    std::vector<Process> processes;  // [0] is the program under test
+    int handles_open_at_end = 0;      // left for DOS to close at the last end
+
+    // ---- BIOS and display
+    std::array<uint8_t, 256> bios{};  // segment 0040h
+    uint8_t video_mode = 3;
+    uint8_t columns = 80;
+    bool ega = false;
+    uint8_t cursor_row = 0;
+    uint8_t cursor_column = 0;
+    uint16_t cursor_shape = 0x0607;
+    std::vector<uint16_t> cursor_shapes_set;
+    std::deque<uint16_t> keys;  // BIOS key words, oldest first
+    int bells = 0;
+    std::array<uint8_t, machine::video_page_bytes> monochrome_video{};
+    std::array<uint8_t, machine::video_page_bytes> color_video{};
+
+    // Consecutive empty polls or unmoving clock reads before Stalled.
+    int stall_limit = 200000;
+    int idle_reads = 0;
+
+    // ---- set-up helpers
+    void monochrome();  // CRT port B4h, video mode 7
+    void type(const std::string& characters);  // one key stroke per byte
+    void type_extended(uint8_t code);           // NUL + code
+    void type_word(uint16_t word);
+    void redirect_stdin(const std::string& data);
+
+    // ---- files, by DOS path
+    std::filesystem::path host_path(const std::string& dos_path) const;
+    void write_file(const std::string& dos_path, const std::vector<uint8_t>& bytes);
+    std::vector<uint8_t> read_file(const std::string& dos_path) const;
+    bool file_exists(const std::string& dos_path) const;
+    void make_directory(const std::string& dos_path);
+
+    // ---- screen
+    std::array<uint8_t, machine::video_page_bytes>& video(uint16_t segment);
+    std::array<uint8_t, machine::video_page_bytes>& console_video();  // of the video mode
+    std::string row_text(int row);                // characters of a row (1-based)
+    uint8_t attribute_at(int row, int column);    // 1-based
+    uint8_t character_at(int row, int column);
+};
+
+// A fresh machine for every test; the previous one is gone.
+Machine& fresh();
+Machine& current();
+
+// Runs a program to its end and returns its exit status.
+int run(const std::function<void()>& program);
+
+}  // namespace sim

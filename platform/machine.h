@@ -186,3 +186,8 @@ uint8_t video_load(uint16_t segment, uint16_t offset);
 void video_store(uint16_t segment, uint16_t offset, uint8_t value);
 
 }  // namespace machine
+
+// The program itself, defined once per program in programs/. Each machine's
+// start code (main() on the host, the .COM start code on DOS) prepares the
+// machine and calls it; it ends through machine::terminate.
+[[noreturn]] void program_main();

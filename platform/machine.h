@@ -33,6 +33,9 @@ constexpr uint16_t write_protected = 19;
 constexpr uint16_t general_failure = 31;
 constexpr uint16_t sharing_violation = 32;
 constexpr uint16_t lock_violation = 33;
+// The file system refuses access for a reason other than a full directory
+// (DOS uses it for network drives; the Linux host for permission bits).
+constexpr uint16_t network_access_denied = 65;
 constexpr uint16_t cannot_make_directory_entry = 82;
 // The call failed because the critical-error handler answered "fail";
 // critical_error() tells which device condition it was.

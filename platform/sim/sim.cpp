@@ -300,7 +300,7 @@ PathRules path_rules() { return PathRules{true, '\\'}; }
 
 DosResult dos_open(const char* path, uint8_t access_code) {
     auto& m = current();
-    m.file_events.push_back({Op::open, path, 0, {}});
+    m.file_events.push_back({Op::open, path, 0, {}, access_code});
     sim::Fault f;
     if (sim::take_fault(m, Op::open, f)) return {sim::fault_error(m, f), 0};
     auto h = m.host_path(path);

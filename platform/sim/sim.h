@@ -59,6 +59,7 @@ struct FileEvent {
     std::string path;  // as the program named it (open, create)
     uint32_t position; // file position of a read or write
     std::vector<uint8_t> bytes;  // written bytes
+    uint8_t access = 0;          // access code of an open
 };
 
 struct Process {

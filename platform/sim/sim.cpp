@@ -512,6 +512,11 @@ void set_cursor_shape(uint16_t shape) {
 bool take_key(uint16_t& key_word) {
     auto& m = current();
     if (m.keys.empty()) {
+        if (!m.later_keys.empty()) {
+            m.keys.push_back(m.later_keys.front());
+            m.later_keys.pop_front();
+            return false;
+        }
         sim::note_idle(m, "the program waits for a key that the test never typed");
         return false;
     }

@@ -120,6 +120,9 @@ struct Machine {
     uint16_t cursor_shape = 0x0607;
     std::vector<uint16_t> cursor_shapes_set;
     std::deque<uint16_t> keys;  // BIOS key words, oldest first
+    // Keys typed later: each arrives when the program has found the buffer
+    // empty, as a user types after the screen asked.
+    std::deque<uint16_t> later_keys;
     int bells = 0;
     std::array<uint8_t, machine::video_page_bytes> monochrome_video{};
     std::array<uint8_t, machine::video_page_bytes> color_video{};

@@ -1,16 +1,17 @@
-#include "common/keyboard.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/keyboard.h"
 #include "common/settings_file.h"
 #include "sim_run.h"
 
 namespace {
 
-std::vector<uint8_t> bytes(const KeyStroke& k) { return std::vector<uint8_t>(k.bytes, k.bytes + k.length); }
+std::vector<uint8_t> bytes(const KeyStroke& k) {
+    return std::vector<uint8_t>(k.bytes, k.bytes + k.length);
+}
 
 TEST(PollKey, TurnsBiosKeyWordsIntoKeyStrokes) {
     struct Case {
@@ -133,7 +134,7 @@ TEST(EndProgram, GivesTheCursorItsStartShapeOrTheThinOne) {
 
 TEST(ReportError, OnTheConsoleWaitsForAKeyBelowTheReport) {
     sim::Machine& m = sim::fresh();
-    m.type("ab");  // typed ahead: thrown away
+    m.type("ab");               // typed ahead: thrown away
     m.later_keys = {'z', 'q'};  // the wait takes z; q stays
     bool asked = false;
     m.on_clock_read = [&](sim::Machine& mm) { asked = asked || mm.row_text(9).rfind("Hit any key", 0) == 0; };
@@ -159,8 +160,10 @@ TEST(ReportError, OnTheConsoleWaitsForAKeyBelowTheReport) {
 TEST(ReportError, RedirectedOutputGetsTheReportAndTheProgramEndsWithoutWaiting) {
     for (bool redirect_input : {false, true}) {
         sim::Machine& m = sim::fresh();
-        if (redirect_input) m.redirect_stdin("");
-        else m.stdout_console = false;
+        if (redirect_input)
+            m.redirect_stdin("");
+        else
+            m.stdout_console = false;
         m.stall_limit = 10;  // a wait for a key would stall at once
         int status = run_program([](Console& c) { report_error(c, 99, Site{0x00AB, 0xCDEF}); });
         EXPECT_EQ(status, 1);
@@ -171,11 +174,11 @@ TEST(ReportError, RedirectedOutputGetsTheReportAndTheProgramEndsWithoutWaiting) 
 
 TEST(ReportError, EveryNumberHasItsMessage) {
     const std::pair<uint8_t, const char*> cases[] = {
-        {5, "Illegal function call"}, {7, "Out of memory"},      {14, "Out of string space"},
-        {25, "Device fault"},         {57, "Device I/O error"},  {61, "Disk full"},
+        {5, "Illegal function call"}, {7, "Out of memory"},       {14, "Out of string space"},
+        {25, "Device fault"},         {57, "Device I/O error"},   {61, "Disk full"},
         {67, "Too many files"},       {68, "Device unavailable"}, {70, "Permission denied"},
-        {71, "Disk not ready"},       {72, "Disk-media error"},  {75, "Path/File access error"},
-        {76, "Path not found"},       {0, "Unprintable error"},  {255, "Unprintable error"},
+        {71, "Disk not ready"},       {72, "Disk-media error"},   {75, "Path/File access error"},
+        {76, "Path not found"},       {0, "Unprintable error"},   {255, "Unprintable error"},
     };
     for (auto [number, text] : cases) EXPECT_STREQ(error_message(number), text) << int(number);
 }

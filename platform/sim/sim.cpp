@@ -568,12 +568,21 @@ void bell() {
     ++current().bells;
 }
 
+// The programs reach only text page 0 of the two adapters; anything else is
+// a fault of the program, and the simulated machine says so at once.
+static void check_video_access(uint16_t segment, uint16_t offset) {
+    if ((segment != monochrome_segment && segment != color_segment) || offset >= video_page_bytes)
+        throw std::logic_error("video access outside text page 0 of B000h/B800h");
+}
+
 uint8_t video_load(uint16_t segment, uint16_t offset) {
-    return offset < video_page_bytes ? current().video(segment)[offset] : 0;
+    check_video_access(segment, offset);
+    return current().video(segment)[offset];
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
-    if (offset < video_page_bytes) current().video(segment)[offset] = value;
+    check_video_access(segment, offset);
+    current().video(segment)[offset] = value;
 }
 
 }  // namespace machine

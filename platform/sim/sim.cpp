@@ -15,6 +15,15 @@ namespace sim {
 
 namespace {
 
+struct OpenFile {
+    int fd;
+    uint8_t access;
+};
+// Declared before the machine so that it outlives it: the last machine is
+// destroyed at exit and closes the files a stalled run left open.
+std::map<machine::Handle, OpenFile> open_files;
+machine::Handle next_handle = 5;
+
 std::unique_ptr<Machine> the_machine;
 
 std::string upper(std::string s) {
@@ -63,12 +72,6 @@ std::string normal(const Machine& m, const std::string& path) {
     return upper(s);
 }
 
-struct OpenFile {
-    int fd;
-    uint8_t access;
-};
-std::map<machine::Handle, OpenFile> open_files;
-machine::Handle next_handle = 5;
 
 // Returns the fault that fires on this call of `op`, if any.
 bool take_fault(Machine& m, Op op, Fault& out) {

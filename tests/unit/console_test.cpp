@@ -97,7 +97,7 @@ TEST(WriteText, ACharacterAfterAFullRowGoesToTheNextRow) {
 TEST(WriteText, ALineEndOnRow24Or25ScrollsRows1To24Only) {
     for (int row : {24, 25}) {
         sim::Machine& m = marked_machine();
-        m.color_video[0] = 'F';  // row 1 is lost
+        m.color_video[0] = 'F';    // row 1 is lost
         m.color_video[160] = 'S';  // row 2 becomes row 1
         Cursor after{};
         run_program([&](Console& c) {
@@ -155,7 +155,8 @@ TEST(WriteText, ControlCodes) {
         EXPECT_EQ(after.row, c.cursor.row) << c.what;
         EXPECT_EQ(after.column, c.cursor.column) << c.what;
         bool draws = c.text[0] == '\t' || static_cast<uint8_t>(c.text[0]) < 7;
-        EXPECT_EQ(m.character_at(c.row, c.column), draws ? static_cast<uint8_t>(c.text[0] == '\t' ? ' ' : c.text[0]) : '.')
+        EXPECT_EQ(m.character_at(c.row, c.column),
+                  draws ? static_cast<uint8_t>(c.text[0] == '\t' ? ' ' : c.text[0]) : '.')
             << c.what;
     }
     sim::Machine& m = marked_machine();
@@ -179,9 +180,9 @@ TEST(SetColors, AttributeBytes) {
         uint8_t attribute;
     };
     const Case cases[] = {
-        {false, 15, 7, 127}, {false, 3, 1, 19},  {false, 17, 0, 129}, {false, 7, 1, 23}, {false, 31, 15, 255},
-        {false, 0, 8, 0},    {true, 7, 1, 7},    {true, 0, 7, 112},   {true, 8, 7, 120}, {true, 15, 7, 15},
-        {true, 16, 15, 240}, {true, 7, 0, 7},
+        {false, 15, 7, 127},  {false, 3, 1, 19}, {false, 17, 0, 129}, {false, 7, 1, 23},
+        {false, 31, 15, 255}, {false, 0, 8, 0},  {true, 7, 1, 7},     {true, 0, 7, 112},
+        {true, 8, 7, 120},    {true, 15, 7, 15}, {true, 16, 15, 240}, {true, 7, 0, 7},
     };
     for (const auto& c : cases) {
         sim::Machine& m = sim::fresh();
@@ -229,10 +230,10 @@ TEST(ClearScreen, BlanksEveryCellInTheCurrentAttribute) {
 
 TEST(Console, ArgumentsOutOfRangeEndInIllegalFunctionCall) {
     const std::function<void(Console&)> calls[] = {
-        [](Console& c) { set_colors(c, 32, 0); },   [](Console& c) { set_colors(c, 0, 16); },
-        [](Console& c) { set_colors(c, -1, 0); },   [](Console& c) { move_cursor(c, 0, 1); },
-        [](Console& c) { move_cursor(c, 26, 1); },  [](Console& c) { move_cursor(c, 1, 0); },
-        [](Console& c) { move_cursor(c, 1, 81); },  [](Console& c) { move_cursor(c, 10, 1, 2); },
+        [](Console& c) { set_colors(c, 32, 0); },  [](Console& c) { set_colors(c, 0, 16); },
+        [](Console& c) { set_colors(c, -1, 0); },  [](Console& c) { move_cursor(c, 0, 1); },
+        [](Console& c) { move_cursor(c, 26, 1); }, [](Console& c) { move_cursor(c, 1, 0); },
+        [](Console& c) { move_cursor(c, 1, 81); }, [](Console& c) { move_cursor(c, 10, 1, 2); },
     };
     for (const auto& call : calls) {
         sim::Machine& m = sim::fresh();
@@ -308,8 +309,10 @@ TEST(Console, StartsAtTheDisplaysCursorIn7On0) {
 }
 
 TEST(DetectAdapter, CrtPortB4hIsMonochromeAndTargetsB000h) {
-    const std::pair<uint8_t, AdapterKind> cases[] = {
-        {0xB4, AdapterKind::Monochrome}, {0xD4, AdapterKind::Color}, {0x00, AdapterKind::Color}, {0xB5, AdapterKind::Color}};
+    const std::pair<uint8_t, AdapterKind> cases[] = {{0xB4, AdapterKind::Monochrome},
+                                                     {0xD4, AdapterKind::Color},
+                                                     {0x00, AdapterKind::Color},
+                                                     {0xB5, AdapterKind::Color}};
     for (auto [port, kind] : cases) {
         sim::Machine& m = marked_machine();
         m.bios[0x63] = port;

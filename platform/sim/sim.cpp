@@ -15,17 +15,6 @@ namespace sim {
 
 namespace {
 
-struct OpenFile {
-    int fd;
-    uint8_t access;
-};
-// Declared before the machine so that it outlives it: the last machine is
-// destroyed at exit and closes the files a stalled run left open.
-std::map<machine::Handle, OpenFile> open_files;
-machine::Handle next_handle = 5;
-
-std::unique_ptr<Machine> the_machine;
-
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -71,6 +60,17 @@ std::string normal(const Machine& m, const std::string& path) {
     for (auto& part : p.parts) s += "\\" + part;
     return upper(s);
 }
+
+struct OpenFile {
+    int fd;
+    uint8_t access;
+};
+std::map<machine::Handle, OpenFile> open_files;
+machine::Handle next_handle = 5;
+
+// Defined after the open files: the last machine is destroyed at exit
+// before them, and its destructor closes the files a stalled run left open.
+std::unique_ptr<Machine> the_machine;
 
 // Returns the fault that fires on this call of `op`, if any.
 bool take_fault(Machine& m, Op op, Fault& out) {

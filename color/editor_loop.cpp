@@ -59,17 +59,6 @@ bool is_character(const KeyStroke& key, uint8_t character) {
     return key.length == 1 && key.bytes[0] == character;
 }
 
-// Waits until the clock has moved by `seconds` in either direction, so that
-// a wait across midnight ends at the rollover.
-void hold_for(float seconds) {
-    float start = seconds_since_midnight();
-    for (;;) {
-        float moved = seconds_since_midnight() - start;
-        if (moved < 0) moved = -moved;
-        if (moved >= seconds) return;
-    }
-}
-
 }  // namespace
 
 uint8_t wait_for_row_key(Console& console) {
@@ -124,7 +113,7 @@ void edit_type_colors(ColorEditor& editor, TextType type) {
             move_cursor(console, row_prompt_row, 1);
             write(console, type_name(type), false);
             write(console, changed, true);
-            hold_for(confirmation_hold);
+            wait_for_clock(confirmation_hold);
         }
     }
     clear_dialogue(console);

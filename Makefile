@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build fuzz-build test fuzz clean
+.PHONY: all deps build fuzz-build test fuzz soak clean
 
 all: build
 
@@ -32,6 +32,15 @@ test: build fuzz-build
 fuzz: fuzz-build
 	@for t in build/fuzz/bin/fuzz_*; do \
 	  scripts/run-fuzz $$t tests/fuzz/corpus/$${t##*/fuzz_} -max_total_time=$(FUZZ_SECONDS) || exit 1; done
+
+# A long property run: SOAK_RUNS runs of each program from SOAK_SEED (a
+# new seed every time unless given); prints the figures and any violation
+# with the seed and run that reproduce it.
+SOAK_RUNS ?= 20000
+SOAK_SEED ?= $(shell date +%s)
+soak: build
+	@TAV_PROPERTY_SEED=$(SOAK_SEED) TAV_PROPERTY_RUNS=$(SOAK_RUNS) build/bin/unit_tests \
+	  --gtest_filter='ProgramProperties.*' --gtest_brief=1
 
 clean:
 	rm -rf build

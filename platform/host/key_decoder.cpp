@@ -270,6 +270,8 @@ Result parse_csi(std::string_view s) {
             params.push_back(0);
         } else if (c >= '<' && c <= '?') {
             private_marker = true;
+        } else if (c == '$' && !private_marker) {
+            break;  // rxvt's Shift form ends with "$" where others have "~"
         } else if (c >= 0x20 && c <= 0x2F) {
             // an intermediate byte: no key form uses one
             private_marker = true;

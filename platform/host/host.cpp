@@ -101,7 +101,13 @@ void install_signals() {
     struct sigaction a {};
     ::sigemptyset(&a.sa_mask);
     a.sa_handler = on_stop_signal;
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) ::sigaction(sig, &a, nullptr);
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+        // A signal ignored by whoever started us (nohup, a background job)
+        // stays ignored.
+        struct sigaction before {};
+        ::sigaction(sig, nullptr, &before);
+        if (before.sa_handler != SIG_IGN) ::sigaction(sig, &a, nullptr);
+    }
     a.sa_handler = on_resize;
     ::sigaction(SIGWINCH, &a, nullptr);
     a.sa_handler = on_suspend;

@@ -10,7 +10,8 @@ void out(const char* text) {
 
 void out_hex(uint16_t value) {
     constexpr char digits[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) machine::stdout_byte(static_cast<uint8_t>(digits[(value >> shift) & 15]));
+    for (int shift = 12; shift >= 0; shift -= 4)
+        machine::stdout_byte(static_cast<uint8_t>(digits[(value >> shift) & 15]));
 }
 
 void close_files(Console& c) {
@@ -26,17 +27,6 @@ void restore_cursor(Console& c) {
     uint8_t bottom = static_cast<uint8_t>(shape & 0xFF);
     if ((top & 0x20) != 0 || (top & 0x1F) > (bottom & 0x1F)) shape = thin_cursor_shape(c);
     machine::set_cursor_shape(shape);
-}
-
-// Waits until the clock has moved by `seconds`; the absolute difference also
-// ends a wait across midnight.
-void pause(float seconds) {
-    float start = seconds_since_midnight();
-    for (;;) {
-        float d = seconds_since_midnight() - start;
-        if (d < 0) d = -d;
-        if (d >= seconds) return;
-    }
 }
 
 }  // namespace
@@ -69,7 +59,7 @@ void report_error(Console& c, uint8_t number, Site place) {
     if (machine::stdin_is_console() && machine::stdout_is_console()) {
         out("\r\n");
         out("Hit any key to return to system");
-        pause(0.5f);
+        wait_for_clock(0.5f);  // a short pause before the keys typed ahead are dropped
         uint16_t word = 0;
         while (machine::take_key(word)) {
         }

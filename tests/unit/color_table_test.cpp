@@ -16,16 +16,43 @@ struct DecodeCase {
 };
 
 const DecodeCase decode_cases[] = {
-    {"007", 7},   {"  7", 7},   {"7  ", 7},   {" 7 ", 7},    {"0 5", 5},      {"\0\0\0"s, 0}, {"abc", 0},
-    {"100", 100}, {"999", 999}, {"-5 ", -5},  {"- 5", -5},   {"+12", 12},     {"1-2", 1},     {"12\0"s, 12},
-    {"\t9\n", 9}, {"\r4\r", 4}, {" - ", 0},   {"1.4", 1},    {"1.5", 2},      {"-.5", -1},    {".49", 0},
-    {"5e1", 5},   {"1.2", 1},   {"..1", 0},   {"\xFF" "12", 0}, {"3\xB0" "1", 3},
+    {"007", 7},
+    {"  7", 7},
+    {"7  ", 7},
+    {" 7 ", 7},
+    {"0 5", 5},
+    {"\0\0\0"s, 0},
+    {"abc", 0},
+    {"100", 100},
+    {"999", 999},
+    {"-5 ", -5},
+    {"- 5", -5},
+    {"+12", 12},
+    {"1-2", 1},
+    {"12\0"s, 12},
+    {"\t9\n", 9},
+    {"\r4\r", 4},
+    {" - ", 0},
+    {"1.4", 1},
+    {"1.5", 2},
+    {"-.5", -1},
+    {".49", 0},
+    {"5e1", 5},
+    {"1.2", 1},
+    {"..1", 0},
+    {"\xFF"
+     "12",
+     0},
+    {"3\xB0"
+     "1",
+     3},
 };
 
 TEST(ColorField, DecodesTheUsualWrittenFormsOfANumber) {
     for (const auto& c : decode_cases) {
         ASSERT_EQ(c.field.size(), 3u);
-        EXPECT_EQ(decode_color_field(reinterpret_cast<const uint8_t*>(c.field.data())), c.value) << '"' << c.field << '"';
+        EXPECT_EQ(decode_color_field(reinterpret_cast<const uint8_t*>(c.field.data())), c.value)
+            << '"' << c.field << '"';
     }
 }
 
@@ -35,8 +62,8 @@ struct EncodeCase {
 };
 
 const EncodeCase encode_cases[] = {
-    {0, "000"},   {7, "007"},    {15, "015"},   {112, "112"},   {999, "999"},
-    {1234, "234"}, {-5, "995"}, {-900, "100"}, {-1005, "-05"}, {-995, "005"}, {16983, "983"},
+    {0, "000"},  {7, "007"},    {15, "015"},    {112, "112"},  {999, "999"},   {1234, "234"},
+    {-5, "995"}, {-900, "100"}, {-1005, "-05"}, {-995, "005"}, {16983, "983"},
 };
 
 TEST(ColorField, EncodesTheLastThreeDigitsOfValuePlus1000) {
@@ -47,7 +74,8 @@ TEST(ColorField, EncodesTheLastThreeDigitsOfValuePlus1000) {
 }
 
 TEST(ColorTable, IsSetUpToABrightForegroundOf90) {
-    const std::pair<int16_t, bool> cases[] = {{90, true}, {91, false}, {100, false}, {999, false}, {0, true}, {-99, true}};
+    const std::pair<int16_t, bool> cases[] = {{90, true},   {91, false}, {100, false},
+                                              {999, false}, {0, true},   {-99, true}};
     for (auto [bright, set] : cases) {
         ColorTable t{};
         t.cells[0][0] = bright;

@@ -19,7 +19,7 @@ const DirectoryCase directory_cases[] = {
     {5, "\\APPS\\PROG.EXE", "D:\\APPS\\"},
     // The whole path, however deep: a cut path would name a parent's file.
     {5, "C:\\UTILITIES\\PROGRAMS\\MAINPROGRAM\\PROG.EXE", "C:\\UTILITIES\\PROGRAMS\\MAINPROGRAM\\"},
-    {5, "PROG.EXE", ""},  // no "\": D: goes in front, then nothing is kept
+    {5, "PROG.EXE", ""},            // no "\": D: goes in front, then nothing is kept
     {2, "C:\\APPS\\PROG.EXE", ""},  // no program path before DOS 3
     {3, "A:\\TAVCOLOR.COM", "A:\\"},
 };
@@ -125,19 +125,25 @@ struct FaultCase {
 };
 
 const FaultCase fault_cases[] = {
-    {"open: another program holds the file", {sim::Op::open, machine::dos_error::sharing_violation}, "Permission denied"},
+    {"open: another program holds the file",
+     {sim::Op::open, machine::dos_error::sharing_violation},
+     "Permission denied"},
     {"open: lock violation", {sim::Op::open, machine::dos_error::lock_violation}, "Permission denied"},
     {"open: no such drive", {sim::Op::open, machine::dos_error::invalid_drive}, "Device unavailable"},
     {"open: too many open files", {sim::Op::open, machine::dos_error::too_many_open_files}, "Too many files"},
     {"open: any other refusal", {sim::Op::open, machine::dos_error::invalid_access_code}, "Path/File access error"},
     {"open: drive not ready", {sim::Op::open, 0, machine::critical::drive_not_ready}, "Disk not ready"},
     {"create: directory full", {sim::Op::create, machine::dos_error::access_denied}, "Too many files"},
-    {"create: no directory entry", {sim::Op::create, machine::dos_error::cannot_make_directory_entry}, "Too many files"},
-    {"create: refused by the file system", {sim::Op::create, machine::dos_error::network_access_denied},
+    {"create: no directory entry",
+     {sim::Op::create, machine::dos_error::cannot_make_directory_entry},
+     "Too many files"},
+    {"create: refused by the file system",
+     {sim::Op::create, machine::dos_error::network_access_denied},
      "Path/File access error"},
     {"read: unknown medium", {sim::Op::read, 0, machine::critical::unknown_media}, "Disk-media error"},
     {"read: CRC error", {sim::Op::read, 0, machine::critical::crc_error}, "Device I/O error"},
-    {"read: sector not found, later record", {sim::Op::read, 0, machine::critical::sector_not_found, 2},
+    {"read: sector not found, later record",
+     {sim::Op::read, 0, machine::critical::sector_not_found, 2},
      "Device I/O error"},
     {"seek: general failure", {sim::Op::seek, 0, machine::critical::general_failure}, "Device I/O error"},
     {"write: write-protected disk", {sim::Op::write, 0, machine::critical::write_protected}, "Permission denied"},
@@ -162,8 +168,10 @@ TEST(SettingsFile, EveryFailureEndsInTheReportWithItsMessageAndKeepsEarlierWrite
         m.stdout_console = false;
         bool creating = c.fault.op == sim::Op::create;
         auto original = patterned_file(100);
-        if (!creating) m.write_file("C:\\TAVRO\\tavdata", original);
-        else m.make_directory("C:\\TAVRO");
+        if (!creating)
+            m.write_file("C:\\TAVRO\\tavdata", original);
+        else
+            m.make_directory("C:\\TAVRO");
         m.faults.push_back(c.fault);
         int status = run_program(open_read_write);
         EXPECT_EQ(status, 1) << c.cause;

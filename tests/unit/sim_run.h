@@ -26,4 +26,6 @@ inline std::vector<uint8_t> patterned_file(size_t length, uint8_t first = 0) {
     return bytes;
 }
 
-inline std::vector<uint8_t> bytes_of(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+inline std::vector<uint8_t> bytes_of(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}

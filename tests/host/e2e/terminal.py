@@ -197,6 +197,7 @@ class Pane:
     then keeps the pane open so the last screen can be read."""
 
     def __init__(self, command, env=None, cwd=None, columns=80, rows=25, workdir=None):
+        self.own_dir = workdir is None
         self.dir = workdir or tempfile.mkdtemp(prefix="tav-e2e-")
         os.chmod(self.dir, 0o755)
         self.socket = os.path.join(self.dir, "tmux.sock")
@@ -231,7 +232,8 @@ class Pane:
 
     def close(self):
         self.tmux("kill-server", check=False)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if self.own_dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
         return self

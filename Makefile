@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build fuzz-build test fuzz clean
+.PHONY: all deps build fuzz-build test fuzz demo bench clean
 
 all: build
 
@@ -32,6 +32,18 @@ test: build fuzz-build
 fuzz: fuzz-build
 	@for t in build/fuzz/bin/fuzz_*; do \
 	  scripts/run-fuzz $$t tests/fuzz/corpus/$${t##*/fuzz_} -max_total_time=$(FUZZ_SECONDS) || exit 1; done
+
+# TAVCOLOR in this terminal, in a demo directory with a sample settings file.
+demo: build
+	@scripts/make-demo build/bin build/demo
+	@cd build/demo && PATH="$$PWD:$$PATH" COMSPEC="$$PWD/command" ./tavcolor
+	@echo "Records 48-83 of build/demo/tavdata: $$(head -c 83 build/demo/tavdata | tail -c 36)"
+	@echo "Also try, in build/demo: ./tavrokey, ./tavfresh (which resets the colours through ./command)."
+
+# Figures of the Linux programs in a pseudo-terminal: processor time while
+# waiting, bytes sent to the terminal, time to the first screen.
+bench: build
+	@python3 scripts/bench build/bin
 
 clean:
 	rm -rf build

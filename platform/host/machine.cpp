@@ -31,7 +31,7 @@ using host::DosFailure;
 using host::FileCall;
 using host::machine_state;
 
-constexpr int key_wait_ms = 10;  // longest sleep of one empty keyboard poll
+constexpr int key_wait_ms = 100;  // longest wait of one empty keyboard poll; a key ends it at once
 constexpr uint16_t invalid_format = 11;
 
 // The failure as the DOS call returns it; a hard error keeps its device code.

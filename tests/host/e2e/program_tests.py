@@ -102,6 +102,27 @@ def test_tavcolor_typical_run(bin_dir):
     expect_changed_only(setup.before, setup.read(), {47: b"014001004002015001000003030036048036"})
 
 
+def test_tavcolor_escape_at_a_prompt(bin_dir):
+    # Alt+3 and F1 begin with an Esc but are neither Esc nor "3": ignored.
+    # Esc itself aborts the dialogue.
+    setup = Setup(bin_dir, data=tavro_file())
+    with setup.pane(["./tavcolor"]) as pane:
+        pane.wait_for(editor_shown, "the editor screen")
+        pane.keys("F3")
+        pane.wait_for_text(10, "Enter the row (1-8) for    : Help text")
+        pane.keys("M-3", "F1")
+        time.sleep(0.3)
+        assert pane.row_text(10).rstrip() == "Enter the row (1-8) for    : Help text", "no echo"
+        assert pane.row_text(11).strip() == ""
+        pane.keys("Escape")
+        pane.wait_for_text(9, "Press R to retrieve the colors")
+        assert pane.row_text(10).strip() == "", "the prompt is gone"
+        expect_bar(pane.screen(), 3, 0x1F)
+        pane.keys("Escape")
+        assert pane.status() == 0
+    expect_changed_only(setup.before, setup.read(), {})
+
+
 def test_tavcolor_stopped_while_waiting(bin_dir):
     setup = Setup(bin_dir, data=tavro_file())
     with setup.pane(["./tavcolor"]) as pane:

@@ -38,7 +38,7 @@ demo: build
 	@scripts/make-demo build/bin build/demo
 	@cd build/demo && PATH="$$PWD:$$PATH" COMSPEC="$$PWD/command" ./tavcolor
 	@echo "Records 48-83 of build/demo/tavdata: $$(head -c 83 build/demo/tavdata | tail -c 36)"
-	@echo "Also try, in build/demo: ./tavrokey, ./tavfresh (which resets the colours through ./command)."
+	@echo "Also try ./tavrokey and ./tavfresh in build/demo."
 
 # Figures of the Linux programs in a pseudo-terminal: processor time while
 # waiting, bytes sent to the terminal, time to the first screen.

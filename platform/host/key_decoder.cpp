@@ -361,6 +361,7 @@ Result parse_escape(const KeyDecoder& d, std::string_view s) {
         // ESC ESC sequence: Alt with a cursor or function key (rxvt);
         // anything else is two Esc keys.
         if (s.size() < 3) return {Parse::incomplete, 0, 0};
+        if (s[2] != '[' && s[2] != 'O') return {Parse::complete, 1, word(1, esc)};
         Result inner = parse_sequence(d, s.substr(1));
         if (inner.status == Parse::incomplete) return inner;
         if (inner.status == Parse::complete && inner.length > 1) {

@@ -74,6 +74,10 @@ const Case cases[] = {
     {"Alt+O", {"\x1bO"}, {0x1800}},
     {"two Esc keys", {"\x1b\x1b"}, {0x011B, 0x011B}},
     {"Alt with an arrow (rxvt)", {"\x1b\x1b[A"}, {0x9800}},
+    {"Esc then Alt with a letter",
+     {"\x1b\x1b"
+      "a"},
+     {0x011B, 0x1E00}},
     // Sequences split across reads.
     {"F1 in three reads", {"\x1b", "O", "P"}, {0x3B00}},
     {"F5 split after the bracket", {"\x1b[", "15~"}, {0x3F00}},

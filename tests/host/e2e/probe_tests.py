@@ -151,6 +151,15 @@ def test_ctrl_c(bin_dir):
     stop_while_waiting(bin_dir, "C-c", 130)
 
 
+def test_crash_signal(bin_dir):
+    # A crash still gives the terminal back before the program dies of it.
+    with probe_pane(bin_dir) as pane:
+        os.kill(pane.program_pid("tav_probe"), signal.SIGSEGV)
+        assert pane.status() != 0
+        assert pane.terminal_restored(), "the terminal's modes are given back"
+        assert pane.row_text(1).startswith("Key probe"), "the last screen stays"
+
+
 def test_resize(bin_dir):
     with probe_pane(bin_dir) as pane:
         pane.tmux("resize-window", "-t", "0", "-x", "40", "-y", "10")

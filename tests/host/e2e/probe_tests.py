@@ -157,7 +157,9 @@ def test_crash_signal(bin_dir):
         os.kill(pane.program_pid("tav_probe"), signal.SIGSEGV)
         assert pane.status() != 0
         assert pane.terminal_restored(), "the terminal's modes are given back"
-        assert pane.row_text(1).startswith("Key probe"), "the last screen stays"
+        text = "\n".join(pane.row_text(r) for r in range(1, 26))
+        if "Sanitizer" not in text:  # a checked build reports the crash over the screen
+            assert pane.row_text(1).startswith("Key probe"), "the last screen stays"
 
 
 def test_resize(bin_dir):

@@ -511,6 +511,7 @@ void set_cursor_shape(uint16_t shape) {
 
 bool take_key(uint16_t& key_word) {
     auto& m = current();
+    if (m.keys.empty() && m.on_empty_keyboard) m.on_empty_keyboard(m);
     if (m.keys.empty()) {
         sim::note_idle(m, "the program waits for a key that the test never typed");
         return false;

@@ -119,6 +119,9 @@ struct Machine {
     uint16_t cursor_shape = 0x0607;
     std::vector<uint16_t> cursor_shapes_set;
     std::deque<uint16_t> keys;  // BIOS key words, oldest first
+    // Called when the program finds the keyboard buffer empty, before the
+    // poll answers; it may type keys (a script that types as the program waits).
+    std::function<void(Machine&)> on_empty_keyboard;
     int bells = 0;
     std::array<uint8_t, machine::video_page_bytes> monochrome_video{};
     std::array<uint8_t, machine::video_page_bytes> color_video{};

@@ -1,0 +1,98 @@
+// DOSTEST (tests/dos/dostest.cpp) in DOSBox and on the simulated machine:
+// the DOS machine layer against the simulated one, before and beside the
+// real programs.
+#include <gtest/gtest.h>
+
+#include "runners.h"
+
+void program_main();
+
+namespace dosbox {
+namespace {
+
+Bytes settings_bytes() {
+    Bytes b;
+    for (int i = 0; i < 90; ++i) b.push_back(static_cast<uint8_t>('A' + i % 26));
+    return b;
+}
+
+// Both sides: the same number of screens, every screen byte alike, the same
+// files and exit status.
+void expect_same(const Outcome& sim, const Outcome& dos) {
+    ASSERT_TRUE(sim.ran) << sim.problem;
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    EXPECT_EQ(sim.exit_status, dos.exit_status);
+    ASSERT_EQ(sim.screens.size(), dos.screens.size());
+    for (size_t i = 0; i < sim.screens.size(); ++i)
+        EXPECT_TRUE(sim.screens[i] == dos.screens[i]) << "screen " << i << "\n"
+                                                       << differences(sim.screens[i], dos.screens[i]);
+    EXPECT_EQ(sim.files, dos.files);
+}
+
+class DosTest : public ::testing::TestWithParam<MachineType> {};
+
+TEST_P(DosTest, KeysScreensAndRecordsMatchTheSimulatedMachine) {
+    Scenario s;
+    s.machine = GetParam();
+    s.program = "DOSTEST";
+    s.files["tavdata"] = settings_bytes();
+    s.keys.snapshot().text("a").snapshot().extended(60).word(0x8500).snapshot().text("v").snapshot().text("s");
+    s.keys.snapshot().word(0x011B);
+    Outcome dos = run_in_dosbox(s);
+    Outcome sim = run_on_sim(s, program_main);
+    expect_same(sim, dos);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    ASSERT_EQ(dos.screens.size(), 6u);
+    bool mono = GetParam() == MachineType::hercules;
+    EXPECT_EQ(row_text(dos.screens[0], 1).substr(0, 18), mono ? "Monochrome adapter" : "Colour adapter    ");
+    EXPECT_EQ(row_text(dos.screens[0], 3).substr(0, 26), "Records 48-50: 86 87 88   ");
+    EXPECT_EQ(row_text(dos.screens[2], 6).substr(0, 9), "Key 0 60 ");
+    EXPECT_EQ(row_text(dos.screens[2], 7).substr(0, 10), "Key 0 133 ");  // F11
+    // Records 19-23 hold the last byte of the first five keys; nothing else moved.
+    Bytes expected = settings_bytes();
+    const uint8_t keys[5] = {'a', 60, 133, 'v', 's'};
+    for (int i = 0; i < 5; ++i) expected[18 + i] = keys[i];
+    EXPECT_EQ(dos.files["TAVDATA"], expected);
+    EXPECT_EQ(dos.exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, DosTest,
+                         ::testing::Values(MachineType::svga_s3, MachineType::ega, MachineType::hercules),
+                         [](const auto& info) { return std::string(name(info.param)); });
+
+TEST(DosTestReport, IllegalCursorMoveEndsWithTheReportAfterAKey) {
+    Scenario s;
+    s.program = "DOSTEST";
+    s.files["tavdata"] = settings_bytes();
+    s.keys.text("x").snapshot().text("q");
+    Outcome dos = run_in_dosbox(s);
+    Outcome sim = run_on_sim(s, program_main);
+    expect_same(sim, dos);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    ASSERT_EQ(dos.screens.size(), 2u);
+    EXPECT_EQ(row_text(dos.screens[0], 7).substr(0, 65),
+              "Illegal function call in module DOSTEST  at address 0002:0020    ");
+    EXPECT_EQ(row_text(dos.screens[0], 9).substr(0, 31), "Hit any key to return to system");
+    EXPECT_EQ(dos.exit_status, 1);
+    EXPECT_EQ(dos.files["TAVDATA"], settings_bytes());
+}
+
+TEST(DosTestReport, ReadOnlySettingsFileFailsAtTheFirstWriteAndStaysAsItWas) {
+    Scenario s;
+    s.program = "DOSTEST";
+    s.files["tavdata"] = settings_bytes();
+    s.read_only.insert("tavdata");
+    s.unprivileged = true;
+    s.keys.text("a").word(0x011B).snapshot().text("q");
+    Outcome dos = run_in_dosbox(s);
+    Outcome sim = run_on_sim(s, program_main);
+    expect_same(sim, dos);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    ASSERT_GE(dos.screens.size(), 1u);
+    EXPECT_EQ(row_text(dos.screens[0], 8).substr(0, 22), "Path/File access error");
+    EXPECT_EQ(dos.files["TAVDATA"], settings_bytes());
+    EXPECT_EQ(dos.exit_status, 1);
+}
+
+}  // namespace
+}  // namespace dosbox

@@ -10,8 +10,12 @@ struct ColorPair {
 constexpr ColorPair monochrome_defaults[4] = {{15, 0}, {7, 0}, {1, 0}, {0, 7}};
 constexpr ColorPair color_defaults[4] = {{14, 1}, {7, 1}, {15, 1}, {0, 3}};
 
-bool is_blank(uint8_t ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
-bool is_digit(uint8_t ch) { return ch >= '0' && ch <= '9'; }
+bool is_blank(uint8_t ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+}
+bool is_digit(uint8_t ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 int16_t attribute_of(const ColorTable& t, int row) {
     return static_cast<int16_t>(t.cells[row][1] * 16 + t.cells[row][0]);
@@ -71,11 +75,14 @@ ColorTable load_color_table(Console& console, SettingsFile file) {
     for (uint16_t r = color_table_first_record; r <= color_table_last_record; ++r)
         text[r - color_table_first_record] = read_record(console, file, r);
     ColorTable table{};
-    for (int k = 0; k < color_field_count; ++k) table.cells[k / 2][k % 2] = decode_color_field(text + k * color_field_width);
+    for (int k = 0; k < color_field_count; ++k)
+        table.cells[k / 2][k % 2] = decode_color_field(text + k * color_field_width);
     return table;
 }
 
-bool color_table_is_set(const ColorTable& table) { return table.cells[0][0] <= 90; }
+bool color_table_is_set(const ColorTable& table) {
+    return table.cells[0][0] <= 90;
+}
 
 void set_default_colors(ColorTable& table, AdapterKind kind) {
     const ColorPair* defaults = kind == AdapterKind::Monochrome ? monochrome_defaults : color_defaults;

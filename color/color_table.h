@@ -23,8 +23,12 @@ struct ColorTable {
     int16_t cells[6][2];
 };
 
-inline int16_t& foreground(ColorTable& t, TextType type) { return t.cells[type - 1][0]; }
-inline int16_t& background(ColorTable& t, TextType type) { return t.cells[type - 1][1]; }
+inline int16_t& foreground(ColorTable& t, TextType type) {
+    return t.cells[type - 1][0];
+}
+inline int16_t& background(ColorTable& t, TextType type) {
+    return t.cells[type - 1][1];
+}
 
 struct ColorField {
     char text[color_field_width];

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr uint8_t crt_port_offset = 0x63;   // 0040:0063, low byte of the CRT port
+constexpr uint8_t crt_port_offset = 0x63;      // 0040:0063, low byte of the CRT port
 constexpr uint8_t monochrome_crt_port = 0xB4;  // controller at 3B4h
 constexpr uint8_t monochrome_text_mode = 7;
 constexpr uint16_t hidden_cursor_shape = 0x2000;  // bit 5 of the start line
@@ -117,7 +117,9 @@ void put_byte(Console& c, uint8_t byte) {
 
 }  // namespace
 
-uint16_t thin_cursor_shape(const Console& c) { return c.monochrome_mode ? 0x0C0C : 0x0707; }
+uint16_t thin_cursor_shape(const Console& c) {
+    return c.monochrome_mode ? 0x0C0C : 0x0707;
+}
 
 Console start_console(const char* module_name) {
     Console c{};
@@ -140,9 +142,8 @@ Console start_console(const char* module_name) {
 }
 
 AdapterKind detect_adapter(Console& c) {
-    AdapterKind kind = machine::bios_data_byte(crt_port_offset) == monochrome_crt_port
-                           ? AdapterKind::Monochrome
-                           : AdapterKind::Color;
+    AdapterKind kind =
+        machine::bios_data_byte(crt_port_offset) == monochrome_crt_port ? AdapterKind::Monochrome : AdapterKind::Color;
     c.target_segment = static_cast<uint16_t>(kind);
     return kind;
 }

@@ -16,9 +16,13 @@ constexpr uint8_t key_escape = 27;
 constexpr uint8_t key_f1 = 59;
 constexpr uint8_t key_f10 = 68;
 
-inline bool is_extended(const KeyStroke& k) { return k.length == 2; }
+inline bool is_extended(const KeyStroke& k) {
+    return k.length == 2;
+}
 // The character of a one-byte stroke, or the code of an extended one.
-inline uint8_t key_code(const KeyStroke& k) { return k.bytes[k.length - 1]; }
+inline uint8_t key_code(const KeyStroke& k) {
+    return k.bytes[k.length - 1];
+}
 
 // Returns at once. With standard input redirected it yields the next byte of
 // the input, and ends the program when the input is exhausted.

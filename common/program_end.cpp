@@ -10,7 +10,8 @@ void out(const char* text) {
 
 void out_hex(uint16_t value) {
     constexpr char digits[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) machine::stdout_byte(static_cast<uint8_t>(digits[(value >> shift) & 15]));
+    for (int shift = 12; shift >= 0; shift -= 4)
+        machine::stdout_byte(static_cast<uint8_t>(digits[(value >> shift) & 15]));
 }
 
 void close_files(Console& c) {

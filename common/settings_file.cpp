@@ -14,7 +14,8 @@ void append(Console& c, PathText& path, char ch) {
 }
 
 void seek_record(Console& c, SettingsFile file, uint16_t record, Site place) {
-    machine::SeekResult s = machine::dos_seek(file.handle, static_cast<uint32_t>(record - 1), machine::seek_from::start);
+    machine::SeekResult s =
+        machine::dos_seek(file.handle, static_cast<uint32_t>(record - 1), machine::seek_from::start);
     if (s.error != 0) report_error(c, file_error_number(s.error, false), place);
 }
 

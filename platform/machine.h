@@ -104,11 +104,11 @@ constexpr uint8_t current = 1;
 constexpr uint8_t end = 2;
 }  // namespace seek_from
 
-DosResult dos_open(const char* path, uint8_t access_code);  // AH=3Dh
-DosResult dos_create(const char* path, uint16_t attributes);  // AH=3Ch
-uint16_t dos_close(Handle handle);                            // AH=3Eh
-SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin);  // AH=42h
-DosResult dos_read(Handle handle, void* buffer, uint16_t count);      // AH=3Fh
+DosResult dos_open(const char* path, uint8_t access_code);               // AH=3Dh
+DosResult dos_create(const char* path, uint16_t attributes);             // AH=3Ch
+uint16_t dos_close(Handle handle);                                       // AH=3Eh
+SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin);     // AH=42h
+DosResult dos_read(Handle handle, void* buffer, uint16_t count);         // AH=3Fh
 DosResult dos_write(Handle handle, const void* buffer, uint16_t count);  // AH=40h
 
 // The device error code of the last hard error that the machine failed
@@ -146,8 +146,7 @@ uint16_t shrink_memory();
 // Load and execute (AX=4B00h): `path` with a copy of the program's own
 // environment, the command tail `tail` (length byte, text, carriage
 // return) and the two default FCBs. Returns once the child has ended.
-uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1,
-                      const Fcb& fcb2);
+uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, const Fcb& fcb2);
 
 [[noreturn]] void terminate(uint8_t status);  // AH=4Ch
 

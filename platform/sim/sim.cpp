@@ -46,8 +46,10 @@ DosPath split(const Machine& m, const std::string& path) {
         part.clear();
     };
     for (char c : full) {
-        if (c == '\\') flush();
-        else part += c;
+        if (c == '\\')
+            flush();
+        else
+            part += c;
     }
     flush();
     return p;
@@ -196,8 +198,12 @@ void Machine::monochrome() {
 void Machine::type(const std::string& characters) {
     for (unsigned char c : characters) keys.push_back(c);
 }
-void Machine::type_extended(uint8_t code) { keys.push_back(static_cast<uint16_t>(code << 8)); }
-void Machine::type_word(uint16_t word) { keys.push_back(word); }
+void Machine::type_extended(uint8_t code) {
+    keys.push_back(static_cast<uint16_t>(code << 8));
+}
+void Machine::type_word(uint16_t word) {
+    keys.push_back(word);
+}
 void Machine::redirect_stdin(const std::string& data) {
     stdin_console = false;
     stdin_data = data;
@@ -227,7 +233,9 @@ bool Machine::file_exists(const std::string& dos_path) const {
     return std::filesystem::is_regular_file(host_path(dos_path));
 }
 
-void Machine::make_directory(const std::string& dos_path) { std::filesystem::create_directories(host_path(dos_path)); }
+void Machine::make_directory(const std::string& dos_path) {
+    std::filesystem::create_directories(host_path(dos_path));
+}
 
 std::array<uint8_t, machine::video_page_bytes>& Machine::video(uint16_t segment) {
     return segment == machine::monochrome_segment ? monochrome_video : color_video;
@@ -287,20 +295,26 @@ namespace machine {
 using sim::current;
 using sim::Op;
 
-DosVersion dos_version() { return current().version; }
+DosVersion dos_version() {
+    return current().version;
+}
 
 uint8_t environment_byte(uint16_t offset) {
     const auto& block = sim::process().environment;
     return offset < block.size() ? block[offset] : 0;
 }
 
-uint8_t current_drive() { return current().drive; }
+uint8_t current_drive() {
+    return current().drive;
+}
 
-PathRules path_rules() { return PathRules{true, '\\'}; }
+PathRules path_rules() {
+    return PathRules{true, '\\'};
+}
 
 DosResult dos_open(const char* path, uint8_t access_code) {
     auto& m = current();
-    m.file_events.push_back({Op::open, path, 0, {}});
+    m.file_events.push_back({Op::open, path, 0, {}, access_code});
     sim::Fault f;
     if (sim::take_fault(m, Op::open, f)) return {sim::fault_error(m, f), 0};
     auto h = m.host_path(path);
@@ -310,7 +324,9 @@ DosResult dos_open(const char* path, uint8_t access_code) {
     if ((access_code & 7) > access::read_write) return {dos_error::invalid_access_code, 0};
     if ((access_code & 7) != access::read_only && m.read_only.count(sim::normal(m, path)) != 0)
         return {dos_error::access_denied, 0};
-    int flags = (access_code & 7) == access::read_only ? O_RDONLY : (access_code & 7) == access::write_only ? O_WRONLY : O_RDWR;
+    int flags = (access_code & 7) == access::read_only    ? O_RDONLY
+                : (access_code & 7) == access::write_only ? O_WRONLY
+                                                          : O_RDWR;
     int fd = ::open(h.c_str(), flags);
     if (fd < 0) return {dos_error::access_denied, 0};
     Handle handle = sim::next_handle++;
@@ -355,7 +371,10 @@ SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
     auto it = sim::open_files.find(handle);
     if (it == sim::open_files.end()) return {dos_error::invalid_handle, 0};
     int whence = origin == seek_from::start ? SEEK_SET : origin == seek_from::current ? SEEK_CUR : SEEK_END;
-    off_t at = ::lseek(it->second.fd, origin == seek_from::start ? static_cast<off_t>(offset) : static_cast<off_t>(static_cast<int32_t>(offset)), whence);
+    off_t at = ::lseek(
+        it->second.fd,
+        origin == seek_from::start ? static_cast<off_t>(offset) : static_cast<off_t>(static_cast<int32_t>(offset)),
+        whence);
     if (at < 0) return {dos_error::invalid_function, 0};
     return {0, static_cast<uint32_t>(at)};
 }
@@ -392,7 +411,9 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     return {0, static_cast<uint16_t>(n)};
 }
 
-uint8_t critical_error() { return current().last_critical; }
+uint8_t critical_error() {
+    return current().last_critical;
+}
 
 TimeOfDay time_of_day() {
     auto& m = current();
@@ -404,8 +425,12 @@ TimeOfDay time_of_day() {
                      static_cast<uint8_t>(c / 100 % 60), static_cast<uint8_t>(c % 100)};
 }
 
-bool stdin_is_console() { return current().stdin_console; }
-bool stdout_is_console() { return current().stdout_console; }
+bool stdin_is_console() {
+    return current().stdin_console;
+}
+bool stdout_is_console() {
+    return current().stdout_console;
+}
 
 void stdout_byte(uint8_t byte) {
     auto& m = current();
@@ -460,7 +485,8 @@ uint16_t shrink_memory() {
 
 uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, const Fcb& fcb2) {
     auto& m = current();
-    sim::ExecRecord record{path, std::vector<uint8_t>(tail, tail + tail[0] + 2), fcb1, fcb2, sim::process().environment, -1};
+    sim::ExecRecord record{path, std::vector<uint8_t>(tail, tail + tail[0] + 2), fcb1, fcb2, sim::process().environment,
+                           -1};
     m.execs.push_back(record);
     size_t index = m.execs.size() - 1;
     auto it = m.programs.find(sim::upper(path));
@@ -491,19 +517,31 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, co
     return 0;
 }
 
-void terminate(uint8_t status) { throw sim::ProgramEnded{status}; }
+void terminate(uint8_t status) {
+    throw sim::ProgramEnded{status};
+}
 
-uint8_t bios_data_byte(uint16_t offset) { return current().bios[offset & 0xFF]; }
+uint8_t bios_data_byte(uint16_t offset) {
+    return current().bios[offset & 0xFF];
+}
 
-VideoState video_state() { return VideoState{current().video_mode, current().columns}; }
-bool is_ega() { return current().ega; }
+VideoState video_state() {
+    return VideoState{current().video_mode, current().columns};
+}
+bool is_ega() {
+    return current().ega;
+}
 
-CursorPosition cursor_position() { return {current().cursor_row, current().cursor_column}; }
+CursorPosition cursor_position() {
+    return {current().cursor_row, current().cursor_column};
+}
 void set_cursor_position(uint8_t row, uint8_t column) {
     current().cursor_row = row;
     current().cursor_column = column;
 }
-uint16_t cursor_shape() { return current().cursor_shape; }
+uint16_t cursor_shape() {
+    return current().cursor_shape;
+}
 void set_cursor_shape(uint16_t shape) {
     current().cursor_shape = shape;
     current().cursor_shapes_set.push_back(shape);
@@ -513,6 +551,11 @@ bool take_key(uint16_t& key_word) {
     auto& m = current();
     if (m.keys.empty() && m.on_empty_keyboard) m.on_empty_keyboard(m);
     if (m.keys.empty()) {
+        if (!m.later_keys.empty()) {
+            m.keys.push_back(m.later_keys.front());
+            m.later_keys.pop_front();
+            return false;
+        }
         sim::note_idle(m, "the program waits for a key that the test never typed");
         return false;
     }
@@ -522,14 +565,25 @@ bool take_key(uint16_t& key_word) {
     return true;
 }
 
-void bell() { ++current().bells; }
+void bell() {
+    ++current().bells;
+}
+
+// The programs reach only text page 0 of the two adapters; anything else is
+// a fault of the program, and the simulated machine says so at once.
+static void check_video_access(uint16_t segment, uint16_t offset) {
+    if ((segment != monochrome_segment && segment != color_segment) || offset >= video_page_bytes)
+        throw std::logic_error("video access outside text page 0 of B000h/B800h");
+}
 
 uint8_t video_load(uint16_t segment, uint16_t offset) {
-    return offset < video_page_bytes ? current().video(segment)[offset] : 0;
+    check_video_access(segment, offset);
+    return current().video(segment)[offset];
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
-    if (offset < video_page_bytes) current().video(segment)[offset] = value;
+    check_video_access(segment, offset);
+    current().video(segment)[offset] = value;
 }
 
 }  // namespace machine

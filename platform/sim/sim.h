@@ -56,9 +56,10 @@ struct ExecRecord {
 
 struct FileEvent {
     Op op;
-    std::string path;  // as the program named it (open, create)
-    uint32_t position; // file position of a read or write
+    std::string path;            // as the program named it (open, create)
+    uint32_t position;           // file position of a read or write
     std::vector<uint8_t> bytes;  // written bytes
+    uint8_t access = 0;          // access code of an open
 };
 
 struct Process {
@@ -107,7 +108,7 @@ struct Machine {
     std::map<std::string, std::function<void()>> programs;  // by DOS path, upper case
     int shrink_requests = 0;
     std::vector<Process> processes;  // [0] is the program under test
-    int handles_open_at_end = 0;      // left for DOS to close at the last end
+    int handles_open_at_end = 0;     // left for DOS to close at the last end
 
     // ---- BIOS and display
     std::array<uint8_t, 256> bios{};  // segment 0040h
@@ -119,6 +120,9 @@ struct Machine {
     uint16_t cursor_shape = 0x0607;
     std::vector<uint16_t> cursor_shapes_set;
     std::deque<uint16_t> keys;  // BIOS key words, oldest first
+    // Keys typed later: each arrives when the program has found the buffer
+    // empty, as a user types after the screen asked.
+    std::deque<uint16_t> later_keys;
     // Called when the program finds the keyboard buffer empty, before the
     // poll answers; it may type keys (a script that types as the program waits).
     std::function<void(Machine&)> on_empty_keyboard;
@@ -131,9 +135,9 @@ struct Machine {
     int idle_reads = 0;
 
     // ---- set-up helpers
-    void monochrome();  // CRT port B4h, video mode 7
+    void monochrome();                         // CRT port B4h, video mode 7
     void type(const std::string& characters);  // one key stroke per byte
-    void type_extended(uint8_t code);           // NUL + code
+    void type_extended(uint8_t code);          // NUL + code
     void type_word(uint16_t word);
     void redirect_stdin(const std::string& data);
 
@@ -147,8 +151,8 @@ struct Machine {
     // ---- screen
     std::array<uint8_t, machine::video_page_bytes>& video(uint16_t segment);
     std::array<uint8_t, machine::video_page_bytes>& console_video();  // of the video mode
-    std::string row_text(int row);                // characters of a row (1-based)
-    uint8_t attribute_at(int row, int column);    // 1-based
+    std::string row_text(int row);                                    // characters of a row (1-based)
+    uint8_t attribute_at(int row, int column);                        // 1-based
     uint8_t character_at(int row, int column);
 };
 

@@ -1,0 +1,161 @@
+#include "color/color_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sim_run.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+struct DecodeCase {
+    std::string field;
+    int16_t value;
+};
+
+const DecodeCase decode_cases[] = {
+    {"007", 7},
+    {"  7", 7},
+    {"7  ", 7},
+    {" 7 ", 7},
+    {"0 5", 5},
+    {"\0\0\0"s, 0},
+    {"abc", 0},
+    {"100", 100},
+    {"999", 999},
+    {"-5 ", -5},
+    {"- 5", -5},
+    {"+12", 12},
+    {"1-2", 1},
+    {"12\0"s, 12},
+    {"\t9\n", 9},
+    {"\r4\r", 4},
+    {" - ", 0},
+    {"1.4", 1},
+    {"1.5", 2},
+    {"-.5", -1},
+    {".49", 0},
+    {"5e1", 5},
+    {"1.2", 1},
+    {"..1", 0},
+    {"\xFF"
+     "12",
+     0},
+    {"3\xB0"
+     "1",
+     3},
+};
+
+TEST(ColorField, DecodesTheUsualWrittenFormsOfANumber) {
+    for (const auto& c : decode_cases) {
+        ASSERT_EQ(c.field.size(), 3u);
+        EXPECT_EQ(decode_color_field(reinterpret_cast<const uint8_t*>(c.field.data())), c.value)
+            << '"' << c.field << '"';
+    }
+}
+
+struct EncodeCase {
+    int16_t value;
+    const char* field;
+};
+
+const EncodeCase encode_cases[] = {
+    {0, "000"},  {7, "007"},    {15, "015"},    {112, "112"},  {999, "999"},   {1234, "234"},
+    {-5, "995"}, {-900, "100"}, {-1005, "-05"}, {-995, "005"}, {16983, "983"},
+};
+
+TEST(ColorField, EncodesTheLastThreeDigitsOfValuePlus1000) {
+    for (const auto& c : encode_cases) {
+        ColorField f = encode_color_field(c.value);
+        EXPECT_EQ(std::string(f.text, 3), c.field) << c.value;
+    }
+}
+
+TEST(ColorTable, IsSetUpToABrightForegroundOf90) {
+    const std::pair<int16_t, bool> cases[] = {{90, true},   {91, false}, {100, false},
+                                              {999, false}, {0, true},   {-99, true}};
+    for (auto [bright, set] : cases) {
+        ColorTable t{};
+        t.cells[0][0] = bright;
+        EXPECT_EQ(color_table_is_set(t), set) << bright;
+    }
+}
+
+std::string saved_fields(AdapterKind kind, std::vector<uint8_t> file = {}) {
+    sim::Machine& m = sim::fresh();
+    m.write_file("C:\\TAVRO\\tavdata", file);
+    run_program([&](Console& console) {
+        SettingsFile f = open_settings_file(console, program_directory(console));
+        ColorTable t = load_color_table(console, f);
+        set_default_colors(t, kind);
+        save_color_table(console, f, t);
+    });
+    auto bytes = m.read_file("C:\\TAVRO\\tavdata");
+    return std::string(bytes.begin() + 47, bytes.end());
+}
+
+TEST(ColorTable, DefaultsSaveAsTheirTwelveFields) {
+    EXPECT_EQ(saved_fields(AdapterKind::Color), "014001007001015001000003030023048023");
+    EXPECT_EQ(saved_fields(AdapterKind::Monochrome), "015000007000001000000007015007112007");
+}
+
+TEST(ColorTable, SavingWritesRecords48To83AscendingAndNothingElse) {
+    auto original = patterned_file(300, 0x80);
+    std::string fields = saved_fields(AdapterKind::Color, original);
+    sim::Machine& m = sim::current();
+    auto after = m.read_file("C:\\TAVRO\\tavdata");
+    ASSERT_EQ(after.size(), original.size()) << "no truncation";
+    for (size_t i = 0; i < after.size(); ++i)
+        if (i < 47 || i > 82) {
+            EXPECT_EQ(after[i], original[i]) << "offset " << i;
+        }
+    std::vector<uint32_t> positions;
+    for (auto& e : m.file_events)
+        if (e.op == sim::Op::write) positions.push_back(e.position);
+    ASSERT_EQ(positions.size(), 36u) << "one record per write";
+    for (uint32_t i = 0; i < 36; ++i) EXPECT_EQ(positions[i], 47 + i);
+}
+
+TEST(ColorTable, LoadingAndSavingRewritesFieldsInThreeDigitsAndRecomputesTheDerivedRows) {
+    // Blanks and signs read back as numbers; Help differs from Normal, and
+    // both Normal fields get Normal's attribute byte.
+    std::string stored = " 14  1  7  2 15  1  0-00999888777666";
+    sim::Machine& m = sim::fresh();
+    m.write_file("C:\\TAVRO\\tavdata", bytes_of(std::string(47, 'T') + stored));
+    ColorTable loaded{};
+    run_program([&](Console& console) {
+        SettingsFile f = open_settings_file(console, program_directory(console));
+        loaded = load_color_table(console, f);
+        ColorTable t = loaded;
+        save_color_table(console, f, t);
+    });
+    EXPECT_EQ(loaded.cells[4][0], 999) << "derived rows load with the rest";
+    auto after = m.read_file("C:\\TAVRO\\tavdata");
+    EXPECT_EQ(std::string(after.begin() + 47, after.end()), "014001007002015001000000030039000039");
+}
+
+TEST(ColorTable, DefaultsReplaceRowsOneToFourOnly) {
+    ColorTable t{};
+    for (auto& row : t.cells) row[0] = row[1] = 55;
+    set_default_colors(t, AdapterKind::Monochrome);
+    EXPECT_EQ(foreground(t, Highlighted), 0);
+    EXPECT_EQ(background(t, Highlighted), 7);
+    EXPECT_EQ(t.cells[4][0], 55);
+    EXPECT_EQ(t.cells[5][1], 55);
+}
+
+TEST(ColorTable, AMissingFileLoadsAsATableOfZerosThatCountsAsSet) {
+    sim::Machine& m = sim::fresh();
+    m.make_directory("C:\\TAVRO");
+    ColorTable t{};
+    t.cells[0][0] = 1;
+    run_program([&](Console& console) {
+        t = load_color_table(console, open_settings_file(console, program_directory(console)));
+    });
+    for (auto& row : t.cells) EXPECT_EQ(row[0] | row[1], 0);
+    EXPECT_TRUE(color_table_is_set(t));
+}
+
+}  // namespace

@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "platform/sim/sim.h"
-TEST(Smoke, Runs) { sim::fresh(); }

@@ -18,11 +18,8 @@ uint8_t keyboard_service_base() {
     return (dos::far_load(bios_data_segment, keyboard_flags_3) & enhanced_keyboard) != 0 ? 0x10 : 0x00;
 }
 
-dos::Registers cursor_state() {
-    dos::Registers r{};
-    r.ax = 0x0300;  // BH = 0: page 0
-    dos::interrupt<0x10>(r);
-    return r;
+dos::Result cursor_state() {
+    return dos::video_call(0x0300);  // BH = 0: page 0
 }
 
 }  // namespace
@@ -30,59 +27,40 @@ dos::Registers cursor_state() {
 uint8_t bios_data_byte(uint16_t offset) { return dos::far_load(bios_data_segment, offset); }
 
 VideoState video_state() {
-    dos::Registers r{};
-    r.ax = 0x0F00;
-    dos::interrupt<0x10>(r);
+    dos::Result r = dos::video_call(0x0F00);
     return VideoState{static_cast<uint8_t>(dos::low(r.ax) & 0x7F), dos::high(r.ax)};
 }
 
 bool is_ega() {
     // Alternate select, "return EGA information": BL comes back changed only
     // from an EGA or a later adapter's BIOS.
-    dos::Registers r{};
-    r.ax = 0x1200;
-    r.bx = 0x0010;
-    dos::interrupt<0x10>(r);
-    return dos::low(r.bx) != 0x10;
+    return dos::low(dos::video_call(0x1200, 0x0010).bx) != 0x10;
 }
 
 CursorPosition cursor_position() {
-    dos::Registers r = cursor_state();
+    dos::Result r = cursor_state();
     return CursorPosition{dos::high(r.dx), dos::low(r.dx)};
 }
 
 void set_cursor_position(uint8_t row, uint8_t column) {
-    dos::Registers r{};
-    r.ax = 0x0200;
-    r.dx = static_cast<uint16_t>(row << 8 | column);
-    dos::interrupt<0x10>(r);
+    dos::video_call(0x0200, 0, 0, static_cast<uint16_t>(row << 8 | column));
 }
 
 uint16_t cursor_shape() { return cursor_state().cx; }
 
 void set_cursor_shape(uint16_t shape) {
-    dos::Registers r{};
-    r.ax = 0x0100;
-    r.cx = shape;
-    dos::interrupt<0x10>(r);
+    dos::video_call(0x0100, 0, shape);
 }
 
 bool take_key(uint16_t& key_word) {
     uint8_t base = keyboard_service_base();
-    dos::Registers r{};
-    r.ax = static_cast<uint16_t>((base | 0x01) << 8);
-    if (dos::interrupt_zero<0x16>(r)) return false;  // ZF: the buffer is empty
-    r = dos::Registers{};
-    r.ax = static_cast<uint16_t>(base << 8);
-    dos::interrupt<0x16>(r);
-    key_word = r.ax;
+    if (dos::keyboard_call(static_cast<uint16_t>((base | 0x01) << 8)).zero) return false;  // ZF: empty
+    key_word = dos::keyboard_call(static_cast<uint16_t>(base << 8)).ax;
     return true;
 }
 
 void bell() {
-    dos::Registers r{};
-    r.ax = 0x0E07;  // teletype of BEL: the speaker beeps, nothing moves
-    dos::interrupt<0x10>(r);
+    dos::video_call(0x0E07);  // teletype of BEL: the speaker beeps, nothing moves
 }
 
 uint8_t video_load(uint16_t segment, uint16_t offset) {

@@ -11,32 +11,26 @@ namespace machine {
 
 namespace {
 
-constexpr uint16_t psp_environment = 0x2C;  // segment of the environment block
+constexpr uint16_t psp_environment = 0x2C;      // segment of the environment block
 constexpr uint16_t environment_limit = 0x8000;  // DOS blocks are at most 32 KiB
 
 // A call that returns its result in AX: the error code on failure.
-DosResult result_of(dos::Registers& r) {
-    dos_last_critical = critical::none;
-    if (dos::dos_call(r)) return DosResult{r.ax, 0};
+DosResult result_of(const dos::Result& r) {
+    if (r.carry) return DosResult{r.ax, 0};
     return DosResult{0, r.ax};
 }
 
 // Bit 7 of the device information: a character device; bit 0 (standard
 // input) or bit 1 (standard output) of a device: the console.
 bool handle_is_console(uint16_t handle, uint16_t console_bit) {
-    dos::Registers r{};
-    r.ax = 0x4400;
-    r.bx = handle;
-    if (dos::dos_call(r)) return false;
-    return (r.dx & 0x80) != 0 && (r.dx & console_bit) != 0;
+    dos::Result r = dos::dos_call(0x4400, handle);
+    return !r.carry && (r.dx & 0x80) != 0 && (r.dx & console_bit) != 0;
 }
 
 }  // namespace
 
 DosVersion dos_version() {
-    dos::Registers r{};
-    r.ax = 0x3000;
-    dos::dos_call(r);
+    dos::Result r = dos::dos_call(0x3000);
     uint8_t major = dos::low(r.ax);
     // DOS 1 does not know the call and leaves AL at 0.
     return DosVersion{major == 0 ? uint8_t{1} : major, dos::high(r.ax)};
@@ -48,72 +42,47 @@ uint8_t environment_byte(uint16_t offset) {
     return dos::far_load(segment, offset);
 }
 
-uint8_t current_drive() {
-    dos::Registers r{};
-    r.ax = 0x1900;
-    dos::dos_call(r);
-    return dos::low(r.ax);
-}
+uint8_t current_drive() { return dos::low(dos::dos_call(0x1900).ax); }
 
 PathRules path_rules() { return PathRules{true, '\\'}; }
 
 DosResult dos_open(const char* path, uint8_t access_code) {
-    dos::Registers r{};
-    r.ax = static_cast<uint16_t>(0x3D00 | access_code);
-    r.dx = dos::near_offset(path);
-    return result_of(r);
+    dos_last_critical = critical::none;
+    return result_of(dos::dos_call(static_cast<uint16_t>(0x3D00 | access_code), 0, 0, dos::near_offset(path)));
 }
 
 DosResult dos_create(const char* path, uint16_t attributes) {
-    dos::Registers r{};
-    r.ax = 0x3C00;
-    r.cx = attributes;
-    r.dx = dos::near_offset(path);
-    return result_of(r);
+    dos_last_critical = critical::none;
+    return result_of(dos::dos_call(0x3C00, 0, attributes, dos::near_offset(path)));
 }
 
 uint16_t dos_close(Handle handle) {
-    dos::Registers r{};
-    r.ax = 0x3E00;
-    r.bx = handle;
-    return result_of(r).error;
+    dos_last_critical = critical::none;
+    return result_of(dos::dos_call(0x3E00, handle)).error;
 }
 
 SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
-    dos::Registers r{};
-    r.ax = static_cast<uint16_t>(0x4200 | origin);
-    r.bx = handle;
-    r.cx = static_cast<uint16_t>(offset >> 16);
-    r.dx = static_cast<uint16_t>(offset);
     dos_last_critical = critical::none;
-    if (dos::dos_call(r)) return SeekResult{r.ax, 0};
+    dos::Result r = dos::dos_call(static_cast<uint16_t>(0x4200 | origin), handle, static_cast<uint16_t>(offset >> 16),
+                                  static_cast<uint16_t>(offset));
+    if (r.carry) return SeekResult{r.ax, 0};
     return SeekResult{0, (static_cast<uint32_t>(r.dx) << 16) | r.ax};
 }
 
 DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
-    dos::Registers r{};
-    r.ax = 0x3F00;
-    r.bx = handle;
-    r.cx = count;
-    r.dx = dos::near_offset(buffer);
-    return result_of(r);
+    dos_last_critical = critical::none;
+    return result_of(dos::dos_call(0x3F00, handle, count, dos::near_offset(buffer)));
 }
 
 DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
-    dos::Registers r{};
-    r.ax = 0x4000;
-    r.bx = handle;
-    r.cx = count;
-    r.dx = dos::near_offset(buffer);
-    return result_of(r);
+    dos_last_critical = critical::none;
+    return result_of(dos::dos_call(0x4000, handle, count, dos::near_offset(buffer)));
 }
 
 uint8_t critical_error() { return dos_last_critical; }
 
 TimeOfDay time_of_day() {
-    dos::Registers r{};
-    r.ax = 0x2C00;
-    dos::dos_call(r);
+    dos::Result r = dos::dos_call(0x2C00);
     return TimeOfDay{dos::high(r.cx), dos::low(r.cx), dos::high(r.dx), dos::low(r.dx)};
 }
 
@@ -130,22 +99,21 @@ int16_t stdin_byte() {
 }
 
 uint16_t parse_fcb(const char* text, Fcb& fcb) {
-    dos::Registers r{};
-    r.ax = 0x2901;  // skip leading separators
-    r.si = dos::near_offset(text);
-    r.di = dos::near_offset(fcb.bytes);
-    dos::dos_call(r);
-    return static_cast<uint16_t>(r.si - dos::near_offset(text));
+    // AL bit 0: leading separators are skipped. SI comes back behind the name.
+    uint32_t si = dos::near_offset(text);
+    uint32_t ax = 0x2901;
+    asm volatile("int $0x21"
+                 : "+S"(si), "+a"(ax)
+                 : "D"(static_cast<uint32_t>(dos::near_offset(fcb.bytes)))
+                 : "memory", "cc");
+    return static_cast<uint16_t>(si - dos::near_offset(text));
 }
 
 uint16_t shrink_memory() {
     // The stack already lies at the top of the kept block (start code), so
     // nothing in use is given away. ES is the PSP's segment.
-    dos::Registers r{};
-    r.ax = 0x4A00;
-    r.bx = static_cast<uint16_t>((dos::near_offset(__stack_top) + 15u) >> 4);
-    if (dos::dos_call(r)) return r.ax;
-    return 0;
+    dos::Result r = dos::dos_call(0x4A00, static_cast<uint16_t>((dos::near_offset(__stack_top) + 15u) >> 4));
+    return r.carry ? r.ax : 0;
 }
 
 uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, const Fcb& fcb2) {
@@ -164,9 +132,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, co
 }
 
 void terminate(uint8_t status) {
-    dos::Registers r{};
-    r.ax = static_cast<uint16_t>(0x4C00 | status);
-    dos::dos_call(r);
+    dos::dos_call(static_cast<uint16_t>(0x4C00 | status));
     __builtin_unreachable();
 }
 

@@ -74,10 +74,9 @@ void program_main() {
     machine::shrink_memory();
 
     uint8_t status[4] = {0, 0, 0, 0};
-    dos::Registers r{};
-    r.ax = 0x4800;  // memory for the snapshots
-    r.bx = static_cast<uint16_t>((static_cast<uint32_t>(slots) * page + 15) / 16);
-    if (dos::dos_call(r)) {
+    // Memory for the snapshots.
+    dos::Result r = dos::dos_call(0x4800, static_cast<uint16_t>((static_cast<uint32_t>(slots) * page + 15) / 16));
+    if (r.carry) {
         status[3] = 0xFF;
         write_file("STATUS.BIN", status, sizeof status);
         machine::terminate(1);
@@ -102,9 +101,7 @@ void program_main() {
     set_int16(old_segment, old_offset);
 
     if (error == 0) {
-        r = dos::Registers{};
-        r.ax = 0x4D00;  // how the child ended
-        dos::dos_call(r);
+        r = dos::dos_call(0x4D00);  // how the child ended
         status[0] = dos::low(r.ax);
         status[1] = dos::high(r.ax);
     }

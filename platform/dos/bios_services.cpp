@@ -24,7 +24,9 @@ dos::Result cursor_state() {
 
 }  // namespace
 
-uint8_t bios_data_byte(uint16_t offset) { return dos::far_load(bios_data_segment, offset); }
+uint8_t bios_data_byte(uint16_t offset) {
+    return dos::far_load(bios_data_segment, offset);
+}
 
 VideoState video_state() {
     dos::Result r = dos::video_call(0x0F00);
@@ -46,7 +48,9 @@ void set_cursor_position(uint8_t row, uint8_t column) {
     dos::video_call(0x0200, 0, 0, static_cast<uint16_t>(row << 8 | column));
 }
 
-uint16_t cursor_shape() { return cursor_state().cx; }
+uint16_t cursor_shape() {
+    return cursor_state().cx;
+}
 
 void set_cursor_shape(uint16_t shape) {
     dos::video_call(0x0100, 0, shape);

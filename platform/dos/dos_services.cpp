@@ -42,9 +42,13 @@ uint8_t environment_byte(uint16_t offset) {
     return dos::far_load(segment, offset);
 }
 
-uint8_t current_drive() { return dos::low(dos::dos_call(0x1900).ax); }
+uint8_t current_drive() {
+    return dos::low(dos::dos_call(0x1900).ax);
+}
 
-PathRules path_rules() { return PathRules{true, '\\'}; }
+PathRules path_rules() {
+    return PathRules{true, '\\'};
+}
 
 DosResult dos_open(const char* path, uint8_t access_code) {
     dos_last_critical = critical::none;
@@ -76,20 +80,30 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
 
 DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     dos_last_critical = critical::none;
-    return result_of(dos::dos_call(0x4000, handle, count, dos::near_offset(buffer)));
+    DosResult written = result_of(dos::dos_call(0x4000, handle, count, dos::near_offset(buffer)));
+    if (dos::settle_every_write && written.error == 0 && handle > 4) dos::dos_call(0x4201, handle, 0, 0);
+    return written;
 }
 
-uint8_t critical_error() { return dos_last_critical; }
+uint8_t critical_error() {
+    return dos_last_critical;
+}
 
 TimeOfDay time_of_day() {
     dos::Result r = dos::dos_call(0x2C00);
     return TimeOfDay{dos::high(r.cx), dos::low(r.cx), dos::high(r.dx), dos::low(r.dx)};
 }
 
-bool stdin_is_console() { return handle_is_console(0, 0x01); }
-bool stdout_is_console() { return handle_is_console(1, 0x02); }
+bool stdin_is_console() {
+    return handle_is_console(0, 0x01);
+}
+bool stdout_is_console() {
+    return handle_is_console(1, 0x02);
+}
 
-void stdout_byte(uint8_t byte) { dos_write(1, &byte, 1); }
+void stdout_byte(uint8_t byte) {
+    dos_write(1, &byte, 1);
+}
 
 int16_t stdin_byte() {
     uint8_t byte = 0;
@@ -125,8 +139,8 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, co
     };
     static_assert(sizeof(ParameterBlock) == 14);
     uint16_t segment = dos::own_segment();
-    ParameterBlock block{0, dos::near_offset(tail), segment, dos::near_offset(fcb1.bytes), segment,
-                         dos::near_offset(fcb2.bytes), segment};
+    ParameterBlock block{0,       dos::near_offset(tail),       segment, dos::near_offset(fcb1.bytes),
+                         segment, dos::near_offset(fcb2.bytes), segment};
     dos_last_critical = critical::none;
     return dos_exec(path, &block);
 }

@@ -7,8 +7,12 @@
 
 namespace dos {
 
-inline uint8_t high(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
-inline uint8_t low(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+inline uint8_t high(uint16_t word) {
+    return static_cast<uint8_t>(word >> 8);
+}
+inline uint8_t low(uint16_t word) {
+    return static_cast<uint8_t>(word & 0xFF);
+}
 
 // What a service leaves in AX-DX and the flags DOS and the BIOS report in:
 // carry (DOS: failed, AX the error code) and zero (the BIOS: no key).

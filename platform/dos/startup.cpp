@@ -20,7 +20,8 @@ __attribute__((weak)) extern const bool dos_answers_hard_errors = true;
 namespace {
 
 void set_vector(uint8_t vector, void (*handler)()) {
-    dos::dos_call(static_cast<uint16_t>(0x2500 | vector), 0, 0, dos::near_offset(reinterpret_cast<const void*>(handler)));
+    dos::dos_call(static_cast<uint16_t>(0x2500 | vector), 0, 0,
+                  dos::near_offset(reinterpret_cast<const void*>(handler)));
 }
 
 }  // namespace

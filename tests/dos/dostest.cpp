@@ -68,7 +68,9 @@ void program_main() {
             }
         }
         if (key.length == 1 && last == 'v') {
-            for (uint16_t i = 0; i < 16; ++i) store_video_byte(c, static_cast<uint16_t>(2 * 80 * 2 + 2 * i + 1), static_cast<uint8_t>(i * 16 + 15 - i));
+            for (uint16_t i = 0; i < 16; ++i)
+                store_video_byte(c, static_cast<uint16_t>(2 * 80 * 2 + 2 * i + 1),
+                                 static_cast<uint8_t>(i * 16 + 15 - i));
         }
     }
     for (uint16_t i = 0; i < sizeof keep; ++i) write_record(c, file, static_cast<uint16_t>(19 + i), keep[i]);

@@ -85,13 +85,15 @@ Outcome run_in_dosbox(const Scenario& s) {
     const fs::path build = TAV_DOS_DIR;
     std::vector<std::string> programs{"TAVTEST", s.program};
     programs.insert(programs.end(), s.extra.begin(), s.extra.end());
-    for (auto& p : programs) {
-        fs::path com = build / (p + ".COM");
+    std::map<std::string, std::string> copies(s.stand_ins.begin(), s.stand_ins.end());
+    for (auto& p : programs) copies[p] = p;
+    for (auto& [built, as] : copies) {
+        fs::path com = build / (built + ".COM");
         if (!fs::exists(com)) {
             out.problem = com.string() + " is missing: build the DOS programs first (make)";
             return out;
         }
-        fs::copy_file(com, drive / (p + ".COM"), fs::copy_options::overwrite_existing);
+        fs::copy_file(com, drive / (as + ".COM"), fs::copy_options::overwrite_existing);
     }
     for (auto& [file, bytes] : s.files) {
         write_all(drive / file, bytes);
@@ -109,8 +111,8 @@ Outcome run_in_dosbox(const Scenario& s) {
 
     std::string as_user;
     if (s.unprivileged && ::geteuid() == 0)
-        as_user = "setpriv --reuid=" + std::to_string(unprivileged_id) + " --regid=" +
-                  std::to_string(unprivileged_id) + " --clear-groups ";
+        as_user = "setpriv --reuid=" + std::to_string(unprivileged_id) + " --regid=" + std::to_string(unprivileged_id) +
+                  " --clear-groups ";
     std::string command = "cd '" + folder.path.string() + "' && HOME='" + folder.path.string() +
                           "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
                           std::to_string(seconds_allowed) + " " + as_user +
@@ -118,11 +120,10 @@ Outcome run_in_dosbox(const Scenario& s) {
     int rc = std::system(command.c_str());
     Bytes status = read_all(drive / "STATUS.BIN");
     if (rc != 0 || status.size() != 4) {
-        out.problem = "DOSBox did not finish the run (status " + std::to_string(rc) + "):\n" +
-                      [&] {
-                          Bytes log = read_all(folder.path / "log.txt");
-                          return std::string(log.begin(), log.end());
-                      }();
+        out.problem = "DOSBox did not finish the run (status " + std::to_string(rc) + "):\n" + [&] {
+            Bytes log = read_all(folder.path / "log.txt");
+            return std::string(log.begin(), log.end());
+        }();
         return out;
     }
     if (status[3] != 0) {

@@ -3,6 +3,7 @@
 // real programs.
 #include <gtest/gtest.h>
 
+#include "expect_same.h"
 #include "runners.h"
 
 void program_main();
@@ -10,32 +11,13 @@ void program_main();
 namespace dosbox {
 namespace {
 
-Bytes settings_bytes() {
-    Bytes b;
-    for (int i = 0; i < 90; ++i) b.push_back(static_cast<uint8_t>('A' + i % 26));
-    return b;
-}
-
-// Both sides: the same number of screens, every screen byte alike, the same
-// files and exit status.
-void expect_same(const Outcome& sim, const Outcome& dos) {
-    ASSERT_TRUE(sim.ran) << sim.problem;
-    ASSERT_TRUE(dos.ran) << dos.problem;
-    EXPECT_EQ(sim.exit_status, dos.exit_status);
-    ASSERT_EQ(sim.screens.size(), dos.screens.size());
-    for (size_t i = 0; i < sim.screens.size(); ++i)
-        EXPECT_TRUE(sim.screens[i] == dos.screens[i]) << "screen " << i << "\n"
-                                                       << differences(sim.screens[i], dos.screens[i]);
-    EXPECT_EQ(sim.files, dos.files);
-}
-
 class DosTest : public ::testing::TestWithParam<MachineType> {};
 
 TEST_P(DosTest, KeysScreensAndRecordsMatchTheSimulatedMachine) {
     Scenario s;
     s.machine = GetParam();
     s.program = "DOSTEST";
-    s.files["tavdata"] = settings_bytes();
+    s.files["tavdata"] = tavro_settings();
     s.keys.snapshot().text("a").snapshot().extended(60).word(0x8500).snapshot().text("v").snapshot().text("s");
     s.keys.snapshot().word(0x011B);
     Outcome dos = run_in_dosbox(s);
@@ -49,7 +31,7 @@ TEST_P(DosTest, KeysScreensAndRecordsMatchTheSimulatedMachine) {
     EXPECT_EQ(row_text(dos.screens[2], 6).substr(0, 9), "Key 0 60 ");
     EXPECT_EQ(row_text(dos.screens[2], 7).substr(0, 10), "Key 0 133 ");  // F11
     // Records 19-23 hold the last byte of the first five keys; nothing else moved.
-    Bytes expected = settings_bytes();
+    Bytes expected = tavro_settings();
     const uint8_t keys[5] = {'a', 60, 133, 'v', 's'};
     for (int i = 0; i < 5; ++i) expected[18 + i] = keys[i];
     EXPECT_EQ(dos.files["TAVDATA"], expected);
@@ -63,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, DosTest,
 TEST(DosTestReport, IllegalCursorMoveEndsWithTheReportAfterAKey) {
     Scenario s;
     s.program = "DOSTEST";
-    s.files["tavdata"] = settings_bytes();
+    s.files["tavdata"] = tavro_settings();
     s.keys.text("x").snapshot().text("q");
     Outcome dos = run_in_dosbox(s);
     Outcome sim = run_on_sim(s, program_main);
@@ -74,13 +56,13 @@ TEST(DosTestReport, IllegalCursorMoveEndsWithTheReportAfterAKey) {
               "Illegal function call in module DOSTEST  at address 0002:0020    ");
     EXPECT_EQ(row_text(dos.screens[0], 9).substr(0, 31), "Hit any key to return to system");
     EXPECT_EQ(dos.exit_status, 1);
-    EXPECT_EQ(dos.files["TAVDATA"], settings_bytes());
+    EXPECT_EQ(dos.files["TAVDATA"], tavro_settings());
 }
 
 TEST(DosTestReport, ReadOnlySettingsFileFailsAtTheFirstWriteAndStaysAsItWas) {
     Scenario s;
     s.program = "DOSTEST";
-    s.files["tavdata"] = settings_bytes();
+    s.files["tavdata"] = tavro_settings();
     s.read_only.insert("tavdata");
     s.unprivileged = true;
     s.keys.text("a").word(0x011B).snapshot().text("q");
@@ -90,7 +72,7 @@ TEST(DosTestReport, ReadOnlySettingsFileFailsAtTheFirstWriteAndStaysAsItWas) {
     ASSERT_TRUE(dos.ran) << dos.problem;
     ASSERT_GE(dos.screens.size(), 1u);
     EXPECT_EQ(row_text(dos.screens[0], 8).substr(0, 22), "Path/File access error");
-    EXPECT_EQ(dos.files["TAVDATA"], settings_bytes());
+    EXPECT_EQ(dos.files["TAVDATA"], tavro_settings());
     EXPECT_EQ(dos.exit_status, 1);
 }
 

@@ -58,8 +58,8 @@ std::string differences(const Screen& a, const Screen& b) {
             }
             return t;
         };
-        out += "row " + std::to_string(row) + ":\n  sim    '" + row_text(a, row) + "'\n  dosbox '" +
-               row_text(b, row) + "'\n  sim    " + attributes(a) + "\n  dosbox " + attributes(b) + "\n";
+        out += "row " + std::to_string(row) + ":\n  sim    '" + row_text(a, row) + "'\n  dosbox '" + row_text(b, row) +
+               "'\n  sim    " + attributes(a) + "\n  dosbox " + attributes(b) + "\n";
     }
     return out;
 }

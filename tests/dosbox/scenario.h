@@ -28,21 +28,24 @@ struct Keys {
 
 enum class MachineType { svga_s3, ega, hercules };
 const char* name(MachineType type);
-inline std::ostream& operator<<(std::ostream& out, MachineType type) { return out << name(type); }
+inline std::ostream& operator<<(std::ostream& out, MachineType type) {
+    return out << name(type);
+}
 
 struct Scenario {
     MachineType machine = MachineType::svga_s3;
-    std::string program;                  // TAVCOLOR, run from C:\ under the key feeder
-    std::vector<std::string> extra;       // further programs copied to C:\ (TAVCOLOR for TAVFRESH)
-    std::map<std::string, Bytes> files;   // on C:\, by name
-    std::set<std::string> read_only;      // of those, the ones without write permission
+    std::string program;                           // TAVCOLOR, run from C:\ under the key feeder
+    std::vector<std::string> extra;                // further programs copied to C:\ (TAVCOLOR for TAVFRESH)
+    std::map<std::string, std::string> stand_ins;  // a program of the build copied under another name
+    std::map<std::string, Bytes> files;            // on C:\, by name
+    std::set<std::string> read_only;               // of those, the ones without write permission
     Keys keys;
-    bool unprivileged = false;            // DOSBox as a user that file modes bind
+    bool unprivileged = false;  // DOSBox as a user that file modes bind
 };
 
 struct Outcome {
-    bool ran = false;           // the run came to its end (no timeout, no stall)
-    std::string problem;        // why not
+    bool ran = false;             // the run came to its end (no timeout, no stall)
+    std::string problem;          // why not
     std::vector<Screen> screens;  // at the marks, then after the end
     int exit_status = -1;
     std::map<std::string, Bytes> files;  // on C:\ afterwards, names in upper case

@@ -25,6 +25,8 @@ set(TAV_DOS_FLAGS
   "-fno-asynchronous-unwind-tables" # no .eh_frame
   "-fno-threadsafe-statics"         # one thread, no guard calls
   "-fno-stack-protector"            # no canary runtime
+  "-mno-80387"                      # no coprocessor needed: float operations
+                                    # call the integer-only runtime
   "-ffunction-sections"             # one section per function: the map
   "-fdata-sections"                 # shows each, the linker drops unused ones
 )

@@ -28,7 +28,6 @@ _start:
     xor     %al, %al
     rep stosb
     xorl    %ebp, %ebp
-    fninit
     calll   dos_start               /* never returns */
 no_memory:
     mov     $0x09, %ah

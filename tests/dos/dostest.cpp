@@ -6,7 +6,9 @@
 // echoes key strokes with their bytes until Esc, stores the first five
 // key bytes as records 19-23 and ends. "x" makes an illegal cursor move,
 // which ends the run through the error report; "s" scrolls the text
-// window; "v" stores attribute bytes straight into the video buffer.
+// window; "v" stores attribute bytes straight into the video buffer; "t"
+// shows the clock with the bits of its single-precision value and a check
+// sum of the values of 10000 hundredths spread over the day.
 #include "common/console.h"
 #include "common/keyboard.h"
 #include "common/program_end.h"
@@ -23,6 +25,45 @@ void write_number(Console& c, unsigned value) {
         value /= 10;
     } while (value != 0 && n > 0);
     write_text(c, text + n, false);
+}
+
+void write_hex(Console& c, uint32_t value) {
+    char text[9];
+    for (int i = 0; i < 8; ++i) text[i] = "0123456789ABCDEF"[(value >> (28 - 4 * i)) & 15];
+    text[8] = 0;
+    write_text(c, text, false);
+}
+
+uint32_t bits_of(float f) {
+    uint32_t b;
+    __builtin_memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+void show_clock(Console& c) {
+    machine::TimeOfDay before, after;
+    float seconds;
+    do {
+        before = machine::time_of_day();
+        seconds = seconds_since_midnight();
+        after = machine::time_of_day();
+    } while (before.hour != after.hour || before.minute != after.minute || before.second != after.second ||
+             before.hundredths != after.hundredths);
+    write_text(c, "Clock ", false);
+    const uint8_t parts[4] = {before.hour, before.minute, before.second, before.hundredths};
+    for (uint8_t part : parts) {
+        write_number(c, part);
+        write_text(c, " ", false);
+    }
+    write_hex(c, bits_of(seconds));
+    uint32_t sum = 0;
+    for (uint32_t k = 0; k < 10000; ++k) {
+        int32_t hundredths = static_cast<int32_t>((k * 86399u + 99u) % 8640000u);
+        sum = sum * 31u + bits_of(static_cast<float>(hundredths) / 100.0f);
+    }
+    write_text(c, " sum ", false);
+    write_hex(c, sum);
+    write_text(c, "", true);
 }
 
 }  // namespace
@@ -67,6 +108,7 @@ void program_main() {
                 write_text(c, " scrolled line of text that is long enough to wrap round the end of the row", true);
             }
         }
+        if (key.length == 1 && last == 't') show_clock(c);
         if (key.length == 1 && last == 'v') {
             for (uint16_t i = 0; i < 16; ++i)
                 store_video_byte(c, static_cast<uint16_t>(2 * 80 * 2 + 2 * i + 1),

@@ -3,6 +3,9 @@
 // real programs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "expect_same.h"
 #include "runners.h"
 
@@ -74,6 +77,36 @@ TEST(DosTestReport, ReadOnlySettingsFileFailsAtTheFirstWriteAndStaysAsItWas) {
     EXPECT_EQ(row_text(dos.screens[0], 8).substr(0, 22), "Path/File access error");
     EXPECT_EQ(dos.files["TAVDATA"], tavro_settings());
     EXPECT_EQ(dos.exit_status, 1);
+}
+
+// The clock's single-precision seconds, computed by the DOS program with
+// its integer-only float operations, against the host's.
+TEST(DosTestClock, SecondsSinceMidnightMatchTheHostBitForBit) {
+    Scenario s;
+    s.program = "DOSTEST";
+    s.files["tavdata"] = tavro_settings();
+    s.keys.text("t").snapshot().word(0x011B);
+    Outcome dos = run_in_dosbox(s);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    ASSERT_EQ(dos.screens.size(), 2u);
+    std::string line = row_text(dos.screens[0], 6);
+    unsigned hour = 0, minute = 0, second = 0, hundredths = 0, shown = 0, shown_sum = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "Clock %u %u %u %u %8X sum %8X", &hour, &minute, &second, &hundredths, &shown,
+                          &shown_sum),
+              6)
+        << line;
+    float expected = static_cast<float>(((hour * 60 + minute) * 60 + second) * 100 + hundredths) / 100.0f;
+    uint32_t expected_bits;
+    std::memcpy(&expected_bits, &expected, sizeof expected_bits);
+    EXPECT_EQ(shown, expected_bits) << line;
+    uint32_t sum = 0;
+    for (uint32_t k = 0; k < 10000; ++k) {
+        float f = static_cast<float>(static_cast<int32_t>((k * 86399u + 99u) % 8640000u)) / 100.0f;
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        sum = sum * 31u + b;
+    }
+    EXPECT_EQ(shown_sum, sum) << line;
 }
 
 }  // namespace

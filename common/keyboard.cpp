@@ -35,3 +35,12 @@ float seconds_since_midnight() {
     // to the nearest single-precision value.
     return static_cast<float>(static_cast<int32_t>(hundredths)) / 100.0f;
 }
+
+void wait_for_clock(float seconds) {
+    float start = seconds_since_midnight();
+    for (;;) {
+        float moved = seconds_since_midnight() - start;
+        if (moved < 0) moved = -moved;
+        if (moved >= seconds) return;
+    }
+}

@@ -29,17 +29,6 @@ void restore_cursor(Console& c) {
     machine::set_cursor_shape(shape);
 }
 
-// Waits until the clock has moved by `seconds`; the absolute difference also
-// ends a wait across midnight.
-void pause(float seconds) {
-    float start = seconds_since_midnight();
-    for (;;) {
-        float d = seconds_since_midnight() - start;
-        if (d < 0) d = -d;
-        if (d >= seconds) return;
-    }
-}
-
 }  // namespace
 
 void keep_open_file(Console& c, machine::Handle handle) {
@@ -70,7 +59,7 @@ void report_error(Console& c, uint8_t number, Site place) {
     if (machine::stdin_is_console() && machine::stdout_is_console()) {
         out("\r\n");
         out("Hit any key to return to system");
-        pause(0.5f);
+        wait_for_clock(0.5f);  // a short pause before the keys typed ahead are dropped
         uint16_t word = 0;
         while (machine::take_key(word)) {
         }

@@ -15,8 +15,6 @@ namespace sim {
 
 namespace {
 
-std::unique_ptr<Machine> the_machine;
-
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -69,6 +67,10 @@ struct OpenFile {
 };
 std::map<machine::Handle, OpenFile> open_files;
 machine::Handle next_handle = 5;
+
+// Defined after the open files: the last machine is destroyed at exit
+// before them, and its destructor closes the files a stalled run left open.
+std::unique_ptr<Machine> the_machine;
 
 // Returns the fault that fires on this call of `op`, if any.
 bool take_fault(Machine& m, Op op, Fault& out) {

@@ -1,0 +1,91 @@
+#include "color/editor_screen.h"
+
+namespace {
+
+struct InstructionLine {
+    uint8_t row;
+    std::string_view text;
+};
+
+constexpr InstructionLine instructions[] = {
+    {2, "Instructions to change the colors within TAVRO:"},
+    {4, "The four types of text within TAVRO are displayed on the bottom of the screen."},
+    {5, "Press F1, F2, F3, or F4 to select the type of text to change."},
+    {6, "Then type in the row (1-8) and the column (A-P) of the desired color."},
+    {7, "Your selection must show all three x's as the same color."},
+    {8, "Press <Esc> to exit."},
+};
+
+constexpr bool instructions_fit() {
+    for (const InstructionLine& line : instructions)
+        if (line.text.size() > editor_columns || line.row >= letters_row) return false;
+    return true;
+}
+static_assert(instructions_fit());
+
+constexpr uint8_t white = 15;
+constexpr uint8_t black = 0;
+constexpr uint8_t letter_x = 'x';
+
+void write(Console& console, std::string_view text, bool line_end) {
+    write_text(console, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), line_end);
+}
+
+}  // namespace
+
+void draw_editor_screen(Console& console) {
+    for (const InstructionLine& line : instructions) {
+        move_cursor(console, line.row, 1);
+        write(console, line.text, true);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        TextType type = static_cast<TextType>(k);
+        move_cursor(console, label_row, label_column(type));
+        write(console, TypeLabels[k - 1].text, false);
+    }
+    draw_palette_grid(console);
+}
+
+void draw_palette_grid(Console& console) {
+    set_colors(console, white, black);
+    move_cursor(console, letters_row, 4);
+    // The blanks behind "P" do not fit into column 80 and fall on the first
+    // columns of row 14, which the digit and the first cell draw over.
+    for (int c = 0; c < grid_columns; ++c) {
+        char letter[1] = {static_cast<char>('A' + c)};
+        write(console, std::string_view(letter, 1), false);
+        write(console, "    ", false);
+    }
+    for (int r = 0; r < grid_rows; ++r) {
+        int row = grid_first_row + r;
+        set_colors(console, white, black);
+        move_cursor(console, row, 1);
+        char digit[1] = {static_cast<char>('1' + r)};
+        write(console, std::string_view(digit, 1), false);
+        for (int c = 0; c < grid_columns; ++c) {
+            // The outer x's take their attribute from the console's own
+            // conversion of the colours; the middle one holds the raw byte
+            // r * 16 + c, the form the colour table's derived rows carry.
+            // On a monochrome EGA the two differ, and the user sees which
+            // choices the display cannot show.
+            move_cursor(console, row, grid_cell_width * c + 3);
+            set_colors(console, c, r);
+            write(console, "x", false);
+            uint16_t middle = grid_middle_offset(r, c);
+            store_video_byte(console, static_cast<uint16_t>(middle + 1), static_cast<uint8_t>(r * 16 + c));
+            store_video_byte(console, middle, letter_x);
+            move_cursor(console, row, grid_cell_width * c + 5);
+            set_colors(console, c, r);
+            write(console, "x", false);
+        }
+    }
+}
+
+void recolor_label(Console& console, const ColorTable& table, TextType type) {
+    int foreground = table.cells[type - 1][0];
+    int background = table.cells[type - 1][1];
+    // A damaged stored table may hold any value; the bar takes the low 8
+    // bits of the sum all the same.
+    uint8_t attribute = static_cast<uint8_t>((background * 16 + foreground) & 0xFF);
+    for (int i = 0; i < label_bar_width; ++i) store_video_byte(console, label_bar_attribute_offset(type, i), attribute);
+}

@@ -1,0 +1,134 @@
+#include "color/editor_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "editor_run.h"
+
+namespace {
+
+struct LayoutCase {
+    const char* what;
+    Display display;
+    std::string fields;
+    const char* attributes;  // golden file of the attribute bytes
+};
+
+const LayoutCase layout_cases[] = {
+    {"Color defaults", Display::color, color_default_fields, "editor_attributes_color.txt"},
+    {"Monochrome defaults", Display::monochrome, monochrome_default_fields, "editor_attributes_monochrome.txt"},
+    // The outer x's lose their background, the middle ones keep the raw byte.
+    {"Monochrome defaults on an EGA", Display::ega_monochrome, monochrome_default_fields,
+     "editor_attributes_ega_monochrome.txt"},
+};
+
+TEST(EditorScreen, LayoutAtTheMainPromptAfterStartUp) {
+    for (const auto& c : layout_cases) {
+        SCOPED_TRACE(c.what);
+        sim::Machine& m = fresh_machine(c.display);
+        m.write_file(settings_path, settings_with(c.fields));
+        ASSERT_TRUE(run_editor().waiting);
+        expect_golden(character_dump(m), "editor_characters.txt");
+        expect_golden(attribute_dump(m), c.attributes);
+        // Everything, the bytes stored straight into the buffer included,
+        // went into the one buffer of the detected adapter.
+        auto& other = c.display == Display::color ? m.monochrome_video : m.color_video;
+        for (size_t i = 0; i < other.size(); i += 2) {
+            ASSERT_EQ(other[i], ' ') << "offset " << i;
+            ASSERT_EQ(other[i + 1], 7) << "offset " << i;
+        }
+    }
+}
+
+// Each grid cell shows its colour pair through the console's conversion
+// (the outer x's) and as the raw attribute byte (the middle one); the two
+// differ only on a monochrome EGA, which keeps a background only for
+// reverse video.
+TEST(EditorScreen, GridCellsShowTheirPairTwoWays) {
+    for (Display display : {Display::color, Display::monochrome, Display::ega_monochrome}) {
+        sim::Machine& m = fresh_machine(display);
+        run_program([](Console& console) {
+            detect_adapter(console);
+            draw_palette_grid(console);
+        });
+        for (int r = 0; r < 8; ++r) {
+            for (int c = 0; c < 16; ++c) {
+                uint8_t raw = static_cast<uint8_t>(r * 16 + c);
+                bool reverse_video = r == 7 && (c == 0 || c == 8);
+                uint8_t converted = display == Display::ega_monochrome && !reverse_video ? c : raw;
+                int row = r + 14;
+                SCOPED_TRACE(testing::Message() << "display " << int(display) << " row " << row << " cell " << c);
+                EXPECT_EQ(m.attribute_at(row, 5 * c + 3), converted);
+                EXPECT_EQ(m.attribute_at(row, 5 * c + 4), raw);
+                EXPECT_EQ(m.attribute_at(row, 5 * c + 5), converted);
+                for (int x = 5 * c + 3; x <= 5 * c + 5; ++x) EXPECT_EQ(m.character_at(row, x), 'x');
+            }
+        }
+    }
+}
+
+TEST(EditorScreen, DrawingLeavesTheBarsInSevenOnZeroAndTheColoursOfTheLastCell) {
+    sim::Machine& m = fresh_machine();
+    Console after{};
+    run_program([&](Console& console) {
+        detect_adapter(console);
+        clear_screen(console);
+        draw_editor_screen(console);
+        after = console;
+    });
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(m.attribute_at(24, column), 7) << "column " << column;
+    EXPECT_EQ(after.foreground, 15);
+    EXPECT_EQ(after.background, 7);
+    EXPECT_EQ(m.attribute_at(21, 80), 0x7F) << "the last x written";
+}
+
+struct RecolorCase {
+    TextType type;
+    int16_t foreground;
+    int16_t background;
+    uint8_t attribute;
+};
+
+const RecolorCase recolor_cases[] = {
+    {Bright, 14, 1, 30},
+    {Normal, 7, 1, 23},
+    {Help, 15, 1, 31},  // also the seven blanks behind "Help text"
+    {Highlighted, 15, 7, 127},
+    // Values only a stored table can hold: the low 8 bits of the sum.
+    {Normal, 999, 999, (999 * 16 + 999) & 0xFF},
+    {Help, -5, 0, 251},
+    {Bright, 0, 16, 0},
+};
+
+TEST(RecolorLabel, StoresTheLowEightBitsIntoTheSixteenAttributeBytesOfTheBarOnly) {
+    for (const auto& c : recolor_cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << ", " << c.foreground << " on " << c.background);
+        sim::Machine& m = fresh_machine();
+        for (size_t i = 0; i < m.color_video.size(); i += 2) {
+            m.color_video[i] = static_cast<uint8_t>('a' + i % 26);
+            m.color_video[i + 1] = 0x4E;
+        }
+        auto before = m.color_video;
+        Console was{}, is{};
+        run_program([&](Console& console) {
+            detect_adapter(console);
+            set_colors(console, 3, 5);
+            move_cursor(console, 12, 34);
+            ColorTable table{};
+            table.cells[c.type - 1][0] = c.foreground;
+            table.cells[c.type - 1][1] = c.background;
+            was = console;
+            recolor_label(console, table, c.type);
+            is = console;
+        });
+        auto expected = before;
+        int first = 20 * c.type - 16;
+        for (int column = first; column < first + 16; ++column)
+            expected[((24 - 1) * 80 + column - 1) * 2 + 1] = c.attribute;
+        EXPECT_EQ(m.color_video, expected);
+        EXPECT_EQ(is.attribute, was.attribute);
+        EXPECT_EQ(is.row, was.row);
+        EXPECT_EQ(is.column, was.column);
+    }
+}
+
+}  // namespace

@@ -45,12 +45,14 @@ TEST_P(TavcolorOn, TypicalRunShowsAndSavesTheSameAsTheSimulatedMachine) {
     ASSERT_EQ(dos.screens.size(), 5u);
     const Bytes& after = dos.files["TAVDATA"];
     ASSERT_EQ(after.size(), tavro_settings().size());
-    EXPECT_EQ(std::string(after.begin() + 50, after.begin() + 56), "004002");  // Normal: 4 on 2
+    // Normal, records 54-59: foreground 4 on background 2.
+    EXPECT_EQ(std::string(after.begin() + 53, after.begin() + 59), "004002");
     // Nothing outside the colour table changed.
     Bytes outside = with_records(after, first_colour_record, defaults_of(GetParam()));
     EXPECT_EQ(outside, with_records(tavro_settings(), first_colour_record, defaults_of(GetParam())));
-    if (GetParam() != MachineType::hercules)
+    if (GetParam() != MachineType::hercules) {
         EXPECT_EQ(std::string(after.begin() + 47, after.begin() + 83), "014001004002015001000003030036048036");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, TavcolorOn,

@@ -487,8 +487,13 @@ uint16_t shrink_memory() {
 
 uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, const Fcb& fcb2) {
     auto& m = current();
-    sim::ExecRecord record{path, std::vector<uint8_t>(tail, tail + tail[0] + 2), fcb1, fcb2, sim::process().environment,
-                           -1};
+    sim::ExecRecord record{path,
+                           std::vector<uint8_t>(tail, tail + tail[0] + 2),
+                           fcb1,
+                           fcb2,
+                           sim::process().environment,
+                           -1,
+                           m.shrink_requests};
     m.execs.push_back(record);
     size_t index = m.execs.size() - 1;
     auto it = m.programs.find(sim::upper(path));

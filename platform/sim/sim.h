@@ -51,7 +51,8 @@ struct ExecRecord {
     machine::Fcb fcb1;
     machine::Fcb fcb2;
     std::vector<uint8_t> environment;
-    int child_status = -1;  // -1: nothing ran
+    int child_status = -1;    // -1: nothing ran
+    int shrink_requests = 0;  // memory shrinks the machine had seen before this load
 };
 
 struct FileEvent {

@@ -1,0 +1,11 @@
+// TAVFRESH: restores the default colours without any dialogue. It marks the
+// stored colour table as not set and has the command interpreter run
+// TAVCOLOR, which then writes the defaults for the present adapter.
+#pragma once
+
+constexpr char color_editor_command[] = "tavcolor";
+
+// Gives back the spare memory, writes the reset marker, runs "tavcolor"
+// through the interpreter and ends: status 0, or 1 when the marker could
+// not be written and so nothing was reset. It never shows anything.
+[[noreturn]] void run_color_reset();

@@ -1,0 +1,68 @@
+#include "reset/command_interpreter.h"
+
+namespace {
+
+constexpr char comspec_prefix[] = "COMSPEC=";
+constexpr uint16_t comspec_prefix_length = sizeof comspec_prefix - 1;
+constexpr uint8_t carriage_return = 13;
+// The environment lies within one segment.
+constexpr uint32_t environment_limit = 0x10000;
+
+uint8_t env(uint32_t at) {
+    return at < environment_limit ? machine::environment_byte(static_cast<uint16_t>(at)) : 0;
+}
+
+}  // namespace
+
+bool find_interpreter(InterpreterPath& path) {
+    uint32_t at = 0;
+    while (env(at) != 0) {
+        // Each string on its own: a mismatch stops at its NUL at the latest.
+        uint16_t same = 0;
+        while (same < comspec_prefix_length && env(at + same) == static_cast<uint8_t>(comspec_prefix[same])) ++same;
+        if (same == comspec_prefix_length) {
+            uint32_t from = at + comspec_prefix_length;
+            uint16_t length = 0;
+            for (uint8_t c; (c = env(from + length)) != 0; ++length) {
+                // A cut path would name some other program.
+                if (length + 1u >= max_interpreter_path) return false;
+                path.text[length] = static_cast<char>(c);
+            }
+            path.text[length] = 0;
+            return true;
+        }
+        while (env(at) != 0) ++at;
+        ++at;
+    }
+    return false;
+}
+
+bool build_command_tail(const char* command, CommandTail& tail) {
+    uint16_t length = 0;
+    while (command[length] != 0) ++length;
+    if (length > max_command_text - interpreter_switch_length) return false;
+    uint16_t n = 0;
+    tail.bytes[n++] = static_cast<uint8_t>(interpreter_switch_length + length);
+    for (uint16_t i = 0; i < interpreter_switch_length; ++i)
+        tail.bytes[n++] = static_cast<uint8_t>(interpreter_switch[i]);
+    for (uint16_t i = 0; i < length; ++i) tail.bytes[n++] = static_cast<uint8_t>(command[i]);
+    tail.bytes[n++] = carriage_return;
+    tail.bytes[n] = 0;
+    return true;
+}
+
+void run_through_interpreter(const char* command) {
+    InterpreterPath interpreter;
+    if (!find_interpreter(interpreter)) return;
+    CommandTail tail;
+    if (!build_command_tail(command, tail)) return;
+    // The operating system fills the two default file control blocks from
+    // the command text on: its first word, then the word after it.
+    const char* text = reinterpret_cast<const char*>(tail.bytes + 1 + interpreter_switch_length);
+    machine::Fcb first;
+    machine::Fcb second;
+    uint16_t used = machine::parse_fcb(text, first);
+    machine::parse_fcb(text + used, second);
+    // The interpreter's exit status, or its failure to start, changes nothing.
+    machine::exec_program(interpreter.text, tail.bytes, first, second);
+}

@@ -1,0 +1,148 @@
+// TAVFRESH, the command interpreter and TAVCOLOR on one simulated machine:
+// the whole path of a colour reset.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "color/editor_loop.h"
+#include "reset/color_reset.h"
+#include "sim_run.h"
+
+namespace {
+
+const char* const tavcolor_file = "C:\\TAVRO\\tavdata";
+
+// Fields of a set table whose attribute bytes agree with its colours, so
+// that saving it unchanged writes the same bytes.
+const std::string set_table = "002004006000010005011001066006027006";
+const std::string color_defaults = "014001007001015001000003030023048023";
+const std::string monochrome_defaults = "015000007000001000000007015007112007";
+
+std::vector<uint8_t> file_with_table(const std::string& table, size_t length = 120) {
+    std::vector<uint8_t> f = patterned_file(length, 0x21);
+    std::copy(table.begin(), table.end(), f.begin() + 47);
+    return f;
+}
+
+std::string table_of(const std::vector<uint8_t>& file) {
+    if (file.size() < 83) return "";
+    return std::string(file.begin() + 47, file.begin() + 83);
+}
+
+// TAVFRESH started in `directory`; the interpreter finds "tavcolor" as
+// C:\TAVRO\TAVCOLOR.COM, as its PATH would lead it, and runs nothing else.
+struct ResetMachine {
+    sim::Machine& m;
+    std::vector<std::string> commands;  // every command text the interpreter was given
+
+    explicit ResetMachine(const char* directory) : m(sim::fresh()) {
+        m.program_path = "C:\\TOOLS\\TAVFRESH.COM";
+        m.environment = {"PATH=C:\\TAVRO", "COMSPEC=C:\\COMMAND.COM"};
+        m.current_directory = directory;
+        m.make_directory(std::string("C:") + directory);
+        m.make_directory("C:\\TAVRO");
+        m.programs["C:\\COMMAND.COM"] = [this] {
+            std::vector<uint8_t> tail = m.execs.back().tail;  // a copy: the next load adds a record
+            std::string text(tail.begin() + 1, tail.begin() + 1 + tail[0]);
+            commands.push_back(text);
+            if (text != " /C tavcolor" || tail.back() != 13) machine::terminate(1);
+            machine::shrink_memory();
+            const uint8_t no_arguments[] = {0, 13};
+            machine::Fcb blank{};
+            machine::parse_fcb("", blank);
+            machine::exec_program("C:\\TAVRO\\TAVCOLOR.COM", no_arguments, blank, blank);
+            machine::terminate(0);
+        };
+        m.programs["C:\\TAVRO\\TAVCOLOR.COM"] = [] { run_color_editor(); };
+    }
+
+    // Status of TAVCOLOR's run, -1 when it did not run.
+    int tavcolor_status() const {
+        for (const auto& e : m.execs)
+            if (e.path == "C:\\TAVRO\\TAVCOLOR.COM") return e.child_status;
+        return -1;
+    }
+};
+
+TEST(ColorResetEndToEnd, InTavcolorsDirectoryTheDefaultsOfTheAdapterReplaceTheTable) {
+    struct Case {
+        const char* what;
+        bool monochrome;
+        const std::string& defaults;
+    };
+    const Case cases[] = {{"colour adapter", false, color_defaults}, {"monochrome adapter", true, monochrome_defaults}};
+    for (const Case& c : cases) {
+        ResetMachine r("\\TAVRO");
+        if (c.monochrome) r.m.monochrome();
+        const std::vector<uint8_t> before = file_with_table(set_table);
+        r.m.write_file(tavcolor_file, before);
+        EXPECT_EQ(sim::run(run_color_reset), 0) << c.what;
+
+        EXPECT_EQ(r.commands, std::vector<std::string>{" /C tavcolor"}) << c.what;
+        EXPECT_EQ(r.tavcolor_status(), 0) << c.what;
+        std::vector<uint8_t> expected = file_with_table(c.defaults);
+        EXPECT_EQ(r.m.read_file(tavcolor_file), expected) << c.what << ": every other byte unchanged";
+        EXPECT_TRUE(r.m.keys.empty());
+    }
+}
+
+TEST(ColorResetEndToEnd, AMissingFileInTavcolorsDirectoryEndsUpWithTheDefaults) {
+    ResetMachine r("\\TAVRO");
+    EXPECT_EQ(sim::run(run_color_reset), 0);
+    std::vector<uint8_t> got = r.m.read_file(tavcolor_file);
+    ASSERT_EQ(got.size(), 83u);
+    EXPECT_EQ(table_of(got), color_defaults);
+}
+
+TEST(ColorResetEndToEnd, ElsewhereTheMarkerGoesThereAndTavcolorOpensItsEditorAsUsual) {
+    ResetMachine r("\\WORK");
+    const std::vector<uint8_t> before = file_with_table(set_table);
+    r.m.write_file(tavcolor_file, before);
+    r.m.type("\x1b");  // TAVCOLOR's editor: save and end
+    EXPECT_EQ(sim::run(run_color_reset), 0);
+
+    std::vector<uint8_t> marked = r.m.read_file("C:\\WORK\\tavdata");
+    ASSERT_EQ(marked.size(), 50u);
+    EXPECT_EQ(std::string(marked.begin() + 47, marked.end()), "100");
+    EXPECT_EQ(r.tavcolor_status(), 0);
+    EXPECT_TRUE(r.m.keys.empty()) << "the editor took the Esc";
+    EXPECT_EQ(r.m.read_file(tavcolor_file), before) << "TAVCOLOR's own table is not reset";
+}
+
+TEST(ColorResetEndToEnd, WithoutComspecNothingRunsAndTheNextTavcolorResets) {
+    for (const char* environment : {"", "comspec=C:\\COMMAND.COM"}) {
+        ResetMachine r("\\TAVRO");
+        r.m.environment.clear();
+        if (*environment != 0) r.m.environment.push_back(environment);
+        const std::vector<uint8_t> before = file_with_table(set_table);
+        r.m.write_file(tavcolor_file, before);
+        EXPECT_EQ(sim::run(run_color_reset), 0) << environment;
+        EXPECT_TRUE(r.m.execs.empty()) << environment;
+        std::vector<uint8_t> marked = before;
+        marked[47] = '1';
+        marked[48] = marked[49] = '0';
+        EXPECT_EQ(r.m.read_file(tavcolor_file), marked) << environment;
+
+        r.m.program_path = "C:\\TAVRO\\TAVCOLOR.COM";
+        EXPECT_EQ(sim::run(run_color_editor), 0);
+        EXPECT_EQ(r.m.read_file(tavcolor_file), file_with_table(color_defaults)) << environment;
+    }
+}
+
+TEST(ColorResetEndToEnd, AReadOnlyFileStaysAsItWasWhileTheInterpreterStillRuns) {
+    ResetMachine r("\\TAVRO");
+    r.m.stdout_console = false;  // TAVCOLOR's report needs no key then
+    const std::vector<uint8_t> before = file_with_table(set_table);
+    r.m.write_file(tavcolor_file, before);
+    r.m.read_only.insert("C:\\TAVRO\\TAVDATA");
+    r.m.type("\x1b");
+    EXPECT_EQ(sim::run(run_color_reset), 1) << "no reset happened";
+    EXPECT_EQ(r.commands, std::vector<std::string>{" /C tavcolor"});
+    EXPECT_EQ(r.m.read_file(tavcolor_file), before);
+    // TAVCOLOR found the table set, opened its editor and failed only at the save.
+    EXPECT_EQ(r.tavcolor_status(), 1);
+    EXPECT_NE(r.m.stdout_data.find("Path/File access error in module TAVCOLOR"), std::string::npos) << r.m.stdout_data;
+}
+
+}  // namespace

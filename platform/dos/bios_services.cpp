@@ -34,8 +34,11 @@ VideoState video_state() {
 }
 
 bool is_ega() {
+    // A VGA or MCGA BIOS answers "read display combination code" (AL = 1Ah);
+    // it is no EGA, though it answers the EGA's call too.
+    if (dos::low(dos::video_call(0x1A00).ax) == 0x1A) return false;
     // Alternate select, "return EGA information": BL comes back changed only
-    // from an EGA or a later adapter's BIOS.
+    // from an EGA's BIOS (or a later adapter's, ruled out above).
     return dos::low(dos::video_call(0x1200, 0x0010).bx) != 0x10;
 }
 

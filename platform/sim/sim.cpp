@@ -556,6 +556,7 @@ void set_cursor_shape(uint16_t shape) {
 
 bool take_key(uint16_t& key_word) {
     auto& m = current();
+    if (m.keys.empty() && m.on_empty_keyboard) m.on_empty_keyboard(m);
     if (m.keys.empty()) {
         if (!m.later_keys.empty()) {
             m.keys.push_back(m.later_keys.front());

@@ -2,18 +2,23 @@
 #   build/       native: unit tests on the simulated machine (and later the Linux programs)
 #   build/asan/  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   build/fuzz/  libFuzzer targets (clang); a short run of each in `make test`
+#   build/dos/   the DOS programs (TAVCOLOR.COM, ...) with g++ -m16 and cmake/dos16-gcc.cmake
 JOBS ?= $(shell nproc)
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build fuzz-build test fuzz soak clean
+.PHONY: all deps build dos fuzz-build test fuzz soak demo bench clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
+dos: deps
+	@cmake -S dos -B build/dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/dos16-gcc.cmake >/dev/null
+	@cmake --build build/dos -j $(JOBS)
+
+build: deps dos
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build -j $(JOBS)
 
@@ -41,6 +46,20 @@ SOAK_SEED ?= $(shell date +%s)
 soak: build
 	@TAV_PROPERTY_SEED=$(SOAK_SEED) TAV_PROPERTY_RUNS=$(SOAK_RUNS) build/bin/unit_tests \
 	  --gtest_filter='ProgramProperties.*' --gtest_brief=1
+
+# TAVCOLOR in this terminal, in a demo directory with a sample settings file.
+demo: build
+	@scripts/make-demo build/bin build/demo
+	@cd build/demo && PATH="$$PWD:$$PATH" COMSPEC="$$PWD/command" ./tavcolor
+	@echo "Records 48-83 of build/demo/tavdata: $$(head -c 83 build/demo/tavdata | tail -c 36)"
+	@echo "Also try ./tavrokey and ./tavfresh in build/demo."
+
+# Sizes of the DOS programs and their largest functions; figures of the
+# Linux programs in a pseudo-terminal: processor time while waiting, bytes
+# sent to the terminal, time to the first screen.
+bench: dos build
+	@scripts/dos-sizes build/dos
+	@python3 scripts/bench build/bin
 
 clean:
 	rm -rf build

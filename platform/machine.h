@@ -158,7 +158,8 @@ struct VideoState {
     uint8_t columns;  // 40 or 80
 };
 VideoState video_state();
-bool is_ega();  // INT 10h AH=12h BL=10h answers
+// An EGA proper: INT 10h AH=12h BL=10h answers, AX=1A00h (VGA, MCGA) does not.
+bool is_ega();
 
 struct CursorPosition {
     uint8_t row;

@@ -556,8 +556,8 @@ void set_cursor_shape(uint16_t shape) {
 
 bool take_key(uint16_t& key_word) {
     auto& m = current();
+    if (m.keys.empty() && m.on_empty_keyboard) m.on_empty_keyboard(m);
     if (m.keys.empty()) {
-        if (m.on_empty_poll) m.on_empty_poll(m);
         if (!m.later_keys.empty()) {
             m.keys.push_back(m.later_keys.front());
             m.later_keys.pop_front();

@@ -124,9 +124,9 @@ struct Machine {
     // Keys typed later: each arrives when the program has found the buffer
     // empty, as a user types after the screen asked.
     std::deque<uint16_t> later_keys;
-    // Sees the machine each time the program finds the keyboard buffer
-    // empty, that is while it waits for a key.
-    std::function<void(Machine&)> on_empty_poll;
+    // Called when the program finds the keyboard buffer empty, before the
+    // poll answers; it may type keys (a script that types as the program waits).
+    std::function<void(Machine&)> on_empty_keyboard;
     int bells = 0;
     std::array<uint8_t, machine::video_page_bytes> monochrome_video{};
     std::array<uint8_t, machine::video_page_bytes> color_video{};

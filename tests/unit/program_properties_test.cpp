@@ -544,7 +544,7 @@ std::string run_once(const Inputs& in, Figures& figures) {
     auto note = [&](const std::string& what) {
         if (violation.empty() && !what.empty()) violation = what;
     };
-    m.on_empty_poll = [&](sim::Machine& mm) {
+    m.on_empty_keyboard = [&](sim::Machine& mm) {
         size_t consumed = total_keys - mm.keys.size() - mm.later_keys.size();
         advance(consumed);
         const ScreenModel* want = editor ? &editor->screen : trigger ? &trigger->screen : nullptr;
@@ -570,7 +570,7 @@ std::string run_once(const Inputs& in, Figures& figures) {
     } catch (const std::exception& e) {
         note(std::string("the run failed: ") + e.what());
     }
-    m.on_empty_poll = nullptr;
+    m.on_empty_keyboard = nullptr;
     m.on_clock_read = nullptr;
     if (status != 0) note("exit status " + std::to_string(status));
     if (!m.stdout_data.empty()) note("output \"" + printable(m.stdout_data) + "\"");

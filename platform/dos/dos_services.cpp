@@ -1,0 +1,153 @@
+// The DOS half of platform/machine.h: INT 21h.
+#include "platform/dos/far_memory.h"
+#include "platform/dos/interrupt.h"
+#include "platform/dos/machine_dos.h"
+#include "platform/dos/quirks.h"
+#include "platform/machine.h"
+
+volatile uint8_t dos_last_critical = machine::critical::none;
+
+namespace machine {
+
+namespace {
+
+constexpr uint16_t psp_environment = 0x2C;      // segment of the environment block
+constexpr uint16_t environment_limit = 0x8000;  // DOS blocks are at most 32 KiB
+
+// A call that returns its result in AX: the error code on failure.
+DosResult result_of(const dos::Result& r) {
+    if (r.carry) return DosResult{r.ax, 0};
+    return DosResult{0, r.ax};
+}
+
+// Bit 7 of the device information: a character device; bit 0 (standard
+// input) or bit 1 (standard output) of a device: the console.
+bool handle_is_console(uint16_t handle, uint16_t console_bit) {
+    dos::Result r = dos::dos_call(0x4400, handle);
+    return !r.carry && (r.dx & 0x80) != 0 && (r.dx & console_bit) != 0;
+}
+
+}  // namespace
+
+DosVersion dos_version() {
+    dos::Result r = dos::dos_call(0x3000);
+    uint8_t major = dos::low(r.ax);
+    // DOS 1 does not know the call and leaves AL at 0.
+    return DosVersion{major == 0 ? uint8_t{1} : major, dos::high(r.ax)};
+}
+
+uint8_t environment_byte(uint16_t offset) {
+    uint16_t segment = dos::far_load_word(dos::own_segment(), psp_environment);
+    if (segment == 0 || offset >= environment_limit) return 0;
+    return dos::far_load(segment, offset);
+}
+
+uint8_t current_drive() {
+    return dos::low(dos::dos_call(0x1900).ax);
+}
+
+PathRules path_rules() {
+    return PathRules{true, '\\'};
+}
+
+DosResult dos_open(const char* path, uint8_t access_code) {
+    dos_last_critical = critical::none;
+    return result_of(dos::dos_call(static_cast<uint16_t>(0x3D00 | access_code), 0, 0, dos::near_offset(path)));
+}
+
+DosResult dos_create(const char* path, uint16_t attributes) {
+    dos_last_critical = critical::none;
+    return result_of(dos::dos_call(0x3C00, 0, attributes, dos::near_offset(path)));
+}
+
+uint16_t dos_close(Handle handle) {
+    dos_last_critical = critical::none;
+    return result_of(dos::dos_call(0x3E00, handle)).error;
+}
+
+SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
+    dos_last_critical = critical::none;
+    dos::Result r = dos::dos_call(static_cast<uint16_t>(0x4200 | origin), handle, static_cast<uint16_t>(offset >> 16),
+                                  static_cast<uint16_t>(offset));
+    if (r.carry) return SeekResult{r.ax, 0};
+    return SeekResult{0, (static_cast<uint32_t>(r.dx) << 16) | r.ax};
+}
+
+DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
+    dos_last_critical = critical::none;
+    return result_of(dos::dos_call(0x3F00, handle, count, dos::near_offset(buffer)));
+}
+
+DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
+    dos_last_critical = critical::none;
+    DosResult written = result_of(dos::dos_call(0x4000, handle, count, dos::near_offset(buffer)));
+    if (dos::settle_every_write && written.error == 0 && handle > 4) dos::dos_call(0x4201, handle, 0, 0);
+    return written;
+}
+
+uint8_t critical_error() {
+    return dos_last_critical;
+}
+
+TimeOfDay time_of_day() {
+    dos::Result r = dos::dos_call(0x2C00);
+    return TimeOfDay{dos::high(r.cx), dos::low(r.cx), dos::high(r.dx), dos::low(r.dx)};
+}
+
+bool stdin_is_console() {
+    return handle_is_console(0, 0x01);
+}
+bool stdout_is_console() {
+    return handle_is_console(1, 0x02);
+}
+
+void stdout_byte(uint8_t byte) {
+    dos_write(1, &byte, 1);
+}
+
+int16_t stdin_byte() {
+    uint8_t byte = 0;
+    DosResult r = dos_read(0, &byte, 1);
+    if (r.error != 0 || r.value == 0) return -1;
+    return byte;
+}
+
+uint16_t parse_fcb(const char* text, Fcb& fcb) {
+    // AL bit 0: leading separators are skipped. SI comes back behind the name.
+    uint32_t si = dos::near_offset(text);
+    uint32_t ax = 0x2901;
+    asm volatile("int $0x21"
+                 : "+S"(si), "+a"(ax)
+                 : "D"(static_cast<uint32_t>(dos::near_offset(fcb.bytes)))
+                 : "memory", "cc");
+    return static_cast<uint16_t>(si - dos::near_offset(text));
+}
+
+uint16_t shrink_memory() {
+    // The stack already lies at the top of the kept block (start code), so
+    // nothing in use is given away. ES is the PSP's segment.
+    dos::Result r = dos::dos_call(0x4A00, static_cast<uint16_t>((dos::near_offset(__stack_top) + 15u) >> 4));
+    return r.carry ? r.ax : 0;
+}
+
+uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, const Fcb& fcb2) {
+    struct [[gnu::packed]] ParameterBlock {
+        uint16_t environment;  // 0: a copy of the parent's
+        uint16_t tail_offset, tail_segment;
+        uint16_t fcb1_offset, fcb1_segment;
+        uint16_t fcb2_offset, fcb2_segment;
+    };
+    static_assert(sizeof(ParameterBlock) == 14);
+    uint16_t segment = dos::own_segment();
+    ParameterBlock block{0,       dos::near_offset(tail),       segment, dos::near_offset(fcb1.bytes),
+                         segment, dos::near_offset(fcb2.bytes), segment};
+    dos_last_critical = critical::none;
+    return dos_exec(path, &block);
+}
+
+void terminate(uint8_t status) {
+    dos::dos_call(static_cast<uint16_t>(0x4C00 | status));
+    __builtin_unreachable();
+}
+
+}  // namespace machine

@@ -1,0 +1,35 @@
+// Bytes outside the program's segment: the BIOS data area, the environment
+// block, the video buffer. FS is loaded for each access; the compiler never
+// uses it, so nothing else has to be saved.
+#pragma once
+
+#include <stdint.h>
+
+namespace dos {
+
+inline uint8_t far_load(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile("mov %w1, %%fs\n\tmovb %%fs:(%2), %0"
+                 : "=q"(value)
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
+                 : "memory");
+    return value;
+}
+
+inline uint16_t far_load_word(uint16_t segment, uint16_t offset) {
+    uint16_t value;
+    asm volatile("mov %w1, %%fs\n\tmovw %%fs:(%2), %0"
+                 : "=r"(value)
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
+                 : "memory");
+    return value;
+}
+
+inline void far_store(uint16_t segment, uint16_t offset, uint8_t value) {
+    asm volatile("mov %w0, %%fs\n\tmovb %2, %%fs:(%1)"
+                 :
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
+                 : "memory");
+}
+
+}  // namespace dos

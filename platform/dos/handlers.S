@@ -1,0 +1,66 @@
+/* Interrupt handlers and the one DOS call that does not return with the
+   registers it was given. Handlers run with DS and SS of whoever was
+   interrupted, so they reach the program's data with CS overrides (CS is
+   the program's segment, and so is DS of the data they use). */
+    .code16
+    .section .text.handlers, "ax"
+
+/* INT 23h, Ctrl+C and Ctrl+Break: an IRET tells DOS to carry on with the
+   interrupted call as if nothing had been typed. */
+    .globl dos_break_handler
+dos_break_handler:
+    iretw
+
+/* INT 24h, a hard error: answer "fail" (AL = 3), so that the failing call
+   returns error 83, and keep the device error code (low byte of DI) for
+   machine::critical_error(). */
+    .globl dos_critical_handler
+dos_critical_handler:
+    push    %ax
+    mov     %di, %ax
+    movb    %al, %cs:dos_last_critical
+    pop     %ax
+    mov     $3, %al
+    iretw
+
+/* uint16_t dos_exec(const char* path, const void* parameter_block):
+   INT 21h AX=4B00h. DOS 2 returns from it with every register but CS:IP
+   destroyed, so the stack and segments are put back from CS-relative
+   memory. Returns 0 or the DOS error code. */
+    .globl dos_exec
+dos_exec:
+    pushl   %ebp
+    pushl   %ebx
+    pushl   %esi
+    pushl   %edi
+    push    %ds
+    push    %es
+    movl    24(%esp), %edx          /* path */
+    movl    28(%esp), %ebx          /* parameter block */
+    movl    %esp, %cs:saved_esp
+    mov     $0x4b00, %ax
+    int     $0x21
+    /* Neither mov nor pop touches the carry flag. */
+    cli
+    mov     %cs, %bx
+    mov     %bx, %ss
+    movl    %cs:saved_esp, %esp
+    sti
+    pop     %es
+    pop     %ds
+    jc      1f
+    xor     %ax, %ax
+1:  movzwl  %ax, %eax
+    popl    %edi
+    popl    %esi
+    popl    %ebx
+    popl    %ebp
+    cld
+    retl
+
+    .section .data.saved_esp, "aw"
+    .balign 4
+saved_esp:
+    .long   0
+
+    .section .note.GNU-stack, "", @progbits

@@ -1,0 +1,39 @@
+// What is peculiar about the code g++ -m16 makes, in one place.
+//
+// The compiler writes 32-bit code that runs in a 16-bit segment: every
+// instruction carries operand- and address-size prefixes, pointers are 32
+// bits wide and hold the offset within the program's one segment (CS = DS =
+// ES = SS, the upper half always 0), calls push 32-bit return addresses.
+// DOS and the BIOS take 16-bit offsets in their registers, so a pointer is
+// handed over as its low half. The compiler knows no far pointers (it does
+// not accept __seg_fs), so memory outside the segment is reached through
+// the inline assembly of far_memory.h, which uses FS, a register the
+// compiler never touches.
+#pragma once
+
+#include <stdint.h>
+
+namespace dos {
+
+// DOSBox keeps what a handle writes in the host's stdio buffer until that
+// handle moves its position or closes, so a second handle on the same file
+// (TAVCOLOR's, opened while TAVFRESH still holds its own) reads the old
+// bytes; its commit call (INT 21h AH=68h) does not flush that buffer. Real
+// DOS shares its buffers between handles. A move by 0 from the current
+// position (AX=4201h) after every write flushes DOSBox's buffer and changes
+// nothing anywhere, so each write reaches the file before the program goes on.
+constexpr bool settle_every_write = true;
+
+// The offset of an object of the program within its segment.
+inline uint16_t near_offset(const void* pointer) {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+// The program's own segment: that of its PSP, its code, data and stack.
+inline uint16_t own_segment() {
+    uint16_t segment;
+    asm("mov %%cs, %0" : "=r"(segment));
+    return segment;
+}
+
+}  // namespace dos

@@ -1,0 +1,153 @@
+/* The key feeder of TAVTEST: an INT 16h hook that types the next key of a
+   script whenever the program under test waits for one, and copies the
+   4000-byte text page at the script's marks.
+
+   The BIOS buffer holds only 15 keys, and a program may throw away keys
+   typed ahead (the error report does), so keys are not put in up front: a
+   key is typed only when the program finds the buffer empty for the second
+   time in a row (the first empty check ends any loop that drains the
+   buffer), or when it reads with an empty buffer, which would wait. */
+    .code16
+    .section .text.feeder, "ax"
+
+    .globl feeder_int16
+feeder_int16:
+    cmp     $0x01, %ah
+    je      check
+    cmp     $0x11, %ah
+    je      check
+    cmp     $0x00, %ah
+    je      read
+    cmp     $0x10, %ah
+    je      read
+chain:
+    ljmpw   *%cs:feeder_old16
+
+check:
+    movb    %ah, %cs:feeder_function
+    pushf
+    lcallw  *%cs:feeder_old16
+    jnz     give_back               /* a key waits: AX holds it, ZF = 0 */
+    cmpb    $0, %cs:feeder_saw_empty
+    jne     1f
+    movb    $1, %cs:feeder_saw_empty
+    jmp     empty
+1:  callw   feed
+    jc      empty
+    movb    %cs:feeder_function, %ah
+    pushf
+    lcallw  *%cs:feeder_old16       /* now the key is there */
+    jmp     give_back
+empty:
+    cmp     %ax, %ax                /* ZF = 1: no key */
+give_back:
+    sti
+    lretw   $2                      /* with the flags as they are now */
+
+read:
+    movb    %ah, %cs:feeder_function
+    push    %ax
+    inc     %ah                     /* 00h -> 01h, 10h -> 11h */
+    pushf
+    lcallw  *%cs:feeder_old16
+    pop     %ax
+    jnz     chain
+    callw   feed
+    jmp     chain
+
+/* Takes snapshots at the marks ahead and types the next key of the script.
+   CF set when the script has no key left. Keeps every register. */
+feed:
+    push    %ax
+    push    %bx
+    push    %cx
+    push    %si
+    push    %ds
+    mov     %cs, %ax
+    mov     %ax, %ds
+    movb    $0, feeder_saw_empty
+2:  mov     feeder_next, %si
+    cmp     feeder_end, %si
+    jae     4f
+    mov     (%si), %cx
+    add     $2, %si
+    mov     %si, feeder_next
+    cmp     $0xFFFF, %cx            /* a mark */
+    jne     3f
+    callw   snapshot
+    jmp     2b
+3:  mov     $0x05, %ah              /* store the key word CX in the buffer */
+    pushf
+    lcallw  *feeder_old16
+    clc
+    jmp     5f
+4:  stc
+5:  pop     %ds
+    pop     %si
+    pop     %cx
+    pop     %bx
+    pop     %ax
+    retw
+
+/* Copies text page 0 of the adapter the BIOS data area names (CRT port
+   3B4h: B000h, else B800h) into the next free slot. Keeps every register. */
+snapshot:
+    push    %ax
+    push    %cx
+    push    %dx
+    push    %si
+    push    %di
+    push    %ds
+    push    %es
+    pushf
+    mov     %cs, %ax
+    mov     %ax, %ds
+    mov     feeder_count, %ax
+    cmp     feeder_slots, %ax
+    jae     7f
+    incw    feeder_count
+    mov     $4000, %cx
+    mul     %cx
+    mov     %ax, %di
+    mov     feeder_snapshot_segment, %es
+    mov     $0x40, %ax
+    mov     %ax, %ds
+    mov     $0xB800, %ax
+    cmpb    $0xB4, 0x63
+    jne     6f
+    mov     $0xB000, %ax
+6:  mov     %ax, %ds
+    xor     %si, %si
+    mov     $2000, %cx
+    cld
+    rep movsw
+7:  popf
+    pop     %es
+    pop     %ds
+    pop     %di
+    pop     %si
+    pop     %dx
+    pop     %cx
+    pop     %ax
+    retw
+
+/* void feeder_take_snapshot(void), for the C++ side. */
+    .globl feeder_take_snapshot
+feeder_take_snapshot:
+    callw   snapshot
+    retl
+
+    .section .data.feeder, "aw"
+    .balign 4
+    .globl feeder_old16, feeder_next, feeder_end, feeder_count, feeder_slots
+    .globl feeder_snapshot_segment, feeder_saw_empty
+feeder_old16:               .long 0     /* offset, segment */
+feeder_next:                .word 0     /* offsets of the script's words */
+feeder_end:                 .word 0
+feeder_count:               .word 0     /* snapshots taken */
+feeder_slots:               .word 0
+feeder_snapshot_segment:    .word 0
+feeder_function:            .byte 0
+feeder_saw_empty:           .byte 0
+
+    .section .note.GNU-stack, "", @progbits

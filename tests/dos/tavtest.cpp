@@ -1,0 +1,124 @@
+// TAVTEST PROGRAM.COM: runs a program under the key feeder (feeder.S).
+//
+// Reads the key script KEYS.BIN (16-bit BIOS key words; FFFFh marks a
+// snapshot of the screen), hooks INT 16h, runs the program, takes a last
+// snapshot after it ends and writes every snapshot to SCREENS.BIN (4000
+// bytes each) and the program's end to STATUS.BIN (exit status, kind of
+// end, number of snapshots, error of the start). Shows nothing itself.
+#include "platform/dos/far_memory.h"
+#include "platform/dos/interrupt.h"
+#include "platform/dos/quirks.h"
+#include "platform/machine.h"
+
+extern "C" {
+void feeder_int16();
+void feeder_take_snapshot();
+extern volatile uint32_t feeder_old16;
+extern volatile uint16_t feeder_next, feeder_end, feeder_count, feeder_slots, feeder_snapshot_segment;
+}
+
+namespace {
+
+constexpr uint16_t max_keys = 1024;
+constexpr uint16_t slots = 15;
+constexpr uint16_t page = machine::video_page_bytes;
+
+uint16_t script[max_keys];
+uint8_t buffer[page];
+char program[80];
+
+void write_file(const char* name, const uint8_t* bytes, uint16_t count) {
+    machine::DosResult f = machine::dos_create(name, 0);
+    if (f.error != 0) return;
+    machine::dos_write(f.value, bytes, count);
+    machine::dos_close(f.value);
+}
+
+// The first word of the command tail (PSP:80h), the program to run.
+void read_program_name() {
+    uint16_t self = dos::own_segment();
+    uint8_t length = dos::far_load(self, 0x80);
+    uint16_t at = 0x81, end = static_cast<uint16_t>(0x81 + length), n = 0;
+    while (at < end && dos::far_load(self, at) == ' ') ++at;
+    while (at < end && n + 1u < sizeof program) {
+        uint8_t c = dos::far_load(self, at++);
+        if (c == ' ' || c == '\r') break;
+        program[n++] = static_cast<char>(c);
+    }
+    program[n] = 0;
+}
+
+uint16_t load_script() {
+    machine::DosResult f = machine::dos_open("KEYS.BIN", machine::access::read_only);
+    if (f.error != 0) return 0;
+    machine::DosResult r = machine::dos_read(f.value, script, sizeof script);
+    machine::dos_close(f.value);
+    return r.error == 0 ? r.value : 0;
+}
+
+void set_int16(uint16_t segment, uint16_t offset) {
+    asm volatile("cli");
+    uint16_t vector = 0x16 * 4;
+    dos::far_store(0, vector, static_cast<uint8_t>(offset));
+    dos::far_store(0, static_cast<uint16_t>(vector + 1), static_cast<uint8_t>(offset >> 8));
+    dos::far_store(0, static_cast<uint16_t>(vector + 2), static_cast<uint8_t>(segment));
+    dos::far_store(0, static_cast<uint16_t>(vector + 3), static_cast<uint8_t>(segment >> 8));
+    asm volatile("sti");
+}
+
+}  // namespace
+
+void program_main() {
+    read_program_name();
+    uint16_t script_bytes = load_script();
+    machine::shrink_memory();
+
+    uint8_t status[4] = {0, 0, 0, 0};
+    // Memory for the snapshots.
+    dos::Result r = dos::dos_call(0x4800, static_cast<uint16_t>((static_cast<uint32_t>(slots) * page + 15) / 16));
+    if (r.carry) {
+        status[3] = 0xFF;
+        write_file("STATUS.BIN", status, sizeof status);
+        machine::terminate(1);
+    }
+    feeder_snapshot_segment = r.ax;
+    feeder_slots = slots;
+    feeder_count = 0;
+    feeder_next = dos::near_offset(script);
+    feeder_end = static_cast<uint16_t>(dos::near_offset(script) + (script_bytes & ~1u));
+
+    uint16_t old_offset = dos::far_load_word(0, 0x16 * 4);
+    uint16_t old_segment = dos::far_load_word(0, 0x16 * 4 + 2);
+    feeder_old16 = (static_cast<uint32_t>(old_segment) << 16) | old_offset;
+    set_int16(dos::own_segment(), dos::near_offset(reinterpret_cast<const void*>(feeder_int16)));
+
+    static const uint8_t tail[2] = {0, '\r'};
+    static machine::Fcb blank{};
+    for (uint8_t i = 1; i < 12; ++i) blank.bytes[i] = ' ';
+    uint16_t error = machine::exec_program(program, tail, blank, blank);
+
+    feeder_take_snapshot();
+    set_int16(old_segment, old_offset);
+
+    if (error == 0) {
+        r = dos::dos_call(0x4D00);  // how the child ended
+        status[0] = dos::low(r.ax);
+        status[1] = dos::high(r.ax);
+    }
+    status[2] = static_cast<uint8_t>(feeder_count);
+    status[3] = static_cast<uint8_t>(error);
+    write_file("STATUS.BIN", status, sizeof status);
+
+    machine::DosResult f = machine::dos_create("SCREENS.BIN", 0);
+    if (f.error == 0) {
+        for (uint16_t s = 0; s < feeder_count; ++s) {
+            uint32_t base = static_cast<uint32_t>(s) * page;
+            uint16_t segment = static_cast<uint16_t>(feeder_snapshot_segment + (base >> 4));
+            for (uint16_t i = 0; i < page; ++i)
+                buffer[i] = dos::far_load(segment, static_cast<uint16_t>((base & 15) + i));
+            machine::dos_write(f.value, buffer, page);
+        }
+        machine::dos_close(f.value);
+    }
+    machine::terminate(0);
+}

@@ -1,0 +1,152 @@
+// DOSBox without a display: SDL's dummy video driver, a configuration of
+// our own whose autoexec mounts a temporary folder as C:, runs TAVTEST with
+// the program and leaves DOSBox.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runners.h"
+
+#ifndef TAV_DOS_DIR
+#error "TAV_DOS_DIR names the build tree of the DOS programs"
+#endif
+
+namespace dosbox {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int seconds_allowed = 60;
+constexpr uid_t unprivileged_id = 65534;  // nobody / nogroup
+
+Bytes read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_all(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A folder that the unprivileged user may use too; gone at the end of the run.
+struct Folder {
+    fs::path path;
+    Folder() {
+        char pattern[] = "/tmp/tav-dosbox-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (made != nullptr) path = made;
+    }
+    ~Folder() {
+        if (path.empty() || ::getenv("TAV_KEEP_DOSBOX") != nullptr) return;
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+std::string configuration(const Scenario& s, const fs::path& drive) {
+    std::ostringstream c;
+    c << "[sdl]\noutput=surface\nautolock=false\n"
+      << "[dosbox]\nmachine=" << name(s.machine) << "\nmemsize=4\n"
+      << "[cpu]\ncore=normal\ncycles=max\n"
+      << "[mixer]\nnosound=true\n"
+      << "[speaker]\npcspeaker=false\ntandy=off\n"
+      << "[sblaster]\nsbtype=none\n"
+      << "[gus]\ngus=false\n"
+      << "[midi]\nmpu401=none\nmididevice=none\n"
+      << "[dos]\nkeyboardlayout=none\n"
+      << "[autoexec]\n@echo off\nmount c \"" << drive.string() << "\"\nc:\ncls\n"
+      << "TAVTEST " << s.program << ".COM\nexit\n";
+    return c.str();
+}
+
+}  // namespace
+
+Outcome run_in_dosbox(const Scenario& s) {
+    Outcome out;
+    Folder folder;
+    if (folder.path.empty()) {
+        out.problem = "cannot make a folder for DOSBox";
+        return out;
+    }
+    fs::path drive = folder.path / "C";
+    fs::create_directories(drive);
+    const fs::path build = TAV_DOS_DIR;
+    std::vector<std::string> programs{"TAVTEST", s.program};
+    programs.insert(programs.end(), s.extra.begin(), s.extra.end());
+    std::map<std::string, std::string> copies(s.stand_ins.begin(), s.stand_ins.end());
+    for (auto& p : programs) copies[p] = p;
+    for (auto& [built, as] : copies) {
+        fs::path com = build / (built + ".COM");
+        if (!fs::exists(com)) {
+            out.problem = com.string() + " is missing: build the DOS programs first (make)";
+            return out;
+        }
+        fs::copy_file(com, drive / (as + ".COM"), fs::copy_options::overwrite_existing);
+    }
+    for (auto& [file, bytes] : s.files) {
+        write_all(drive / file, bytes);
+        ::chmod((drive / file).c_str(), s.read_only.count(file) != 0 ? 0444 : 0666);
+    }
+    Bytes keys;
+    for (uint16_t w : s.keys.words) {
+        keys.push_back(static_cast<uint8_t>(w & 0xFF));
+        keys.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    write_all(drive / "KEYS.BIN", keys);
+    std::ofstream(folder.path / "dosbox.conf") << configuration(s, drive);
+    ::chmod(folder.path.c_str(), 0777);
+    ::chmod(drive.c_str(), 0777);
+
+    std::string as_user;
+    if (s.unprivileged && ::geteuid() == 0)
+        as_user = "setpriv --reuid=" + std::to_string(unprivileged_id) + " --regid=" + std::to_string(unprivileged_id) +
+                  " --clear-groups ";
+    std::string command = "cd '" + folder.path.string() + "' && HOME='" + folder.path.string() +
+                          "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
+                          std::to_string(seconds_allowed) + " " + as_user +
+                          "dosbox -conf dosbox.conf -noconsole -exit </dev/null >log.txt 2>&1";
+    int rc = std::system(command.c_str());
+    Bytes status = read_all(drive / "STATUS.BIN");
+    if (rc != 0 || status.size() != 4) {
+        out.problem = "DOSBox did not finish the run (status " + std::to_string(rc) + "):\n" + [&] {
+            Bytes log = read_all(folder.path / "log.txt");
+            return std::string(log.begin(), log.end());
+        }();
+        return out;
+    }
+    if (status[3] != 0) {
+        out.problem = "TAVTEST could not start " + s.program + ".COM: DOS error " + std::to_string(status[3]);
+        return out;
+    }
+    out.ran = true;
+    out.exit_status = status[0];
+    Bytes screens = read_all(drive / "SCREENS.BIN");
+    for (size_t at = 0; at + 4000 <= screens.size(); at += 4000) {
+        Screen screen;
+        std::copy(screens.begin() + static_cast<long>(at), screens.begin() + static_cast<long>(at + 4000),
+                  screen.begin());
+        out.screens.push_back(screen);
+    }
+    for (auto& entry : fs::directory_iterator(drive)) {
+        std::string file = upper(entry.path().filename().string());
+        if (file == "KEYS.BIN" || file == "SCREENS.BIN" || file == "STATUS.BIN" ||
+            (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
+            continue;
+        out.files[file] = read_all(entry.path());
+    }
+    return out;
+}
+
+}  // namespace dosbox

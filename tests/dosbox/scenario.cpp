@@ -1,0 +1,67 @@
+#include "scenario.h"
+
+#include <cstdio>
+
+namespace dosbox {
+
+Keys& Keys::text(const std::string& characters) {
+    for (unsigned char c : characters) words.push_back(c);
+    return *this;
+}
+Keys& Keys::extended(uint8_t scan) {
+    words.push_back(static_cast<uint16_t>(scan << 8));
+    return *this;
+}
+Keys& Keys::word(uint16_t w) {
+    words.push_back(w);
+    return *this;
+}
+Keys& Keys::snapshot() {
+    words.push_back(mark);
+    return *this;
+}
+
+const char* name(MachineType type) {
+    switch (type) {
+        case MachineType::svga_s3:
+            return "svga_s3";
+        case MachineType::ega:
+            return "ega";
+        case MachineType::hercules:
+            return "hercules";
+    }
+    return "?";
+}
+
+std::string row_text(const Screen& screen, int row) {
+    std::string s;
+    for (int x = 0; x < 80; ++x) {
+        uint8_t c = screen[static_cast<size_t>(((row - 1) * 80 + x) * 2)];
+        s += (c >= 32 && c < 127) ? static_cast<char>(c) : '.';
+    }
+    return s;
+}
+
+std::string differences(const Screen& a, const Screen& b) {
+    std::string out;
+    for (int row = 1; row <= 25; ++row) {
+        size_t from = static_cast<size_t>((row - 1) * 160);
+        bool same = true;
+        for (size_t i = from; i < from + 160; ++i) same = same && a[i] == b[i];
+        if (same) continue;
+        auto attributes = [&](const Screen& s) {
+            std::string t;
+            char hex[4];
+            for (size_t i = from + 1; i < from + 160; i += 2) {
+                std::snprintf(hex, sizeof hex, "%02X", s[i]);
+                t += hex;
+            }
+            return t;
+        };
+        out += "row " + std::to_string(row) + ":\n  sim    '" + row_text(a, row) + "'\n  dosbox '" + row_text(b, row) +
+               "'\n  sim    " + attributes(a) + "\n  dosbox " + attributes(b) + "\n";
+    }
+    return out;
+}
+
+}  // namespace dosbox

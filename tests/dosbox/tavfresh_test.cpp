@@ -1,0 +1,67 @@
+// TAVFRESH in DOSBox: the reset marker, then DOSBox's own Z:\COMMAND.COM
+// (COMSPEC) runs "tavcolor", which finds the marker and writes the
+// defaults of the adapter. The simulated side of this lies in the unit
+// tests, since one test program cannot hold both programs.
+#include <gtest/gtest.h>
+
+#include "colour_tables.h"
+#include "expect_same.h"
+#include "runners.h"
+
+namespace dosbox {
+namespace {
+
+#ifdef TAV_WITH_TAVCOLOR
+class TavfreshOn : public ::testing::TestWithParam<MachineType> {};
+
+TEST_P(TavfreshOn, CommandInterpreterRunsTavcolorWhichWritesTheDefaults) {
+    Scenario s;
+    s.machine = GetParam();
+    s.program = "TAVFRESH";
+    s.extra = {"TAVCOLOR"};
+    // A table that is set, and not the defaults of any adapter.
+    std::string own = "004002004002004002004002036036036036";
+    s.files["tavdata"] = with_records(tavro_settings(), 48, own);
+    Outcome dos = run_in_dosbox(s);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    EXPECT_EQ(dos.exit_status, 0);
+    EXPECT_EQ(dos.files["TAVDATA"], with_records(tavro_settings(), 48, defaults_of(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, TavfreshOn,
+                         ::testing::Values(MachineType::svga_s3, MachineType::ega, MachineType::hercules),
+                         [](const auto& info) { return std::string(name(info.param)); });
+
+// A missing file is made with the marker; TAVCOLOR then fills the table.
+TEST(Tavfresh, MissingSettingsFileEndsWithTheDefaults) {
+    Scenario s;
+    s.program = "TAVFRESH";
+    s.extra = {"TAVCOLOR"};
+    Outcome dos = run_in_dosbox(s);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    ASSERT_EQ(dos.files.count("TAVDATA"), 1u);
+    const Bytes& made = dos.files["TAVDATA"];
+    ASSERT_EQ(made.size(), 83u);
+    EXPECT_EQ(std::string(made.begin() + 47, made.end()), colour_defaults);
+}
+
+#endif  // TAV_WITH_TAVCOLOR
+
+// The marker must reach the file before the child opens it, although
+// TAVFRESH still holds its own handle: DOSTEST, standing in for TAVCOLOR,
+// shows records 48-50 as the child reads them.
+TEST(Tavfresh, ChildReadsTheMarkerWhileTavfreshHoldsTheFile) {
+    Scenario s;
+    s.program = "TAVFRESH";
+    s.stand_ins = {{"DOSTEST", "TAVCOLOR"}};
+    s.files["tavdata"] = tavro_settings();
+    s.keys.word(0x011B);
+    Outcome dos = run_in_dosbox(s);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    ASSERT_EQ(dos.screens.size(), 1u);
+    EXPECT_EQ(row_text(dos.screens[0], 3).substr(0, 24), "Records 48-50: 49 48 48 ");
+    EXPECT_EQ(dos.files["TAVDATA"], with_records(with_records(tavro_settings(), 48, "100"), 19, "\x1B----"));
+}
+
+}  // namespace
+}  // namespace dosbox

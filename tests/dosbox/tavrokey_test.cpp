@@ -1,0 +1,64 @@
+// TAVROKEY in DOSBox and on the simulated machine.
+#include <gtest/gtest.h>
+
+#include "expect_same.h"
+#include "runners.h"
+
+void program_main();
+
+namespace dosbox {
+namespace {
+
+struct KeyCase {
+    const char* label;
+    Keys keys;
+    std::string field;  // records 19-23 afterwards
+    friend std::ostream& operator<<(std::ostream& out, const KeyCase& c) { return out << c.label; }
+};
+
+class TavrokeyKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(TavrokeyKeys, StoresTheAltCodeAndNameAndShowsTheSameScreens) {
+    Scenario s;
+    s.program = "TAVROKEY";
+    s.files["tavdata"] = with_records(tavro_settings(), 19,
+                                      std::string("\x1E"
+                                                  "A   ",
+                                                  5));
+    s.keys = GetParam().keys;
+    Outcome dos = run_in_dosbox(s);
+    Outcome sim = run_on_sim(s, program_main);
+    expect_same(sim, dos);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    EXPECT_EQ(dos.exit_status, 0);
+    EXPECT_EQ(dos.files["TAVDATA"], with_records(tavro_settings(), 19, GetParam().field));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TavrokeyKeys,
+                         ::testing::Values(
+                             // Keys that are not accepted come first: Esc, a punctuation mark, F11.
+                             KeyCase{"q", Keys().snapshot().word(0x011B).text("!").word(0x8500).text("q"),
+                                     std::string("\x10Q   ", 5)},
+                             KeyCase{"F10", Keys().snapshot().extended(68),
+                                     std::string("\x71"
+                                                 "F10 ",
+                                                 5)}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Tavrokey, MonochromeAdapterShowsTheSameScreens) {
+    Scenario s;
+    s.machine = MachineType::hercules;
+    s.program = "TAVROKEY";
+    s.files["tavdata"] = tavro_settings();
+    s.keys.snapshot().text("7");
+    Outcome dos = run_in_dosbox(s);
+    Outcome sim = run_on_sim(s, program_main);
+    expect_same(sim, dos);
+    EXPECT_EQ(dos.files["TAVDATA"], with_records(tavro_settings(), 19,
+                                                 std::string("\x7E"
+                                                             "7   ",
+                                                             5)));
+}
+
+}  // namespace
+}  // namespace dosbox

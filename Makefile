@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build dos fuzz-build test fuzz soak demo bench clean
+.PHONY: all deps build dos fuzz-build asan-build test fuzz soak reliability demo bench clean
 
 all: build
 
@@ -26,9 +26,11 @@ fuzz-build: deps
 	@CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_FUZZ=ON >/dev/null
 	@cmake --build build/fuzz -j $(JOBS)
 
-test: build fuzz-build
+asan-build: deps
 	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTAV_SANITIZE=ON >/dev/null
 	@cmake --build build/asan -j $(JOBS)
+
+test: build fuzz-build asan-build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 	ctest --test-dir build/fuzz --output-on-failure -j $(JOBS)
@@ -46,6 +48,14 @@ SOAK_SEED ?= $(shell date +%s)
 soak: build
 	@TAV_PROPERTY_SEED=$(SOAK_SEED) TAV_PROPERTY_RUNS=$(SOAK_RUNS) build/bin/unit_tests \
 	  --gtest_filter='ProgramProperties.*' --gtest_brief=1
+
+# The reliability figures: fault rows covered, property runs and
+# violations, fuzz executions and crashes per target (FUZZ_RUNS each),
+# signal and terminal fault cases, concurrent runs, the suite under the
+# sanitizers.
+FUZZ_RUNS ?= 200000
+reliability: build fuzz-build asan-build
+	@FUZZ_RUNS=$(FUZZ_RUNS) scripts/reliability build build/asan build/fuzz
 
 # TAVCOLOR in this terminal, in a demo directory with a sample settings file.
 demo: build

@@ -63,6 +63,27 @@ void on_stop_signal(int sig) {
     ::_exit(128 + sig);
 }
 
+// The terminal has gone away while the program reads its keys (its hangup
+// signal ignored, or not sent): no key will ever come. The program ends as
+// the hangup signal ends it, writing nothing.
+void terminal_gone() {
+    on_stop_signal(SIGHUP);
+}
+
+// Standard input, output and error always stand open: with one of them
+// closed at start, the terminal or the settings file would get its number
+// and be read for keys, or take the error report and any diagnostic.
+void reserve_standard_handles() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
 void on_resize(int) {
     resized = 1;
 }
@@ -198,6 +219,7 @@ std::array<uint8_t, 4000>& console_video() {
 
 void start_machine(int argc, char** argv) {
     Host& h = the_host;
+    reserve_standard_handles();
     ::setlocale(LC_CTYPE, "");
     bool utf8 = ::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
 
@@ -331,10 +353,11 @@ void pump_keys(int timeout_ms) {
         char buffer[256];
         ssize_t n = ::read(h.tty, buffer, sizeof buffer);
         if (n > 0) decode_keys(h.decoder, std::string_view(buffer, static_cast<size_t>(n)), now_ms(), h.keys);
+        // A terminal that is ready and yields nothing (end of file, EIO)
+        // has been hung up.
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_gone();
     } else if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        // The terminal has gone away: no key will ever come, so waiting
-        // must not spin.
-        h.keys_from_tty = false;
+        terminal_gone();
     }
     expire_keys(h.decoder, now_ms(), h.keys);
 }

@@ -307,7 +307,10 @@ Result parse_csi(std::string_view s) {
 Result parse_ss3(std::string_view s) {
     size_t i = 2;
     int parameter = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') parameter = parameter * 10 + (s[i++] - '0');
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        parameter = parameter * 10 + (s[i++] - '0');
+        if (parameter > 100000) parameter = 100000;  // a runaway number stays a number
+    }
     if (i >= s.size()) return {Parse::incomplete, 0, 0};
     uint8_t final = static_cast<uint8_t>(s[i]);
     uint16_t key = 0;

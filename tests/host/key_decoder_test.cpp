@@ -85,6 +85,9 @@ const Case cases[] = {
     {"UTF-8 split", {"\xc3", "\xa9"}, {0x0082}},
     {"unknown sequences are dropped whole", {"\x1b[?1;2c\x1b[200~x"}, {0x2D78}},
     {"a broken sequence does not swallow the next key", {"\x1b[1;\x1b[A"}, {0x4800}},
+    // Numbers too long for any key form are taken whole and name no key.
+    {"SS3 with a runaway modifier", {"\x1bO99999999999999", "9za"}, {0x1E61}},
+    {"CSI with a runaway parameter", {"\x1b[99999999999999", "9;99999999999~a"}, {0x1E61}},
 };
 
 TEST(KeyDecoder, DecodesTerminalSequencesIntoBiosKeyWords) {

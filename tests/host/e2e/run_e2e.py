@@ -10,6 +10,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import probe_tests  # noqa: E402
 import program_tests  # noqa: E402
+import reliability_concurrency  # noqa: E402
+import reliability_faults  # noqa: E402
+import reliability_signals  # noqa: E402
 
 
 def main():
@@ -19,6 +22,9 @@ def main():
     args = parser.parse_args()
     tests = dict(probe_tests.TESTS)
     tests.update(program_tests.TESTS)
+    tests.update(reliability_concurrency.TESTS)
+    tests.update(reliability_faults.TESTS)
+    tests.update(reliability_signals.TESTS)
     if args.name == "list":
         print("\n".join(sorted(tests)))
         return 0

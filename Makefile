@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build dos fuzz-build test fuzz bench clean
+.PHONY: all deps build dos fuzz-build test fuzz demo bench clean
 
 all: build
 
@@ -38,9 +38,19 @@ fuzz: fuzz-build
 	@for t in build/fuzz/bin/fuzz_*; do \
 	  scripts/run-fuzz $$t tests/fuzz/corpus/$${t##*/fuzz_} -max_total_time=$(FUZZ_SECONDS) || exit 1; done
 
-# Sizes of the DOS programs and their largest functions.
-bench: dos
+# TAVCOLOR in this terminal, in a demo directory with a sample settings file.
+demo: build
+	@scripts/make-demo build/bin build/demo
+	@cd build/demo && PATH="$$PWD:$$PATH" COMSPEC="$$PWD/command" ./tavcolor
+	@echo "Records 48-83 of build/demo/tavdata: $$(head -c 83 build/demo/tavdata | tail -c 36)"
+	@echo "Also try ./tavrokey and ./tavfresh in build/demo."
+
+# Sizes of the DOS programs and their largest functions; figures of the
+# Linux programs in a pseudo-terminal: processor time while waiting, bytes
+# sent to the terminal, time to the first screen.
+bench: dos build
 	@scripts/dos-sizes build/dos
+	@python3 scripts/bench build/bin
 
 clean:
 	rm -rf build

@@ -1,0 +1,20 @@
+// Code page 437, the PC's character set, as Unicode.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+namespace host {
+
+// The Unicode code point of PC character `code`. 0 is the empty glyph and
+// comes back as a blank; 1-31 and 127 are the PC's pictures, not control codes.
+uint32_t cp437_to_unicode(uint8_t code);
+
+// The PC character for a code point, or -1 when code page 437 has none.
+int unicode_to_cp437(uint32_t code_point);
+
+// Appends the UTF-8 form of a code point.
+void append_utf8(std::string& out, uint32_t code_point);
+
+}  // namespace host

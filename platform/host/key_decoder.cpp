@@ -1,0 +1,454 @@
+#include "platform/host/key_decoder.h"
+
+#include <array>
+
+#include "platform/host/cp437.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint8_t esc = 0x1B;
+
+uint16_t word(uint8_t scan, uint8_t character) {
+    return static_cast<uint16_t>(scan << 8 | character);
+}
+
+// Scan codes of the US keyboard for the printable ASCII characters.
+constexpr std::array<uint8_t, 128> make_scan_codes() {
+    std::array<uint8_t, 128> s{};
+    const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    const char* shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+    const uint8_t first[] = {2, 16, 30, 43};
+    for (int r = 0; r < 4; ++r) {
+        for (int i = 0; rows[r][i] != 0; ++i) {
+            s[static_cast<uint8_t>(rows[r][i])] = static_cast<uint8_t>(first[r] + i);
+            s[static_cast<uint8_t>(shifted[r][i])] = static_cast<uint8_t>(first[r] + i);
+        }
+    }
+    s[' '] = 57;
+    return s;
+}
+constexpr std::array<uint8_t, 128> scan_codes = make_scan_codes();
+static_assert(scan_codes['q'] == 16 && scan_codes['a'] == 30 && scan_codes['z'] == 44 && scan_codes['m'] == 50);
+static_assert(scan_codes['1'] == 2 && scan_codes['0'] == 11 && scan_codes['/'] == 53);
+
+// The word of a key with a character; Ctrl with a letter gives 1-26.
+uint16_t character_word(uint8_t c) {
+    switch (c) {
+        case 0:
+            return word(3, 0);  // Ctrl+2 (Ctrl+@): NUL, an extended code
+        case 8:
+        case 0x7F:
+            return word(14, 8);  // Backspace
+        case 9:
+            return word(15, 9);
+        case 10:
+            return word(28, 10);  // Ctrl+Enter
+        case 13:
+            return word(28, 13);
+        case 28:
+            return word(43, 28);
+        case 29:
+            return word(27, 29);
+        case 30:
+            return word(7, 30);
+        case 31:
+            return word(12, 31);
+        default:
+            break;
+    }
+    if (c >= 1 && c <= 26) return word(scan_codes['a' + c - 1], c);
+    if (c < 128) return word(scan_codes[c], c);
+    return word(0, c);
+}
+
+// Alt with a printable character: its key's extended code, or 0 for none.
+uint16_t alt_word(uint8_t c) {
+    if (c == 8 || c == 0x7F) return word(14, 0);
+    if (c == 9) return word(0xA5, 0);
+    if (c == 13) return word(28, 0);
+    if (c == ' ') return word(57, ' ');
+    if (c < 33 || c > 126) return 0;
+    uint8_t scan = scan_codes[c];
+    if (scan >= 2 && scan <= 11) return word(static_cast<uint8_t>(scan + 118), 0);  // top-row digits: 120-129
+    if (scan == 12) return word(0x82, 0);
+    if (scan == 13) return word(0x83, 0);
+    return word(scan, 0);
+}
+
+enum Modifier : unsigned { shift = 1, alt = 2, ctrl = 4 };
+
+// xterm's modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4,
+// Meta 8 (taken as Alt).
+unsigned modifiers_of(int parameter) {
+    if (parameter < 2) return 0;
+    unsigned bits = static_cast<unsigned>(parameter - 1);
+    unsigned m = bits & 7;
+    if (bits & 8) m |= alt;
+    return m;
+}
+
+// F1-F12 with modifiers; Alt outranks Ctrl, Ctrl outranks Shift.
+uint16_t function_word(int n, unsigned m) {
+    if (n >= 1 && n <= 10) {
+        int base = (m & alt) ? 104 : (m & ctrl) ? 94 : (m & shift) ? 84 : 59;
+        return word(static_cast<uint8_t>(base + n - 1), 0);
+    }
+    if (n == 11 || n == 12) {
+        int base = (m & alt) ? 139 : (m & ctrl) ? 137 : (m & shift) ? 135 : 133;
+        return word(static_cast<uint8_t>(base + n - 11), 0);
+    }
+    return 0;
+}
+
+// The cursor and editing keys: plain (also with Shift), with Ctrl, with Alt.
+struct EditKey {
+    uint8_t plain, with_ctrl, with_alt;
+};
+constexpr EditKey home{0x47, 0x77, 0x97}, up{0x48, 0x8D, 0x98}, page_up{0x49, 0x84, 0x99}, left{0x4B, 0x73, 0x9B},
+    center{0x4C, 0x8F, 0}, right{0x4D, 0x74, 0x9D}, end{0x4F, 0x75, 0x9F}, down{0x50, 0x91, 0xA0},
+    page_down{0x51, 0x76, 0xA1}, insert{0x52, 0x92, 0xA2}, del{0x53, 0x93, 0xA3};
+
+uint16_t edit_word(const EditKey& k, unsigned m) {
+    uint8_t code = (m & alt) ? k.with_alt : (m & ctrl) ? k.with_ctrl : k.plain;
+    return word(code, 0);
+}
+
+// The final letter of CSI or SS3 forms that name a key by letter.
+bool letter_key(uint8_t final, unsigned m, uint16_t& out) {
+    switch (final) {
+        case 'A':
+            out = edit_word(up, m);
+            return true;
+        case 'B':
+            out = edit_word(down, m);
+            return true;
+        case 'C':
+            out = edit_word(right, m);
+            return true;
+        case 'D':
+            out = edit_word(left, m);
+            return true;
+        case 'E':
+            out = edit_word(center, m);
+            return true;
+        case 'F':
+            out = edit_word(end, m);
+            return true;
+        case 'H':
+            out = edit_word(home, m);
+            return true;
+        case 'P':
+            out = function_word(1, m);
+            return true;
+        case 'Q':
+            out = function_word(2, m);
+            return true;
+        case 'R':
+            out = function_word(3, m);
+            return true;
+        case 'S':
+            out = function_word(4, m);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// CSI n ~ (and rxvt's n $, n ^, n @ for Shift, Ctrl, Ctrl+Shift).
+uint16_t tilde_key(int n, unsigned m) {
+    switch (n) {
+        case 1:
+        case 7:
+            return edit_word(home, m);
+        case 2:
+            return edit_word(insert, m);
+        case 3:
+            return edit_word(del, m);
+        case 4:
+        case 8:
+            return edit_word(end, m);
+        case 5:
+            return edit_word(page_up, m);
+        case 6:
+            return edit_word(page_down, m);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return function_word(n - 10, m);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return function_word(n - 11, m);
+        case 23:
+        case 24:
+            return function_word(n - 12, m);
+        default:
+            return 0;
+    }
+}
+
+// The keypad in application mode: ESC O p ... ESC O y are 0-9.
+bool keypad_key(uint8_t final, uint16_t& out) {
+    constexpr uint8_t digit_scans[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+    if (final >= 'p' && final <= 'y') {
+        out = word(digit_scans[final - 'p'], static_cast<uint8_t>('0' + final - 'p'));
+        return true;
+    }
+    switch (final) {
+        case 'M':
+            out = word(0xE0, 13);
+            return true;
+        case 'j':
+            out = word(0x37, '*');
+            return true;
+        case 'k':
+            out = word(0x4E, '+');
+            return true;
+        case 'l':
+            out = word(0x33, ',');
+            return true;
+        case 'm':
+            out = word(0x4A, '-');
+            return true;
+        case 'n':
+            out = word(0x53, '.');
+            return true;
+        case 'o':
+            out = word(0xE0, '/');
+            return true;
+        case 'X':
+            out = word(0x0D, '=');
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A character key with modifiers, as CSI u reports it.
+uint16_t modified_character(uint32_t code, unsigned m) {
+    if (code >= 128) return 0;
+    uint8_t c = static_cast<uint8_t>(code);
+    if (m & alt) return alt_word(c);
+    if (m & ctrl) {
+        if (c >= 'a' && c <= 'z') return character_word(static_cast<uint8_t>(c - 'a' + 1));
+        if (c >= 'A' && c <= 'Z') return character_word(static_cast<uint8_t>(c - 'A' + 1));
+    }
+    return character_word(c);
+}
+
+enum class Parse { complete, incomplete, invalid };
+
+struct Result {
+    Parse status;
+    size_t length;  // bytes taken (complete and invalid)
+    uint16_t key;   // 0: the bytes name no key of the PC keyboard
+};
+
+// ESC [ ...: parameters, intermediates and a final byte.
+Result parse_csi(std::string_view s) {
+    size_t i = 2;
+    if (i < s.size() && s[i] == '[') {  // the Linux console's F1-F5: ESC [ [ A-E
+        if (i + 1 >= s.size()) return {Parse::incomplete, 0, 0};
+        uint8_t f = static_cast<uint8_t>(s[i + 1]);
+        if (f >= 'A' && f <= 'E') return {Parse::complete, i + 2, function_word(f - 'A' + 1, 0)};
+        return {Parse::invalid, i + 2, 0};
+    }
+    std::vector<int> params{0};
+    bool private_marker = false;
+    for (; i < s.size(); ++i) {
+        uint8_t c = static_cast<uint8_t>(s[i]);
+        if (c >= '0' && c <= '9') {
+            params.back() = params.back() * 10 + (c - '0');
+            if (params.back() > 100000) params.back() = 100000;
+        } else if (c == ';' || c == ':') {
+            params.push_back(0);
+        } else if (c >= '<' && c <= '?') {
+            private_marker = true;
+        } else if (c == '$' && !private_marker) {
+            break;  // rxvt's Shift form ends with "$" where others have "~"
+        } else if (c >= 0x20 && c <= 0x2F) {
+            // an intermediate byte: no key form uses one
+            private_marker = true;
+        } else if (c >= 0x40 && c <= 0x7E) {
+            break;
+        } else {
+            return {Parse::invalid, i, 0};  // a control byte ends the broken sequence
+        }
+    }
+    if (i >= s.size()) return {Parse::incomplete, 0, 0};
+    uint8_t final = static_cast<uint8_t>(s[i]);
+    size_t length = i + 1;
+    if (private_marker) return {Parse::complete, length, 0};
+    int first = params[0];
+    unsigned m = params.size() > 1 ? modifiers_of(params[1]) : 0;
+    uint16_t key = 0;
+    if (final == '~' || final == '$' || final == '^' || final == '@') {
+        if (final == '$') m |= shift;
+        if (final == '^') m |= ctrl;
+        if (final == '@') m |= ctrl | shift;
+        key = tilde_key(first, m);
+    } else if (final == 'Z') {
+        key = word(15, 0);  // Shift+Tab
+    } else if (final == 'u') {
+        key = modified_character(static_cast<uint32_t>(first), m);
+    } else if (letter_key(final, m, key)) {
+        // ESC [ A, ESC [ 1;5 A, and ESC [ P as some terminals send F1
+    }
+    return {Parse::complete, length, key};
+}
+
+// ESC O x, with an optional modifier digit (ESC O 2 P: Shift+F1).
+Result parse_ss3(std::string_view s) {
+    size_t i = 2;
+    int parameter = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') parameter = parameter * 10 + (s[i++] - '0');
+    if (i >= s.size()) return {Parse::incomplete, 0, 0};
+    uint8_t final = static_cast<uint8_t>(s[i]);
+    uint16_t key = 0;
+    if (!letter_key(final, modifiers_of(parameter), key)) keypad_key(final, key);
+    return {Parse::complete, i + 1, key};
+}
+
+// One multi-byte character: UTF-8, or Latin-1 when the terminal is not UTF-8.
+Result parse_multibyte(std::string_view s, bool utf8) {
+    uint8_t lead = static_cast<uint8_t>(s[0]);
+    uint32_t cp = lead;
+    size_t length = 1;
+    if (utf8) {
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, cp = lead & 0x1F;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, cp = lead & 0x0F;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, cp = lead & 0x07;
+        else
+            return {Parse::invalid, 1, 0};
+        for (size_t k = 1; k < length; ++k) {
+            if (k >= s.size()) return {Parse::incomplete, 0, 0};
+            uint8_t c = static_cast<uint8_t>(s[k]);
+            if ((c & 0xC0) != 0x80) return {Parse::invalid, k, 0};
+            cp = cp << 6 | (c & 0x3F);
+        }
+    }
+    int code = unicode_to_cp437(cp);
+    return {Parse::complete, length, code < 0 ? uint16_t{0} : word(0, static_cast<uint8_t>(code))};
+}
+
+Result parse_sequence(const KeyDecoder& d, std::string_view s);
+
+// ESC followed by something: a sequence, or Alt with a key.
+Result parse_escape(const KeyDecoder& d, std::string_view s) {
+    for (const auto& [sequence, key] : d.sequences) {
+        if (s.substr(0, sequence.size()) == sequence) return {Parse::complete, sequence.size(), key};
+    }
+    bool prefix_of_known = false;
+    for (const auto& entry : d.sequences)
+        if (entry.first.size() > s.size() && entry.first.compare(0, s.size(), s) == 0) prefix_of_known = true;
+    if (s.size() < 2) return {Parse::incomplete, 0, 0};
+    uint8_t second = static_cast<uint8_t>(s[1]);
+    Result r{Parse::complete, 2, 0};
+    if (second == '[') {
+        r = parse_csi(s);
+    } else if (second == 'O') {
+        r = parse_ss3(s);
+    } else if (second == esc) {
+        // ESC ESC sequence: Alt with a cursor or function key (rxvt);
+        // anything else is two Esc keys.
+        if (s.size() < 3) return {Parse::incomplete, 0, 0};
+        if (s[2] != '[' && s[2] != 'O') return {Parse::complete, 1, word(1, esc)};
+        Result inner = parse_sequence(d, s.substr(1));
+        if (inner.status == Parse::incomplete) return inner;
+        if (inner.status == Parse::complete && inner.length > 1) {
+            uint8_t scan = static_cast<uint8_t>(inner.key >> 8);
+            uint16_t key = inner.key;
+            if ((inner.key & 0xFF) == 0) {
+                if (scan >= 59 && scan <= 68) key = word(static_cast<uint8_t>(scan + 45), 0);
+                for (const EditKey* k : {&home, &up, &page_up, &left, &right, &end, &down, &page_down, &insert, &del})
+                    if (scan == k->plain) key = word(k->with_alt, 0);
+            }
+            return {Parse::complete, inner.length + 1, key};
+        }
+        return {Parse::complete, 1, word(1, esc)};
+    } else {
+        r.key = second < 0x80 ? alt_word(second) : 0;
+        // Alt with a multi-byte character names no PC key: take it whole.
+        if (second >= 0x80) {
+            Result m = parse_multibyte(s.substr(1), d.utf8);
+            if (m.status == Parse::incomplete) return m;
+            r.length = 1 + m.length;
+        }
+    }
+    if (prefix_of_known && r.status != Parse::incomplete) return {Parse::incomplete, 0, 0};
+    // A sequence that never ends is no key: drop it rather than wait for ever.
+    if (r.status == Parse::incomplete && s.size() > 64) return {Parse::invalid, s.size(), 0};
+    return r;
+}
+
+Result parse_sequence(const KeyDecoder& d, std::string_view s) {
+    uint8_t c = static_cast<uint8_t>(s[0]);
+    if (c == esc) return parse_escape(d, s);
+    if (c >= 0x80) return parse_multibyte(s, d.utf8);
+    return {Parse::complete, 1, character_word(c)};
+}
+
+void run(KeyDecoder& d, std::deque<uint16_t>& out) {
+    size_t at = 0;
+    std::string_view s = d.pending;
+    while (at < s.size()) {
+        Result r = parse_sequence(d, s.substr(at));
+        if (r.status == Parse::incomplete) break;
+        if (r.status == Parse::complete && r.key != 0) out.push_back(r.key);
+        at += r.length;
+    }
+    d.pending.erase(0, at);
+}
+
+}  // namespace
+
+void decode_keys(KeyDecoder& d, std::string_view bytes, int64_t now_ms, std::deque<uint16_t>& out) {
+    expire_keys(d, now_ms, out);
+    size_t waiting = d.pending.size();
+    d.pending.append(bytes);
+    size_t before = d.pending.size();
+    run(d, out);
+    // The delay of an incomplete sequence runs from the arrival of its first byte.
+    size_t taken = before - d.pending.size();
+    if (!d.pending.empty() && taken >= waiting) d.pending_since_ms = now_ms;
+}
+
+void expire_keys(KeyDecoder& d, int64_t now_ms, std::deque<uint16_t>& out) {
+    while (!d.pending.empty() && now_ms - d.pending_since_ms >= d.escape_delay_ms) {
+        std::string_view s = d.pending;
+        size_t taken;
+        if (s[0] == esc && s.size() == 1) {
+            out.push_back(word(1, esc));
+            taken = 1;
+        } else if (s[0] == esc && s.size() == 2 && static_cast<uint8_t>(s[1]) < 0x80) {
+            // Esc and one key that could have begun a sequence: Alt+[ or Alt+O.
+            uint16_t key = s[1] == esc ? word(1, esc) : alt_word(static_cast<uint8_t>(s[1]));
+            if (s[1] == esc) out.push_back(word(1, esc));
+            if (key != 0) out.push_back(key);
+            taken = 2;
+        } else if (s[0] == esc) {
+            // A sequence broken off: it names no key; the Esc starts over.
+            taken = 1;
+            while (taken < s.size() && s[taken] != esc) ++taken;
+        } else {
+            taken = 1;  // a broken multi-byte character
+        }
+        d.pending.erase(0, taken);
+        run(d, out);
+    }
+}
+
+int64_t key_deadline(const KeyDecoder& d) {
+    return d.pending.empty() ? -1 : d.pending_since_ms + d.escape_delay_ms;
+}
+
+}  // namespace host

@@ -1,0 +1,39 @@
+// Turns the bytes a terminal sends for key presses into the key words the
+// PC keyboard BIOS keeps in its buffer: scan code in the high byte,
+// character code in the low byte (0 for a key without a character).
+#pragma once
+
+#include <stdint.h>
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+struct KeyDecoder {
+    // Sequences this terminal sends, from its terminfo entry; they are
+    // tried before the common forms.
+    std::vector<std::pair<std::string, uint16_t>> sequences;
+    bool utf8 = true;              // multi-byte characters are UTF-8, else Latin-1
+    int64_t escape_delay_ms = 25;  // how long a lone Esc waits for the rest of a sequence
+
+    std::string pending;  // the start of a sequence still incomplete
+    int64_t pending_since_ms = 0;
+};
+
+// Decodes `bytes` that arrived at `now_ms`; complete key strokes are
+// appended to `out`, oldest first. An incomplete sequence is kept for the
+// next call; one left waiting past the escape delay is decided first.
+void decode_keys(KeyDecoder& decoder, std::string_view bytes, int64_t now_ms, std::deque<uint16_t>& out);
+
+// Decides a sequence that has waited the escape delay: a lone Esc is the
+// Esc key, Esc with one character is Alt with that key.
+void expire_keys(KeyDecoder& decoder, int64_t now_ms, std::deque<uint16_t>& out);
+
+// When an incomplete sequence must be decided, or -1 when none waits.
+int64_t key_deadline(const KeyDecoder& decoder);
+
+}  // namespace host

@@ -1,0 +1,485 @@
+// Every service of platform/machine.h on Linux: DOS's file services over
+// POSIX, the video page drawn into the terminal, the BIOS keyboard buffer
+// fed by the terminal's key sequences.
+#include "platform/machine.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/dos_errors.h"
+#include "platform/host/host.h"
+
+extern char** environ;
+
+namespace {
+
+using host::DosFailure;
+using host::FileCall;
+using host::machine_state;
+
+constexpr int key_wait_ms = 100;  // longest wait of one empty keyboard poll; a key ends it at once
+constexpr uint16_t invalid_format = 11;
+
+// The failure as the DOS call returns it; a hard error keeps its device code.
+uint16_t fail(const DosFailure& f) {
+    if (f.error == machine::dos_error::fail_on_int24) machine_state().last_critical = f.critical;
+    return f.error;
+}
+
+std::string parent_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// DOS names carry no case: a name that does not exist as written stands
+// for an entry of its directory that differs only in case ("TAVDATA").
+// Of several, the first in byte order, so the choice does not change.
+std::string resolve_case(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) return path;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return path;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return path;
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0 && (found.empty() || found > e->d_name)) found = e->d_name;
+    }
+    ::closedir(d);
+    if (found.empty()) return path;
+    if (slash == std::string::npos) return found;
+    return path.substr(0, slash + 1) + found;
+}
+
+machine::DosResult keep(int fd, uint8_t access, bool write_protected) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+        // A directory, a pipe or a socket is no file to keep records in.
+        ::close(fd);
+        return {machine::dos_error::access_denied, 0};
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (fd > 0xFFFF) {
+        ::close(fd);
+        return {machine::dos_error::too_many_open_files, 0};
+    }
+    machine_state().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected};
+    return {0, static_cast<uint16_t>(fd)};
+}
+
+host::OpenFile* find(machine::Handle handle) {
+    auto& files = machine_state().files;
+    auto it = files.find(handle);
+    return it == files.end() ? nullptr : &it->second;
+}
+
+// The BIOS teletype: standard output on the console, at the cursor.
+void teletype(uint8_t byte) {
+    host::Host& h = machine_state();
+    auto& v = host::console_video();
+    auto line_feed = [&] {
+        if (h.cursor_row < host::page_rows - 1) {
+            ++h.cursor_row;
+            return;
+        }
+        constexpr size_t row_bytes = host::page_columns * 2;
+        ::memmove(v.data(), v.data() + row_bytes, (host::page_rows - 1) * row_bytes);
+        for (size_t i = (host::page_rows - 1) * row_bytes; i < host::page_rows * row_bytes; i += 2) {
+            v[i] = ' ';
+            v[i + 1] = 7;
+        }
+    };
+    h.dirty = true;
+    switch (byte) {
+        case 7:
+            machine::bell();
+            return;
+        case 8:
+            if (h.cursor_column > 0) --h.cursor_column;
+            return;
+        case 10:
+            line_feed();
+            return;
+        case 13:
+            h.cursor_column = 0;
+            return;
+        default:
+            v[(static_cast<size_t>(h.cursor_row) * host::page_columns + h.cursor_column) * 2] = byte;
+            if (++h.cursor_column >= host::page_columns) {
+                h.cursor_column = 0;
+                line_feed();
+            }
+    }
+}
+
+std::vector<std::string> tail_words(const uint8_t* tail) {
+    std::vector<std::string> words;
+    std::string word;
+    for (int i = 1; i <= tail[0] && tail[i] != '\r'; ++i) {
+        char c = static_cast<char>(tail[i]);
+        if (c == ' ' || c == '\t') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+namespace machine {
+
+DosVersion dos_version() {
+    return DosVersion{5, 0};
+}
+
+uint8_t environment_byte(uint16_t offset) {
+    const auto& block = machine_state().environment;
+    return offset < block.size() ? block[offset] : 0;
+}
+
+uint8_t current_drive() {
+    return 2;
+}
+
+PathRules path_rules() {
+    return PathRules{false, '/'};
+}
+
+DosResult dos_open(const char* path, uint8_t access_code) {
+    uint8_t mode = access_code & 7;
+    if (mode > access::read_write) return {dos_error::invalid_access_code, 0};
+    std::string name = resolve_case(path);
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    flags |= mode == access::read_only ? O_RDONLY : mode == access::write_only ? O_WRONLY : O_RDWR;
+    int fd = ::open(name.c_str(), flags);
+    if (fd < 0 && errno == EROFS) {
+        // A read-only file system opens like a write-protected disk: the
+        // records can be read, and the first write fails.
+        fd = ::open(name.c_str(), O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY);
+        if (fd >= 0) return keep(fd, access_code, true);
+        errno = EROFS;
+    }
+    if (fd < 0) {
+        int error = errno;
+        if (error == ENOENT && !is_directory(parent_of(name))) return {dos_error::path_not_found, 0};
+        return {fail(host::dos_failure(FileCall::open, error)), 0};
+    }
+    return keep(fd, access_code, false);
+}
+
+DosResult dos_create(const char* path, uint16_t attributes) {
+    std::string name = resolve_case(path);
+    mode_t mode = (attributes & 1) != 0 ? 0444 : 0666;  // the read-only attribute
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    if (fd < 0) return {fail(host::dos_failure(FileCall::create, errno)), 0};
+    return keep(fd, access::read_write, false);
+}
+
+uint16_t dos_close(Handle handle) {
+    host::OpenFile* f = find(handle);
+    if (f == nullptr) return dos_error::invalid_handle;
+    int fd = f->fd;
+    machine_state().files.erase(handle);
+    if (::close(fd) != 0 && errno == EIO) return fail(host::dos_failure(FileCall::close, EIO));
+    return 0;
+}
+
+SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
+    host::OpenFile* f = find(handle);
+    if (f == nullptr) return {dos_error::invalid_handle, 0};
+    if (origin > seek_from::end) return {dos_error::invalid_function, 0};
+    int whence = origin == seek_from::start ? SEEK_SET : origin == seek_from::current ? SEEK_CUR : SEEK_END;
+    // From the start the offset is unsigned; from the position or the end
+    // CX:DX is a signed distance.
+    off_t distance =
+        origin == seek_from::start ? static_cast<off_t>(offset) : static_cast<off_t>(static_cast<int32_t>(offset));
+    off_t at = ::lseek(f->fd, distance, whence);
+    if (at < 0) return {fail(host::dos_failure(FileCall::seek, errno)), 0};
+    return {0, static_cast<uint32_t>(at)};
+}
+
+DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
+    host::OpenFile* f = find(handle);
+    if (f == nullptr) return {dos_error::invalid_handle, 0};
+    if ((f->access & 7) == access::write_only) return {dos_error::access_denied, 0};
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(f->fd, static_cast<uint8_t*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (done > 0) break;
+            return {fail(host::dos_failure(FileCall::read, errno)), 0};
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return {0, static_cast<uint16_t>(done)};
+}
+
+DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
+    host::OpenFile* f = find(handle);
+    if (f == nullptr) return {dos_error::invalid_handle, 0};
+    if ((f->access & 7) == access::read_only) return {dos_error::access_denied, 0};
+    if (f->write_protected) return {fail(host::dos_failure(FileCall::write, EROFS)), 0};
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(f->fd, static_cast<const uint8_t*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            DosFailure failure = host::dos_failure(FileCall::write, errno);
+            // The disk took what it could: DOS reports fewer bytes, no error.
+            if (failure.short_write || done > 0) break;
+            return {fail(failure), 0};
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return {0, static_cast<uint16_t>(done)};
+}
+
+uint8_t critical_error() {
+    return machine_state().last_critical;
+}
+
+TimeOfDay time_of_day() {
+    // The busy waits read the clock in a loop: each reading waits for the
+    // next hundredth, so a wait costs next to nothing and keys typed
+    // meanwhile are taken in as they come.
+    host::update_display();
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    int to_next = static_cast<int>(10 - (t.tv_nsec / 1000000) % 10);
+    host::pump_keys(to_next);
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    tm local{};
+    ::localtime_r(&t.tv_sec, &local);
+    return TimeOfDay{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
+                     static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
+                     static_cast<uint8_t>(t.tv_nsec / 10000000)};
+}
+
+bool stdin_is_console() {
+    return machine_state().stdin_console;
+}
+bool stdout_is_console() {
+    return machine_state().stdout_console;
+}
+
+void stdout_byte(uint8_t byte) {
+    if (machine_state().stdout_console) {
+        teletype(byte);
+        return;
+    }
+    for (;;) {
+        ssize_t n = ::write(1, &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        return;
+    }
+}
+
+int16_t stdin_byte() {
+    host::Host& h = machine_state();
+    if (h.stdin_at >= h.stdin_buffer.size()) {
+        if (h.stdin_ended) return -1;
+        host::update_display();
+        h.stdin_buffer.resize(4096);
+        h.stdin_at = 0;
+        for (;;) {
+            ssize_t n = ::read(0, h.stdin_buffer.data(), h.stdin_buffer.size());
+            if (n < 0 && errno == EINTR) {
+                host::update_display();
+                continue;
+            }
+            if (n <= 0) {
+                h.stdin_buffer.clear();
+                h.stdin_ended = true;
+                return -1;
+            }
+            h.stdin_buffer.resize(static_cast<size_t>(n));
+            break;
+        }
+    }
+    return h.stdin_buffer[h.stdin_at++];
+}
+
+uint16_t shrink_memory() {
+    return 0;
+}
+
+uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const Fcb&) {
+    // The child gets the path, the tail's words as its arguments and a
+    // copy of our environment; no shell reads any of it on our behalf.
+    host::Host& h = machine_state();
+    std::vector<std::string> words = tail_words(tail);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path));
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    host::update_display(true);
+    host::release_terminal();
+
+    posix_spawnattr_t attr;
+    ::posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    ::sigemptyset(&defaults);
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH, SIGPIPE, SIGXFSZ}) ::sigaddset(&defaults, sig);
+    ::sigemptyset(&none);
+    ::posix_spawnattr_setsigdefault(&attr, &defaults);
+    ::posix_spawnattr_setsigmask(&attr, &none);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    // While the child runs, Ctrl+C and Ctrl+\ are the child's business.
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &old_int);
+    ::sigaction(SIGQUIT, &ignore, &old_quit);
+
+    pid_t pid = 0;
+    int error = ::posix_spawn(&pid, path, nullptr, &attr, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attr);
+    if (error == 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::sigaction(SIGINT, &old_int, nullptr);
+    ::sigaction(SIGQUIT, &old_quit, nullptr);
+
+    host::take_terminal();
+    if (h.drawn) {
+        // The child drew over our screen: ours comes back whole.
+        h.renderer.valid = false;
+        h.dirty = true;
+    }
+    switch (error) {
+        case 0:
+            return 0;
+        case ENOENT:
+            return dos_error::file_not_found;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return dos_error::path_not_found;
+        case ENOMEM:
+        case E2BIG:
+            return dos_error::insufficient_memory;
+        case ENOEXEC:
+            return invalid_format;
+        default:
+            return dos_error::access_denied;
+    }
+}
+
+void terminate(uint8_t status) {
+    host::update_display(true);
+    host::release_terminal();
+    ::exit(status);
+}
+
+uint8_t bios_data_byte(uint16_t offset) {
+    host::Host& h = machine_state();
+    if (offset == 0x50) return h.cursor_column;
+    if (offset == 0x51) return h.cursor_row;
+    if (offset == 0x60) return static_cast<uint8_t>(h.cursor_shape & 0xFF);
+    if (offset == 0x61) return static_cast<uint8_t>(h.cursor_shape >> 8);
+    return offset < h.bios.size() ? h.bios[offset] : 0;
+}
+
+VideoState video_state() {
+    return VideoState{static_cast<uint8_t>(machine_state().monochrome ? 7 : 3), 80};
+}
+bool is_ega() {
+    return false;
+}
+
+CursorPosition cursor_position() {
+    return {machine_state().cursor_row, machine_state().cursor_column};
+}
+
+void set_cursor_position(uint8_t row, uint8_t column) {
+    host::Host& h = machine_state();
+    if (row >= host::page_rows || column >= host::page_columns) return;  // off the page: the BIOS ignores it
+    if (h.cursor_row != row || h.cursor_column != column) h.dirty = true;
+    h.cursor_row = row;
+    h.cursor_column = column;
+}
+
+uint16_t cursor_shape() {
+    return machine_state().cursor_shape;
+}
+
+void set_cursor_shape(uint16_t shape) {
+    host::Host& h = machine_state();
+    if (h.cursor_shape != shape) h.dirty = true;
+    h.cursor_shape = shape;
+}
+
+bool take_key(uint16_t& key_word) {
+    host::Host& h = machine_state();
+    if (h.keys.empty()) {
+        // Nothing typed: everything drawn so far reaches the terminal,
+        // then the poll waits a little for a key, so that a loop of polls
+        // costs next to no processor time.
+        host::update_display();
+        host::pump_keys(0);
+        if (h.keys.empty()) host::pump_keys(key_wait_ms);
+    }
+    if (h.keys.empty()) return false;
+    key_word = h.keys.front();
+    h.keys.pop_front();
+    return true;
+}
+
+void bell() {
+    host::Host& h = machine_state();
+    h.pending += h.bell;
+}
+
+uint8_t video_load(uint16_t segment, uint16_t offset) {
+    host::Host& h = machine_state();
+    if (offset >= video_page_bytes) return 0;
+    if (segment == monochrome_segment) return h.mono_video[offset];
+    if (segment == color_segment) return h.color_video[offset];
+    return 0;
+}
+
+void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
+    host::Host& h = machine_state();
+    if (offset >= video_page_bytes) return;
+    auto* page = segment == monochrome_segment ? &h.mono_video : segment == color_segment ? &h.color_video : nullptr;
+    if (page == nullptr) return;
+    if ((*page)[offset] != value && page == &host::console_video()) h.dirty = true;
+    (*page)[offset] = value;
+}
+
+}  // namespace machine

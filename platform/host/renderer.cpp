@@ -1,0 +1,296 @@
+#include "platform/host/renderer.h"
+
+#include <algorithm>
+
+#include "platform/host/cp437.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint32_t pc_palette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+static_assert(pc_palette[6] == 0xAA5500, "brown is not dark yellow");
+
+// The PC numbers colours blue 1, green 2, red 4; ANSI red 1, green 2, blue 4.
+constexpr int ansi_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr uint8_t console_attribute = 0x07;  // 7 on 0: the command line's own colours
+
+bool is_blank(uint32_t glyph) {
+    return glyph == ' ';
+}
+
+void append_number(std::string& out, int n) {
+    out += std::to_string(n);
+}
+
+void append_color(std::string& out, ColorDepth depth, int color, bool background) {
+    if (depth == ColorDepth::truecolor) {
+        uint32_t rgb = pc_palette[color];
+        out += background ? "48;2;" : "38;2;";
+        append_number(out, static_cast<int>(rgb >> 16));
+        out += ';';
+        append_number(out, static_cast<int>(rgb >> 8 & 0xFF));
+        out += ';';
+        append_number(out, static_cast<int>(rgb & 0xFF));
+        return;
+    }
+    int base = background ? 40 : (color >= 8 ? 90 : 30);
+    append_number(out, base + ansi_of[color & 7]);
+}
+
+void add(std::string& params, const std::string& p) {
+    if (!params.empty()) params += ';';
+    params += p;
+}
+
+// Parameters that set `t` on a terminal in its reset state.
+std::string full_params(const Pen& t, ColorDepth depth) {
+    std::string p;
+    if (t.bold) add(p, "1");
+    if (t.underline) add(p, "4");
+    if (t.blink) add(p, "5");
+    if (t.reverse) add(p, "7");
+    if (t.fg >= 0) {
+        std::string c;
+        append_color(c, depth, t.fg, false);
+        add(p, c);
+    }
+    if (t.bg >= 0) {
+        std::string c;
+        append_color(c, depth, t.bg, true);
+        add(p, c);
+    }
+    return p;
+}
+
+// The shortest SGR sequence that turns pen `from` into `to`.
+std::string sgr(const Pen& from, const Pen& to, ColorDepth depth) {
+    if (from == to) return {};
+    std::string reset = to == Pen{} ? std::string{} : "0;" + full_params(to, depth);
+    if (to == Pen{}) return "\x1b[m";
+    std::string step;
+    auto flag = [&](bool was, bool is, const char* on, const char* off) {
+        if (was != is) add(step, is ? on : off);
+    };
+    flag(from.bold, to.bold, "1", "22");
+    flag(from.underline, to.underline, "4", "24");
+    flag(from.blink, to.blink, "5", "25");
+    flag(from.reverse, to.reverse, "7", "27");
+    if (from.fg != to.fg) {
+        std::string c = "39";
+        if (to.fg >= 0) c.clear(), append_color(c, depth, to.fg, false);
+        add(step, c);
+    }
+    if (from.bg != to.bg) {
+        std::string c = "49";
+        if (to.bg >= 0) c.clear(), append_color(c, depth, to.bg, true);
+        add(step, c);
+    }
+    // "0;" + everything also beats a list of switch-offs.
+    std::string full = full_params(to, depth);
+    const std::string& best = full.size() + 2 < step.size() ? reset : step;
+    return "\x1b[" + best + "m";
+}
+
+// The pen to draw a cell with, given the pen in force: a blank shows only
+// its background (and, without colours, underline and reverse video), so it
+// keeps whatever else is set.
+Pen pen_for(const Look& look, const Pen& current, ColorDepth depth) {
+    Pen p = look.pen;
+    if (is_blank(look.glyph)) {
+        p.fg = current.fg;
+        p.bold = current.bold;
+        p.blink = current.blink;
+        if (depth != ColorDepth::monochrome) p.underline = current.underline;
+    }
+    return p;
+}
+
+std::string glyph_bytes(uint32_t glyph) {
+    std::string s;
+    append_utf8(s, glyph);
+    return s;
+}
+
+std::string cup(int row, int column) {
+    if (row == 0 && column == 0) return "\x1b[H";
+    std::string s = "\x1b[" + std::to_string(row + 1);
+    if (column != 0) s += ";" + std::to_string(column + 1);
+    return s + "H";
+}
+
+std::string forward(int n) {
+    return n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + "C";
+}
+std::string backward(int n) {
+    return n == 1 ? std::string("\x1b[D") : "\x1b[" + std::to_string(n) + "D";
+}
+
+// The shortest way from the terminal's cursor to (row, column).
+std::string move(const Renderer& r, int row, int column) {
+    std::string best = cup(row, column);
+    auto consider = [&](std::string s) {
+        if (s.size() < best.size()) best = std::move(s);
+    };
+    if (r.row == row && r.column >= 0) {
+        bool pending_wrap = r.column >= r.columns;  // after a write into the last column
+        if (!pending_wrap && column > r.column) consider(forward(column - r.column));
+        if (!pending_wrap && column < r.column) consider(backward(r.column - column));
+        if (r.column == column) return {};
+        consider(column == 0 ? std::string("\r") : "\r" + forward(column));
+    }
+    if (r.row >= 0 && r.row + 1 == row && r.column >= 0 && row < r.rows)
+        consider(column == 0 ? std::string("\r\n") : "\r\n" + forward(column));
+    return best;
+}
+
+int visible_rows(const Renderer& r) {
+    return std::min(page_rows, r.rows);
+}
+int visible_columns(const Renderer& r) {
+    return std::min(page_columns, r.columns);
+}
+
+}  // namespace
+
+uint32_t pc_rgb(int color) {
+    return pc_palette[color & 15];
+}
+int pc_to_ansi(int color) {
+    return ansi_of[color & 7] + (color & 8);
+}
+
+Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
+    Look look{cp437_to_unicode(character), Pen{}};
+    if (!s.utf8 && look.glyph > 126) look.glyph = (character == 0 || character == 255) ? ' ' : '?';
+    if (character == 255 && s.utf8) look.glyph = 0xA0;
+    Pen& p = look.pen;
+    if (s.depth == ColorDepth::monochrome) {
+        // The monochrome adapter: 00h/08h/80h/88h show nothing, x0h with
+        // background 7 is reverse video, foreground 1 underlines, bit 3
+        // brightens, bit 7 blinks.
+        if ((attribute & 0x77) == 0) {
+            look.glyph = ' ';
+            return look;
+        }
+        p.blink = (attribute & 0x80) != 0;
+        if ((attribute & 0x77) == 0x70) {
+            p.reverse = true;
+        } else {
+            p.bold = (attribute & 0x08) != 0;
+            p.underline = (attribute & 0x07) == 1;
+        }
+    } else if (attribute != console_attribute) {
+        int fg = attribute & 15;
+        p.bg = static_cast<int16_t>(attribute >> 4 & 7);
+        p.blink = (attribute & 0x80) != 0;
+        if (s.depth == ColorDepth::ansi8 && fg >= 8) {
+            p.bold = true;
+            fg -= 8;
+        }
+        p.fg = static_cast<int16_t>(fg);
+    }
+    if (is_blank(look.glyph)) {
+        // Only what shows on a blank is part of its look.
+        p.fg = -1;
+        p.bold = false;
+        p.blink = false;
+        if (s.depth != ColorDepth::monochrome) p.underline = false;
+    }
+    return look;
+}
+
+std::string render(Renderer& r, const Frame& f, bool place_cursor) {
+    std::string out;
+    const ColorDepth depth = r.settings.depth;
+    if (!r.valid) {
+        out += "\x1b[m\x1b[H\x1b[2J";
+        r.pen = Pen{};
+        r.shown.fill(Look{' ', Pen{}});
+        r.row = 0;
+        r.column = 0;
+        r.valid = true;
+    }
+    const int rows = visible_rows(r), columns = visible_columns(r);
+    auto wanted = [&](int row, int column) {
+        int i = row * page_columns + column;
+        return look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
+    };
+    // The bytes that draw cells [from, to) of a row with their looks,
+    // starting from pen `pen`, which they leave changed.
+    auto draw_cost = [&](int row, int from, int to, Pen pen) {
+        size_t bytes = 0;
+        for (int c = from; c < to; ++c) {
+            Look l = wanted(row, c);
+            Pen next = pen_for(l, pen, depth);
+            bytes += sgr(pen, next, depth).size() + glyph_bytes(l.glyph).size();
+            pen = next;
+        }
+        return std::make_pair(bytes, pen);
+    };
+    auto draw = [&](int row, int column, const Look& l) {
+        Pen next = pen_for(l, r.pen, depth);
+        out += sgr(r.pen, next, depth);
+        r.pen = next;
+        out += glyph_bytes(l.glyph);
+        r.shown[row * page_columns + column] = l;
+        r.row = row;
+        r.column = column + 1;  // == columns: the cursor waits to wrap
+    };
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            Look l = wanted(row, column);
+            if (l == r.shown[row * page_columns + column]) continue;
+            // Reach the cell by moving, or by drawing the unchanged cells
+            // before it again when that is shorter.
+            if (r.row == row && r.column >= 0 && r.column < column && column - r.column <= 8) {
+                Pen target = pen_for(l, r.pen, depth);
+                std::string jump = move(r, row, column);
+                size_t by_moving = jump.size() + sgr(r.pen, target, depth).size();
+                auto [by_drawing, pen_after] = draw_cost(row, r.column, column, r.pen);
+                by_drawing += sgr(pen_after, pen_for(l, pen_after, depth), depth).size();
+                if (by_drawing <= by_moving) {
+                    for (int c = r.column; c < column; ++c) draw(row, c, wanted(row, c));
+                } else {
+                    out += jump;
+                }
+            } else {
+                out += move(r, row, column);
+            }
+            r.row = row;
+            r.column = column;
+            draw(row, column, l);
+        }
+    }
+    bool visible = f.cursor_visible;
+    if (visible || place_cursor) {
+        int row = std::min(f.cursor_row, rows - 1), column = std::min(f.cursor_column, columns - 1);
+        if (row != r.row || column != r.column) {
+            out += move(r, row, column);
+            r.row = row;
+            r.column = column;
+        }
+    }
+    if (visible && r.settings.cursor_styles && f.cursor_style != r.cursor_style) {
+        out += "\x1b[" + std::to_string(f.cursor_style) + " q";
+        r.cursor_style = f.cursor_style;
+    }
+    if ((visible ? 1 : 0) != r.cursor_visible) {
+        out += visible ? "\x1b[?25h" : "\x1b[?25l";
+        r.cursor_visible = visible ? 1 : 0;
+    }
+    return out;
+}
+
+std::string release_sequence(const Renderer& r) {
+    std::string out = "\x1b[m";
+    if (r.settings.cursor_styles && r.cursor_style != 0) out += "\x1b[0 q";
+    out += "\x1b[?25h";
+    return out;
+}
+
+}  // namespace host

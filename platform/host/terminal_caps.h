@@ -1,0 +1,24 @@
+// What the terminal can do, from its terminfo entry (libtinfo), with
+// xterm's answers where the entry cannot be read.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+struct TerminalCaps {
+    int colors = 8;
+    bool cursor_styles = true;
+    std::string bell_bytes = "\a";
+    // Key sequences of the entry and the key words they stand for.
+    std::vector<std::pair<std::string, uint16_t>> keys;
+};
+
+// Reads the entry of $TERM for the terminal on `fd` (-1: none).
+TerminalCaps read_terminal_caps(int fd);
+
+}  // namespace host

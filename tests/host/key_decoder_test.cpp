@@ -1,0 +1,141 @@
+#include "platform/host/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using host::KeyDecoder;
+
+// Feeds `chunks` one read at a time, 1 ms apart, then lets the escape
+// delay run out.
+std::vector<uint16_t> decode(const std::vector<std::string>& chunks, KeyDecoder d = {}) {
+    std::deque<uint16_t> out;
+    int64_t t = 1000;
+    for (const auto& c : chunks) host::decode_keys(d, c, t++, out);
+    host::expire_keys(d, t + d.escape_delay_ms, out);
+    return {out.begin(), out.end()};
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::string> chunks;
+    std::vector<uint16_t> keys;
+};
+
+const Case cases[] = {
+    // Function keys in every form terminals send them.
+    {"F1-F4 as SS3", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+    {"F1-F5 as CSI 11-15 ~", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"}, {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
+    {"F6-F10 as CSI 17-21 ~", {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"}, {0x4000, 0x4100, 0x4200, 0x4300, 0x4400}},
+    {"F11 and F12", {"\x1b[23~\x1b[24~"}, {0x8500, 0x8600}},
+    {"Linux console F1-F5", {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"}, {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
+    {"Shift, Ctrl, Alt with F1 (CSI 1;m P)", {"\x1b[1;2P\x1b[1;5P\x1b[1;3P"}, {0x5400, 0x5E00, 0x6800}},
+    {"Shift, Ctrl, Alt with F10", {"\x1b[21;2~\x1b[21;5~\x1b[21;3~"}, {0x5D00, 0x6700, 0x7100}},
+    {"Alt outranks Ctrl and Shift", {"\x1b[15;8~"}, {0x6C00}},
+    {"Shift+F12 and Alt+F11", {"\x1b[24;2~\x1b[23;3~"}, {0x8800, 0x8B00}},
+    {"SS3 with a modifier", {"\x1bO2P"}, {0x5400}},
+    {"rxvt's Shift and Ctrl forms", {"\x1b[11$\x1b[11^"}, {0x5400, 0x5E00}},
+    // Cursor and editing keys, both cursor key modes.
+    {"arrows", {"\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA\x1bOD"}, {0x4800, 0x5000, 0x4D00, 0x4B00, 0x4800, 0x4B00}},
+    {"Home End as letters", {"\x1b[H\x1b[F\x1bOH\x1bOF"}, {0x4700, 0x4F00, 0x4700, 0x4F00}},
+    {"Home Ins Del End PgUp PgDn as numbers",
+     {"\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~"},
+     {0x4700, 0x5200, 0x5300, 0x4F00, 0x4900, 0x5100}},
+    {"Ctrl and Alt with arrows", {"\x1b[1;5D\x1b[1;3A\x1b[5;5~"}, {0x7300, 0x9800, 0x8400}},
+    {"Shift with an arrow is the arrow", {"\x1b[1;2C"}, {0x4D00}},
+    {"Shift+Tab", {"\x1b[Z"}, {0x0F00}},
+    {"keypad digits in application mode", {"\x1bOs\x1bOp\x1bOM"}, {0x5133, 0x5230, 0xE00D}},
+    // Characters.
+    {"letters and digits with their scan codes", {"qA1 "}, {0x1071, 0x1E41, 0x0231, 0x3920}},
+    {"Ctrl with letters gives 1-26", {"\x01\x1a"}, {0x1E01, 0x2C1A}},
+    {"Backspace as DEL or ^H, Enter, Tab", {"\x7f\x08\r\t"}, {0x0E08, 0x0E08, 0x1C0D, 0x0F09}},
+    {"Alt with a letter and a digit",
+     {"\x1b"
+      "a",
+      "\x1bQ",
+      "\x1b"
+      "1",
+      "\x1b"
+      "0"},
+     {0x1E00, 0x1000, 0x7800, 0x8100}},
+    {"Alt with punctuation", {"\x1b-", "\x1b="}, {0x8200, 0x8300}},
+    {"UTF-8 is taken to the PC character", {"\xc3\xa9\xe2\x96\x91"}, {0x0082, 0x00B0}},
+    {"a character the PC has not is dropped",
+     {"\xe2\x82\xac"
+      "a"},
+     {0x1E61}},
+    // Esc on its own and its neighbours.
+    {"Esc alone after the delay", {"\x1b"}, {0x011B}},
+    {"Esc at the end of a read of keys", {"ab\x1b"}, {0x1E61, 0x3062, 0x011B}},
+    {"Alt+[ and Alt+O are decided by the delay", {"\x1b["}, {0x1A00}},
+    {"Alt+O", {"\x1bO"}, {0x1800}},
+    {"two Esc keys", {"\x1b\x1b"}, {0x011B, 0x011B}},
+    {"Alt with an arrow (rxvt)", {"\x1b\x1b[A"}, {0x9800}},
+    {"Esc then Alt with a letter",
+     {"\x1b\x1b"
+      "a"},
+     {0x011B, 0x1E00}},
+    // Sequences split across reads.
+    {"F1 in three reads", {"\x1b", "O", "P"}, {0x3B00}},
+    {"F5 split after the bracket", {"\x1b[", "15~"}, {0x3F00}},
+    {"CSI split inside its parameters", {"\x1b[1;", "5D"}, {0x7300}},
+    {"UTF-8 split", {"\xc3", "\xa9"}, {0x0082}},
+    {"unknown sequences are dropped whole", {"\x1b[?1;2c\x1b[200~x"}, {0x2D78}},
+    {"a broken sequence does not swallow the next key", {"\x1b[1;\x1b[A"}, {0x4800}},
+};
+
+TEST(KeyDecoder, DecodesTerminalSequencesIntoBiosKeyWords) {
+    for (const Case& c : cases) {
+        std::vector<uint16_t> keys = decode(c.chunks);
+        EXPECT_EQ(keys, c.keys) << c.what;
+    }
+}
+
+TEST(KeyDecoder, EscFollowedAfterTheDelayIsEscThenTheKey) {
+    KeyDecoder d;
+    std::deque<uint16_t> out;
+    host::decode_keys(d, "\x1b", 1000, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(host::key_deadline(d), 1025);
+    host::decode_keys(d, "a", 1030, out);  // later than 25 ms: two keys
+    EXPECT_EQ(std::vector<uint16_t>(out.begin(), out.end()), (std::vector<uint16_t>{0x011B, 0x1E61}));
+}
+
+TEST(KeyDecoder, EscFollowedWithinTheDelayIsAlt) {
+    KeyDecoder d;
+    std::deque<uint16_t> out;
+    host::decode_keys(d, "\x1b", 1000, out);
+    host::decode_keys(d, "a", 1010, out);
+    EXPECT_EQ(std::vector<uint16_t>(out.begin(), out.end()), (std::vector<uint16_t>{0x1E00}));
+    EXPECT_EQ(host::key_deadline(d), -1);
+}
+
+TEST(KeyDecoder, HonoursItsEscapeDelay) {
+    KeyDecoder d;
+    d.escape_delay_ms = 200;
+    std::deque<uint16_t> out;
+    host::decode_keys(d, "\x1b", 1000, out);
+    host::expire_keys(d, 1100, out);
+    EXPECT_TRUE(out.empty());
+    host::decode_keys(d, "OP", 1150, out);
+    EXPECT_EQ(std::vector<uint16_t>(out.begin(), out.end()), (std::vector<uint16_t>{0x3B00}));
+}
+
+TEST(KeyDecoder, TerminfoSequencesComeFirst) {
+    KeyDecoder d;
+    d.sequences = {{"\x1b[Z", 0x3B00}, {"\x1b[99~x", 0x4400}};
+    EXPECT_EQ(decode({"\x1b[Z"}, d), (std::vector<uint16_t>{0x3B00}));
+    // A prefix of a terminfo sequence waits for the rest.
+    EXPECT_EQ(decode({"\x1b[99~", "x"}, d), (std::vector<uint16_t>{0x4400}));
+}
+
+TEST(KeyDecoder, LatinOneWithoutUtf8) {
+    KeyDecoder d;
+    d.utf8 = false;
+    EXPECT_EQ(decode({"\xe9"}, d), (std::vector<uint16_t>{0x0082}));
+}
+
+}  // namespace

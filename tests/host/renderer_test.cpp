@@ -1,0 +1,356 @@
+#include "platform/host/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/host/cp437.h"
+
+namespace {
+
+using host::ColorDepth;
+using host::Frame;
+using host::Look;
+using host::Pen;
+using host::Renderer;
+
+struct Page {
+    std::array<uint8_t, 4000> bytes;
+    Page() {
+        for (size_t i = 0; i < bytes.size(); i += 2) bytes[i] = ' ', bytes[i + 1] = 7;
+    }
+    void put(int row, int column, uint8_t c, uint8_t a) {
+        bytes[(row * 80 + column) * 2] = c;
+        bytes[(row * 80 + column) * 2 + 1] = a;
+    }
+    Frame frame(int row = 0, int column = 0, bool visible = false) const {
+        return {bytes.data(), row, column, visible, 0};
+    }
+};
+
+Renderer renderer(ColorDepth depth, bool utf8 = true) {
+    Renderer r;
+    r.settings.depth = depth;
+    r.settings.utf8 = utf8;
+    return r;
+}
+
+// A terminal as far as the renderer uses one: cursor moves, SGR, erase,
+// UTF-8 text and the wait before a wrap at the right margin.
+struct Terminal {
+    int rows, columns;
+    std::vector<Look> cells;
+    Pen pen;
+    int row = 0, column = 0;
+    bool wrap_pending = false;
+    bool cursor_visible = true;
+    Terminal(int r = 25, int c = 80) : rows(r), columns(c), cells(static_cast<size_t>(r * c), Look{' ', Pen{}}) {}
+
+    void sgr(const std::vector<int>& p) {
+        for (size_t i = 0; i < p.size(); ++i) {
+            int v = p[i];
+            if (v == 0)
+                pen = Pen{};
+            else if (v == 1)
+                pen.bold = true;
+            else if (v == 22)
+                pen.bold = false;
+            else if (v == 4)
+                pen.underline = true;
+            else if (v == 24)
+                pen.underline = false;
+            else if (v == 5)
+                pen.blink = true;
+            else if (v == 25)
+                pen.blink = false;
+            else if (v == 7)
+                pen.reverse = true;
+            else if (v == 27)
+                pen.reverse = false;
+            else if (v >= 30 && v <= 37)
+                pen.fg = static_cast<int16_t>(ansi_to_pc(v - 30));
+            else if (v >= 90 && v <= 97)
+                pen.fg = static_cast<int16_t>(ansi_to_pc(v - 90) + 8);
+            else if (v == 39)
+                pen.fg = -1;
+            else if (v >= 40 && v <= 47)
+                pen.bg = static_cast<int16_t>(ansi_to_pc(v - 40));
+            else if (v == 49)
+                pen.bg = -1;
+            else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+                uint32_t rgb = static_cast<uint32_t>(p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]);
+                int color = -2;
+                for (int k = 0; k < 16; ++k)
+                    if (host::pc_rgb(k) == rgb) color = k;
+                (v == 38 ? pen.fg : pen.bg) = static_cast<int16_t>(color);
+                i += 4;
+            } else {
+                ADD_FAILURE() << "unknown SGR " << v;
+            }
+        }
+    }
+    static int ansi_to_pc(int a) {
+        for (int c = 0; c < 8; ++c)
+            if (host::pc_to_ansi(c) == a) return c;
+        return -1;
+    }
+    void put(uint32_t glyph) {
+        if (wrap_pending) {
+            column = 0;
+            if (row < rows - 1) ++row;  // (a scroll would lose the page; none is expected)
+            wrap_pending = false;
+        }
+        cells[static_cast<size_t>(row * columns + column)] = Look{glyph, pen};
+        if (column == columns - 1)
+            wrap_pending = true;
+        else
+            ++column;
+    }
+    void feed(const std::string& s) {
+        for (size_t i = 0; i < s.size();) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            if (c == 0x1b) {
+                ASSERT_LT(i + 1, s.size());
+                ASSERT_EQ(s[i + 1], '[') << "only CSI sequences are expected";
+                size_t j = i + 2;
+                std::string params;
+                while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';' || s[j] == '?' || s[j] == ' '))
+                    params += s[j++];
+                ASSERT_LT(j, s.size());
+                csi(params, s[j]);
+                i = j + 1;
+            } else if (c == '\r') {
+                column = 0, wrap_pending = false, ++i;
+            } else if (c == '\n') {
+                ASSERT_LT(row, rows - 1) << "a line feed on the last row scrolls";
+                ++row, ++i;
+            } else {
+                uint32_t cp = c;
+                size_t n = 1;
+                if (c >= 0xF0)
+                    cp = c & 7, n = 4;
+                else if (c >= 0xE0)
+                    cp = c & 15, n = 3;
+                else if (c >= 0xC0)
+                    cp = c & 31, n = 2;
+                for (size_t k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 63);
+                put(cp);
+                i += n;
+            }
+        }
+    }
+    void csi(const std::string& params, char final) {
+        std::vector<int> p;
+        std::string cur;
+        bool question = !params.empty() && params[0] == '?';
+        for (char ch : question ? params.substr(1) : params) {
+            if (ch == ';')
+                p.push_back(cur.empty() ? 0 : std::stoi(cur)), cur.clear();
+            else if (ch != ' ')
+                cur += ch;
+        }
+        p.push_back(cur.empty() ? 0 : std::stoi(cur));
+        auto arg = [&](size_t k, int d) { return k < p.size() && p[k] != 0 ? p[k] : d; };
+        switch (final) {
+            case 'm':
+                sgr(p);
+                break;
+            case 'H':
+                row = arg(0, 1) - 1, column = arg(1, 1) - 1, wrap_pending = false;
+                break;
+            case 'C':
+                column = std::min(columns - 1, column + arg(0, 1)), wrap_pending = false;
+                break;
+            case 'D':
+                column = std::max(0, column - arg(0, 1)), wrap_pending = false;
+                break;
+            case 'J':
+                ASSERT_EQ(p[0], 2);
+                for (auto& cell : cells) cell = Look{' ', Pen{-1, pen.bg}};
+                break;
+            case 'h':
+            case 'l':
+                ASSERT_TRUE(question && p[0] == 25);
+                cursor_visible = final == 'h';
+                break;
+            case 'q':
+                break;
+            default:
+                ADD_FAILURE() << "unexpected CSI " << params << final;
+        }
+    }
+    // Compares what a cell shows, ignoring what a blank does not show.
+    Look at(int r, int c) const { return cells[static_cast<size_t>(r * columns + c)]; }
+};
+
+// A blank shows its background and reverse video (and, without colours,
+// its underline); every other glyph shows all of its pen.
+bool shows_same(const Look& seen, const Look& wanted, ColorDepth depth) {
+    if (seen.glyph != wanted.glyph) return false;
+    if (wanted.glyph != ' ') return seen.pen == wanted.pen;
+    bool underline_shows = depth == ColorDepth::monochrome;
+    return seen.pen.bg == wanted.pen.bg && seen.pen.reverse == wanted.pen.reverse &&
+           (!underline_shows || seen.pen.underline == wanted.pen.underline);
+}
+
+void expect_terminal_shows(const Terminal& t, const Renderer& r, const Page& page, int rows = 25, int columns = 80) {
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            Look wanted = host::look_of(r.settings, page.bytes[(y * 80 + x) * 2], page.bytes[(y * 80 + x) * 2 + 1]);
+            ASSERT_TRUE(shows_same(t.at(y, x), wanted, r.settings.depth)) << "cell " << y << "," << x;
+        }
+}
+
+TEST(Renderer, FirstUpdateClearsAndDrawsOnlyWhatIsNotBlank) {
+    Renderer r = renderer(ColorDepth::ansi16);
+    Page p;
+    p.put(0, 0, 'A', 0x07);
+    EXPECT_EQ(host::render(r, p.frame()),
+              "\x1b[m\x1b[H\x1b[2J"
+              "A\x1b[?25l");
+    EXPECT_EQ(host::render(r, p.frame()), "") << "nothing changed, nothing sent";
+}
+
+TEST(Renderer, SendsOnlyTheChangedCells) {
+    Renderer r = renderer(ColorDepth::ansi16);
+    Page p;
+    host::render(r, p.frame());
+    p.put(23, 23, 'N', 0x14);  // red on blue
+    EXPECT_EQ(host::render(r, p.frame()), "\x1b[24;24H\x1b[31;44mN");
+    p.put(23, 24, 'o', 0x14);
+    EXPECT_EQ(host::render(r, p.frame()), "o") << "the cursor already stands there";
+}
+
+struct PaletteCase {
+    ColorDepth depth;
+    uint8_t attribute;
+    const char* sgr;
+};
+
+TEST(Renderer, MapsThePcPaletteToTheTerminal) {
+    const PaletteCase cases[] = {
+        {ColorDepth::ansi16, 0x16, "\x1b[33;44m"},                        // brown on blue: ANSI yellow on blue
+        {ColorDepth::ansi16, 0x41, "\x1b[34;41m"},                        // blue on red
+        {ColorDepth::ansi16, 0x3E, "\x1b[93;46m"},                        // yellow on cyan: a bright foreground
+        {ColorDepth::ansi8, 0x0E, "\x1b[1;33;40m"},                       // bright as bold at eight colours
+        {ColorDepth::ansi16, 0x87, "\x1b[5;37;40m"},                      // bit 7 blinks
+        {ColorDepth::truecolor, 0x06, "\x1b[38;2;170;85;0;48;2;0;0;0m"},  // the PC's brown
+        {ColorDepth::monochrome, 0x01, "\x1b[4m"},                        // underline
+        {ColorDepth::monochrome, 0x0F, "\x1b[1m"},                        // bright
+        {ColorDepth::monochrome, 0x70, "\x1b[7m"},                        // reverse video
+        {ColorDepth::monochrome, 0x89, "\x1b[1;4;5m"},                    // bright underline, blinking
+    };
+    for (const auto& c : cases) {
+        Renderer r = renderer(c.depth);
+        Page p;
+        host::render(r, p.frame());
+        p.put(0, 0, 'x', c.attribute);
+        EXPECT_EQ(host::render(r, p.frame()), std::string(c.sgr) + "x")
+            << "attribute " << int(c.attribute) << " depth " << int(c.depth);
+    }
+}
+
+TEST(Renderer, MonochromeHidesInvisibleAttributes) {
+    Renderer r = renderer(ColorDepth::monochrome);
+    Page p;
+    host::render(r, p.frame());
+    for (uint8_t a : {0x00, 0x08, 0x80, 0x88}) {
+        p.put(5, 5, 'x', a);
+        EXPECT_EQ(host::render(r, p.frame()), "") << int(a);
+    }
+}
+
+TEST(Renderer, DrawsPcGlyphs) {
+    struct G {
+        uint8_t code;
+        const char* utf8;
+        const char* ascii;
+    } glyphs[] = {
+        {1, "\u263a", "?"}, {127, "\u2302", "?"}, {0xB0, "\u2591", "?"}, {0xE1, "\u00df", "?"}, {'A', "A", "A"}};
+    for (const auto& g : glyphs) {
+        for (bool utf8 : {true, false}) {
+            Renderer r = renderer(ColorDepth::ansi16, utf8);
+            Page p;
+            host::render(r, p.frame());
+            p.put(0, 0, g.code, 7);
+            EXPECT_EQ(host::render(r, p.frame()), std::string(utf8 ? g.utf8 : g.ascii)) << int(g.code);
+        }
+    }
+    Renderer r = renderer(ColorDepth::ansi16);
+    Page p;
+    p.put(0, 0, 0, 7);  // NUL: an empty glyph, the same as a blank
+    EXPECT_EQ(host::render(r, p.frame()), "\x1b[m\x1b[H\x1b[2J\x1b[?25l");
+}
+
+TEST(Renderer, ShowsAndHidesTheCursorAtItsCell) {
+    Renderer r = renderer(ColorDepth::ansi16);
+    Page p;
+    host::render(r, p.frame());
+    Frame f = p.frame(9, 41, true);
+    EXPECT_EQ(host::render(r, f), "\x1b[10;42H\x1b[?25h");
+    f.cursor_style = 4;
+    EXPECT_EQ(host::render(r, f), "\x1b[4 q");
+    f.cursor_visible = false;
+    EXPECT_EQ(host::render(r, f), "\x1b[?25l");
+    EXPECT_EQ(host::release_sequence(r), "\x1b[m\x1b[0 q\x1b[?25h");
+}
+
+TEST(Renderer, KeepsWithinASmallTerminal) {
+    Renderer r = renderer(ColorDepth::ansi16);
+    r.rows = 10;
+    r.columns = 40;
+    Page p;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 80; ++x)
+            p.put(y, x, static_cast<uint8_t>('a' + (x + y) % 26), static_cast<uint8_t>(x % 128));
+    Terminal t(10, 40);
+    t.feed(host::render(r, p.frame(20, 70, true)));
+    expect_terminal_shows(t, r, p, 10, 40);
+    // Enlarged: everything shows after the redraw.
+    r.rows = 25;
+    r.columns = 80;
+    r.valid = false;
+    Terminal big;
+    big.feed(host::render(r, p.frame()));
+    expect_terminal_shows(big, r, p);
+}
+
+TEST(Renderer, AnySequenceOfChangesLeavesTheTerminalShowingThePage) {
+    std::mt19937 random(5);
+    for (ColorDepth depth : {ColorDepth::monochrome, ColorDepth::ansi8, ColorDepth::ansi16, ColorDepth::truecolor}) {
+        Renderer r = renderer(depth);
+        Terminal t;
+        Page p;
+        for (int round = 0; round < 60; ++round) {
+            int changes = static_cast<int>(random() % 40);
+            for (int k = 0; k < changes; ++k) {
+                int at = static_cast<int>(random() % 2000);
+                int run = static_cast<int>(random() % 12);
+                uint8_t attribute = static_cast<uint8_t>(random() % 4 == 0 ? 7 : random());
+                for (int i = at; i < std::min(2000, at + run); ++i)
+                    p.put(i / 80, i % 80, static_cast<uint8_t>(random() % 3 == 0 ? ' ' : random()), attribute);
+            }
+            int row = static_cast<int>(random() % 25), column = static_cast<int>(random() % 80);
+            t.feed(host::render(r, p.frame(row, column, true)));
+            expect_terminal_shows(t, r, p);
+            ASSERT_EQ(t.row, row);
+            ASSERT_EQ(t.column, column);
+        }
+    }
+}
+
+TEST(Renderer, TheCursorEndsAtItsCell) {
+    Renderer r = renderer(ColorDepth::ansi16);
+    Terminal t;
+    Page p;
+    p.put(24, 79, 'Z', 0x1E);  // the last cell: the terminal waits to wrap
+    t.feed(host::render(r, p.frame(19, 0, false), true));
+    EXPECT_EQ(t.row, 19);
+    EXPECT_EQ(t.column, 0);
+    EXPECT_FALSE(t.cursor_visible);
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
 # Wraps the CMake build trees:
-#   build/       native: unit tests on the simulated machine (and later the Linux programs)
+#   build/       native: the Linux programs, unit tests on the simulated machine
 #   build/asan/  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   build/fuzz/  libFuzzer targets (clang); a short run of each in `make test`
 #   build/dos/   the DOS programs (TAVCOLOR.COM, ...) with g++ -m16 and cmake/dos16-gcc.cmake
@@ -7,7 +7,12 @@ JOBS ?= $(shell nproc)
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build dos fuzz-build asan-build test fuzz soak reliability demo bench clean
+# make install DIR=<TAVRO's directory>: the programs look for "tavdata"
+# beside themselves, so they go there; the manual pages under PREFIX.
+PREFIX ?= /usr/local
+MANDIR ?= $(PREFIX)/share/man
+
+.PHONY: all deps build dos fuzz-build asan-build test fuzz soak reliability demo bench install dist screenshots clean
 
 all: build
 
@@ -70,6 +75,24 @@ demo: build
 bench: dos build
 	@scripts/dos-sizes build/dos
 	@python3 scripts/bench build/bin
+
+# The three Linux programs into DIR, their manual pages into MANDIR/man1.
+install:
+	@if [ -z "$(DIR)" ]; then echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]" >&2; exit 2; fi
+	@$(MAKE) --no-print-directory build
+	@scripts/install-programs build/bin "$(DESTDIR)$(DIR)" "$(DESTDIR)$(MANDIR)"
+
+# build/dist/: a .tar.gz of the Linux programs with their manual pages, a
+# ZIP of the DOS programs with a short text in DOS's line ends.
+dist: build
+	@scripts/make-dist build/bin build/dos build/dist
+
+# docs/images/*.png, the README's pictures: the programs' screens in DOSBox,
+# drawn with the VGA font of Debian's console-data package.
+screenshots: build
+	@scripts/fetch-font build/font
+	@build/bin/capture_screens build/screens
+	@python3 docs/screenshots/render_screens.py --font build/font/default8x16.psf.gz build/screens docs/images
 
 clean:
 	rm -rf build

@@ -446,40 +446,6 @@ int16_t stdin_byte() {
     return static_cast<uint8_t>(m.stdin_data[m.stdin_position++]);
 }
 
-uint16_t parse_fcb(const char* text, Fcb& fcb) {
-    // INT 21h AX=2901h: leading separators skipped, drive, name and
-    // extension upper-cased and blank-filled, "*" as "?"s.
-    auto separator = [](char c) { return std::strchr(":.;,=+ \t", c) != nullptr && c != 0; };
-    auto terminator = [](char c) {
-        return static_cast<unsigned char>(c) <= ' ' || std::strchr(":.;,=+/\"[]<>|", c) != nullptr;
-    };
-    std::memset(fcb.bytes, 0, sizeof fcb.bytes);
-    std::memset(fcb.bytes + 1, ' ', 11);
-    const char* p = text;
-    while (separator(*p)) ++p;
-    if (p[0] != 0 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
-        fcb.bytes[0] = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(p[0])) - 'A' + 1);
-        p += 2;
-    }
-    auto field = [&](int first, int width) {
-        int i = 0;
-        while (!terminator(*p)) {
-            if (*p == '*') {
-                while (i < width) fcb.bytes[first + i++] = '?';
-            } else if (i < width) {
-                fcb.bytes[first + i++] = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(*p)));
-            }
-            ++p;
-        }
-    };
-    field(1, 8);
-    if (*p == '.') {
-        ++p;
-        field(9, 3);
-    }
-    return static_cast<uint16_t>(p - text);
-}
-
 uint16_t shrink_memory() {
     ++current().shrink_requests;
     return 0;

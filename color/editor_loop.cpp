@@ -61,31 +61,33 @@ bool is_character(const KeyStroke& key, uint8_t character) {
 
 }  // namespace
 
-uint8_t wait_for_row_key(Console& console) {
-    for (;;) {
-        KeyStroke key = wait_for_key(console);
-        if (is_extended(key)) continue;
-        uint8_t ch = key.bytes[0];
-        if (ch == key_escape) return key_escape;
-        if (ch >= '1' && ch <= '8') {
-            echo(console, ch);
-            return ch;
-        }
-    }
-}
+namespace {
 
-uint8_t wait_for_column_key(Console& console) {
+// Waits for Esc or a character from `first` to `last`, lower-case letters
+// counting as their capitals, and echoes an accepted character. Every other
+// key, an extended one included, is consumed without effect.
+uint8_t wait_for_key_in(Console& console, uint8_t first, uint8_t last) {
     for (;;) {
         KeyStroke key = wait_for_key(console);
         if (is_extended(key)) continue;
         uint8_t ch = key.bytes[0];
         if (ch == key_escape) return key_escape;
         if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - ('a' - 'A'));
-        if (ch >= 'A' && ch <= 'P') {
+        if (ch >= first && ch <= last) {
             echo(console, ch);
             return ch;
         }
     }
+}
+
+}  // namespace
+
+uint8_t wait_for_row_key(Console& console) {
+    return wait_for_key_in(console, '1', '8');
+}
+
+uint8_t wait_for_column_key(Console& console) {
+    return wait_for_key_in(console, 'A', 'P');
 }
 
 void edit_type_colors(ColorEditor& editor, TextType type) {

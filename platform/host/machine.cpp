@@ -22,6 +22,7 @@
 
 #include "platform/host/dos_errors.h"
 #include "platform/host/host.h"
+#include "platform/hosted/teletype.h"
 
 extern char** environ;
 
@@ -99,40 +100,9 @@ host::OpenFile* find(machine::Handle handle) {
 // The BIOS teletype: standard output on the console, at the cursor.
 void teletype(uint8_t byte) {
     host::Host& h = machine_state();
-    auto& v = host::console_video();
-    auto line_feed = [&] {
-        if (h.cursor_row < host::page_rows - 1) {
-            ++h.cursor_row;
-            return;
-        }
-        constexpr size_t row_bytes = host::page_columns * 2;
-        ::memmove(v.data(), v.data() + row_bytes, (host::page_rows - 1) * row_bytes);
-        for (size_t i = (host::page_rows - 1) * row_bytes; i < host::page_rows * row_bytes; i += 2) {
-            v[i] = ' ';
-            v[i + 1] = 7;
-        }
-    };
     h.dirty = true;
-    switch (byte) {
-        case 7:
-            machine::bell();
-            return;
-        case 8:
-            if (h.cursor_column > 0) --h.cursor_column;
-            return;
-        case 10:
-            line_feed();
-            return;
-        case 13:
-            h.cursor_column = 0;
-            return;
-        default:
-            v[(static_cast<size_t>(h.cursor_row) * host::page_columns + h.cursor_column) * 2] = byte;
-            if (++h.cursor_column >= host::page_columns) {
-                h.cursor_column = 0;
-                line_feed();
-            }
-    }
+    if (hosted::teletype(host::console_video().data(), host::page_columns, h.cursor_row, h.cursor_column, byte))
+        machine::bell();
 }
 
 std::vector<std::string> tail_words(const uint8_t* tail) {

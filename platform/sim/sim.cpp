@@ -11,6 +11,8 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/hosted/teletype.h"
+
 namespace sim {
 
 namespace {
@@ -134,39 +136,7 @@ void note_idle(Machine& m, const char* what) {
 
 // Standard output on the console: the BIOS teletype at the cursor.
 void teletype(Machine& m, uint8_t byte) {
-    auto& v = m.console_video();
-    auto line_feed = [&] {
-        if (m.cursor_row < 24) {
-            ++m.cursor_row;
-            return;
-        }
-        size_t row_bytes = static_cast<size_t>(m.columns) * 2;
-        std::memmove(v.data(), v.data() + row_bytes, 24 * row_bytes);
-        for (size_t i = 24 * row_bytes; i < 25 * row_bytes; i += 2) {
-            v[i] = ' ';
-            v[i + 1] = 7;
-        }
-    };
-    switch (byte) {
-        case 7:
-            ++m.bells;
-            return;
-        case 8:
-            if (m.cursor_column > 0) --m.cursor_column;
-            return;
-        case 10:
-            line_feed();
-            return;
-        case 13:
-            m.cursor_column = 0;
-            return;
-        default:
-            v[(static_cast<size_t>(m.cursor_row) * m.columns + m.cursor_column) * 2] = byte;
-            if (++m.cursor_column >= m.columns) {
-                m.cursor_column = 0;
-                line_feed();
-            }
-    }
+    if (hosted::teletype(m.console_video().data(), m.columns, m.cursor_row, m.cursor_column, byte)) ++m.bells;
 }
 
 }  // namespace

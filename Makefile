@@ -20,7 +20,7 @@ deps:
 	@scripts/install-deps
 
 dos: deps
-	@cmake -S dos -B build/dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/dos16-gcc.cmake >/dev/null
+	@cmake -S dos_programs -B build/dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/dos16-gcc.cmake >/dev/null
 	@cmake --build build/dos -j $(JOBS)
 
 build: deps dos

@@ -12,24 +12,17 @@ set(CMAKE_ASM_COMPILER ${TAV_DOS_CC})
 find_program(CMAKE_LINKER NAMES ld.bfd ld REQUIRED)
 find_program(CMAKE_OBJCOPY NAMES objcopy REQUIRED)
 
-set(TAV_DOS_FLAGS
-  "-m16"                            # real-mode code
-  "-march=i386"                     # the oldest processor we target
-  "-Os"                             # small: a .COM program lives in 64 KiB
-  "-ffreestanding"                  # no hosted library
-  "-fno-exceptions"                 # no unwinding runtime
-  "-fno-rtti"                       # no type information runtime
-  "-nostdlib"                       # nothing linked behind our back
-  "-fno-pic"                        # Debian's g++ makes PIE by default
-  "-fno-pie"
-  "-fno-asynchronous-unwind-tables" # no .eh_frame
-  "-fno-threadsafe-statics"         # one thread, no guard calls
-  "-fno-stack-protector"            # no canary runtime
-  "-mno-80387"                      # no coprocessor needed: float operations
-                                    # call the integer-only runtime
-  "-ffunction-sections"             # one section per function: the map
-  "-fdata-sections"                 # shows each, the linker drops unused ones
-)
+# The flags, one per line with their reasons, are kept in cmake/dos16-flags,
+# which the native build's freestanding check of the core reads too.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/dos16-flags TAV_DOS_FLAG_LINES)
+set(TAV_DOS_FLAGS)
+foreach(line ${TAV_DOS_FLAG_LINES})
+  string(REGEX REPLACE "#.*" "" flag "${line}")
+  string(STRIP "${flag}" flag)
+  if(flag)
+    list(APPEND TAV_DOS_FLAGS ${flag})
+  endif()
+endforeach()
 string(JOIN " " TAV_DOS_FLAGS_TEXT ${TAV_DOS_FLAGS})
 set(CMAKE_CXX_FLAGS_INIT "${TAV_DOS_FLAGS_TEXT}")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
@@ -43,7 +36,7 @@ set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "")
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # Executables are linked by ld itself with the .COM linker script; the
-# script and the map are set per program (see dos/CMakeLists.txt).
+# script and the map are set per program (see dos_programs/CMakeLists.txt).
 set(CMAKE_CXX_LINK_EXECUTABLE
   "${CMAKE_LINKER} -m elf_i386 --no-dynamic-linker -nostdlib <LINK_FLAGS> -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
 

@@ -2,8 +2,9 @@
 //
 // Every service the core needs of the operating system, the BIOS and the
 // text adapter is declared here once. Each machine (sim/, host/, dos/)
-// implements all of it in its own folder; the build links exactly one of
-// them, so the core calls these as plain functions with no indirection.
+// implements all of it in its own folder, the DOS services in
+// dos_services.cpp and the BIOS and video services in bios_services.cpp;
+// the build links exactly one of them, so the core calls these as plain functions with no indirection.
 //
 // Conventions: DOS services return a DOS error code (0 = success, otherwise
 // the value DOS leaves in AX with the carry flag set). Screen rows and
@@ -67,8 +68,11 @@ DosVersion dos_version();  // INT 21h AH=30h
 
 // Byte `offset` of the program's environment block (PSP:2Ch): NUL-terminated
 // strings closed by an empty one, then a 16-bit word, then the program's
-// path (DOS 3.0 on). Offsets past the block read as 0.
+// path (DOS 3.0 on). Offsets past the block, and from environment_limit
+// on, read as 0.
 uint8_t environment_byte(uint16_t offset);
+// DOS keeps an environment block within 32 KiB; no machine offers more.
+constexpr uint16_t environment_limit = 0x8000;
 
 uint8_t current_drive();  // INT 21h AH=19h: 0 = A
 
@@ -137,7 +141,8 @@ struct Fcb {
     uint8_t bytes[37];
 };
 // Parses one file name from `text` into `fcb`, leading separators skipped
-// (AX=2901h). Returns how many characters of `text` were consumed.
+// (AX=2901h). Returns how many characters of `text` were consumed. The two
+// machines without DOS beneath them take it from platform/emulated_dos/.
 uint16_t parse_fcb(const char* text, Fcb& fcb);
 
 // Gives back all memory beyond the program's code, data and stack (AH=4Ah).

@@ -12,7 +12,6 @@ namespace machine {
 namespace {
 
 constexpr uint16_t psp_environment = 0x2C;      // segment of the environment block
-constexpr uint16_t environment_limit = 0x8000;  // DOS blocks are at most 32 KiB
 
 // A call that returns its result in AX: the error code on failure.
 DosResult result_of(const dos::Result& r) {

@@ -22,7 +22,7 @@
 
 #include "platform/host/dos_errors.h"
 #include "platform/host/host.h"
-#include "platform/hosted/teletype.h"
+#include "platform/emulated_dos/teletype.h"
 
 extern char** environ;
 
@@ -101,7 +101,7 @@ host::OpenFile* find(machine::Handle handle) {
 void teletype(uint8_t byte) {
     host::Host& h = machine_state();
     h.dirty = true;
-    if (hosted::teletype(host::console_video().data(), host::page_columns, h.cursor_row, h.cursor_column, byte))
+    if (emulated_dos::teletype(host::console_video().data(), host::page_columns, h.cursor_row, h.cursor_column, byte))
         machine::bell();
 }
 

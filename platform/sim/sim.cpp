@@ -11,7 +11,7 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/hosted/teletype.h"
+#include "platform/emulated_dos/teletype.h"
 
 namespace sim {
 
@@ -136,7 +136,7 @@ void note_idle(Machine& m, const char* what) {
 
 // Standard output on the console: the BIOS teletype at the cursor.
 void teletype(Machine& m, uint8_t byte) {
-    if (hosted::teletype(m.console_video().data(), m.columns, m.cursor_row, m.cursor_column, byte)) ++m.bells;
+    if (emulated_dos::teletype(m.console_video().data(), m.columns, m.cursor_row, m.cursor_column, byte)) ++m.bells;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// DOSTEST (tests/dos/dostest.cpp) in DOSBox and on the simulated machine:
+// DOSTEST (tests/dos_tools/dostest.cpp) in DOSBox and on the simulated machine:
 // the DOS machine layer against the simulated one, before and beside the
 // real programs.
 #include <gtest/gtest.h>

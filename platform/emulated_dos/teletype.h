@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-namespace hosted {
+namespace emulated_dos {
 
 // Writes `byte` at (row, column), 0-based, of a 25-row page `columns` wide:
 // carriage return, line feed and backspace move the cursor, a line feed on
@@ -12,4 +12,4 @@ namespace hosted {
 // attribute. Returns true when the byte is the bell, which moves nothing.
 bool teletype(uint8_t* page, uint8_t columns, uint8_t& row, uint8_t& column, uint8_t byte);
 
-}  // namespace hosted
+}  // namespace emulated_dos

@@ -1,8 +1,8 @@
-#include "platform/hosted/teletype.h"
+#include "platform/emulated_dos/teletype.h"
 
 #include <string.h>
 
-namespace hosted {
+namespace emulated_dos {
 
 namespace {
 
@@ -46,4 +46,4 @@ bool teletype(uint8_t* page, uint8_t columns, uint8_t& row, uint8_t& column, uin
     }
 }
 
-}  // namespace hosted
+}  // namespace emulated_dos

@@ -63,6 +63,13 @@ struct FileEvent {
     uint8_t access = 0;          // access code of an open
 };
 
+// A file the machine holds open for a program: the host descriptor behind a
+// DOS handle, and the access code it was opened with.
+struct OpenFile {
+    int fd;
+    uint8_t access;
+};
+
 struct Process {
     std::string program_path;
     std::vector<uint8_t> environment;  // the block, program path included
@@ -90,6 +97,10 @@ struct Machine {
     std::vector<Fault> faults;
     uint8_t last_critical = machine::critical::none;
     std::vector<FileEvent> file_events;
+    // Every open file, by handle; 0-4 are the standard handles, so the
+    // first file opened gets 5. The machine's end closes what is left.
+    std::map<machine::Handle, OpenFile> open_files;
+    machine::Handle next_handle = 5;
 
     // ---- clock: hundredths of a second since midnight, moved by
     // clock_step at every read; on_clock_read sees every reading.

@@ -1,0 +1,241 @@
+// The scripted machine: its set-up and its readings for the tests, the run
+// of a program to its end, the running process and the faults a test lays.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+#include <memory>
+
+#include "platform/sim/machine_internal.h"
+#include "platform/sim/sim.h"
+
+namespace sim {
+
+namespace {
+
+// Splits a DOS path into its drive and the components below the root.
+struct DosPath {
+    char drive;
+    std::vector<std::string> parts;
+};
+
+DosPath split(const Machine& m, const std::string& path) {
+    DosPath p{static_cast<char>('A' + m.drive), {}};
+    std::string rest = path;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        p.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+        rest = rest.substr(2);
+    }
+    std::string full = (!rest.empty() && rest[0] == '\\') ? rest : m.current_directory + "\\" + rest;
+    std::string part;
+    auto flush = [&] {
+        if (part == "..") {
+            if (!p.parts.empty()) p.parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            p.parts.push_back(part);
+        }
+        part.clear();
+    };
+    for (char c : full) {
+        if (c == '\\')
+            flush();
+        else
+            part += c;
+    }
+    flush();
+    return p;
+}
+
+// The machine of the test that runs; fresh() puts a new one in its place.
+std::unique_ptr<Machine> the_machine;
+
+std::vector<uint8_t> build_environment(const Machine& m) {
+    if (m.use_raw_environment) return m.raw_environment;
+    std::vector<uint8_t> block;
+    for (auto& s : m.environment) {
+        block.insert(block.end(), s.begin(), s.end());
+        block.push_back(0);
+    }
+    if (m.environment.empty()) block.push_back(0);  // a block holding no string
+    block.push_back(0);
+    block.push_back(1);  // the word: one string follows
+    block.push_back(0);
+    block.insert(block.end(), m.program_path.begin(), m.program_path.end());
+    block.push_back(0);
+    return block;
+}
+
+}  // namespace
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string normal(const Machine& m, const std::string& path) {
+    DosPath p = split(m, path);
+    std::string s(1, p.drive);
+    s += ":";
+    for (auto& part : p.parts) s += "\\" + part;
+    return upper(s);
+}
+
+Process& process() {
+    Machine& m = current();
+    if (m.processes.empty()) m.processes.push_back(Process{m.program_path, build_environment(m), {}});
+    return m.processes.back();
+}
+
+bool take_fault(Machine& m, Op op, Fault& out) {
+    for (auto it = m.faults.begin(); it != m.faults.end(); ++it) {
+        if (it->op != op) continue;
+        if (it->skip > 0) {
+            --it->skip;
+            return false;
+        }
+        out = *it;
+        m.faults.erase(it);
+        return true;
+    }
+    return false;
+}
+
+uint16_t fault_error(Machine& m, const Fault& f) {
+    if (f.critical != machine::critical::none) {
+        m.last_critical = f.critical;
+        return machine::dos_error::fail_on_int24;
+    }
+    return f.dos_error;
+}
+
+void close_handle(Machine& m, machine::Handle h) {
+    auto it = m.open_files.find(h);
+    if (it == m.open_files.end()) return;
+    ::close(it->second.fd);
+    m.open_files.erase(it);
+}
+
+void note_idle(Machine& m, const char* what) {
+    if (++m.idle_reads > m.stall_limit) {
+        m.idle_reads = 0;
+        throw Stalled(what);
+    }
+}
+
+Machine::Machine() {
+    char pattern[] = "/tmp/tav-sim-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (made == nullptr) throw std::runtime_error("cannot make the simulated disk");
+    root = made;
+    std::filesystem::create_directories(root / "C");
+    bios[0x63] = 0xD4;
+    for (size_t i = 0; i < machine::video_page_bytes; i += 2) {
+        monochrome_video[i] = color_video[i] = ' ';
+        monochrome_video[i + 1] = color_video[i + 1] = 7;
+    }
+}
+
+Machine::~Machine() {
+    for (auto& [h, f] : open_files) ::close(f.fd);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+void Machine::monochrome() {
+    bios[0x63] = 0xB4;
+    video_mode = 7;
+}
+
+void Machine::type(const std::string& characters) {
+    for (unsigned char c : characters) keys.push_back(c);
+}
+void Machine::type_extended(uint8_t code) {
+    keys.push_back(static_cast<uint16_t>(code << 8));
+}
+void Machine::type_word(uint16_t word) {
+    keys.push_back(word);
+}
+void Machine::redirect_stdin(const std::string& data) {
+    stdin_console = false;
+    stdin_data = data;
+    stdin_position = 0;
+}
+
+std::filesystem::path Machine::host_path(const std::string& dos_path) const {
+    DosPath p = split(*this, dos_path);
+    std::filesystem::path h = root / std::string(1, p.drive);
+    for (auto& part : p.parts) h /= part;
+    return h;
+}
+
+void Machine::write_file(const std::string& dos_path, const std::vector<uint8_t>& bytes) {
+    auto h = host_path(dos_path);
+    std::filesystem::create_directories(h.parent_path());
+    std::ofstream out(h, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> Machine::read_file(const std::string& dos_path) const {
+    std::ifstream in(host_path(dos_path), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Machine::file_exists(const std::string& dos_path) const {
+    return std::filesystem::is_regular_file(host_path(dos_path));
+}
+
+void Machine::make_directory(const std::string& dos_path) {
+    std::filesystem::create_directories(host_path(dos_path));
+}
+
+std::array<uint8_t, machine::video_page_bytes>& Machine::video(uint16_t segment) {
+    return segment == machine::monochrome_segment ? monochrome_video : color_video;
+}
+
+std::array<uint8_t, machine::video_page_bytes>& Machine::console_video() {
+    return video(video_mode == 7 ? machine::monochrome_segment : machine::color_segment);
+}
+
+std::string Machine::row_text(int row) {
+    std::string s;
+    for (int x = 1; x <= columns; ++x) s += static_cast<char>(character_at(row, x));
+    return s;
+}
+
+uint8_t Machine::character_at(int row, int column) {
+    return console_video()[((row - 1) * columns + (column - 1)) * 2];
+}
+
+uint8_t Machine::attribute_at(int row, int column) {
+    return console_video()[((row - 1) * columns + (column - 1)) * 2 + 1];
+}
+
+Machine& fresh() {
+    the_machine.reset();
+    the_machine = std::make_unique<Machine>();
+    return *the_machine;
+}
+
+Machine& current() {
+    if (!the_machine) fresh();
+    return *the_machine;
+}
+
+int run(const std::function<void()>& program) {
+    Machine& m = current();
+    m.processes.clear();
+    process();
+    try {
+        program();
+    } catch (const ProgramEnded& end) {
+        m.handles_open_at_end = static_cast<int>(m.processes.back().handles.size());
+        for (auto h : m.processes.back().handles) close_handle(m, h);
+        m.processes.clear();
+        return end.status;
+    }
+    m.processes.clear();
+    throw std::logic_error("the program returned instead of ending");
+}
+
+}  // namespace sim

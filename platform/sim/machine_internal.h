@@ -1,0 +1,32 @@
+// The parts of the scripted machine (machine.cpp) that its DOS services
+// (dos_services.cpp) and BIOS services (bios_services.cpp) work with.
+#pragma once
+
+#include <string>
+
+#include "platform/sim/sim.h"
+
+namespace sim {
+
+std::string upper(std::string s);
+
+// A DOS path in its one spelling: drive letter, "\" and the components from
+// the root, the current directory and "." and ".." resolved, upper case.
+std::string normal(const Machine& m, const std::string& path);
+
+// The running process; the program under test when nothing was loaded.
+Process& process();
+
+// Takes the fault that fires on this call of `op`, if any.
+bool take_fault(Machine& m, Op op, Fault& out);
+// A fault's error as the DOS call returns it.
+uint16_t fault_error(Machine& m, const Fault& f);
+
+// Closes `h` if it is open; a handle not open is left alone.
+void close_handle(Machine& m, machine::Handle h);
+
+// Counts a poll that found nothing to do; too many in a row throw Stalled
+// with `what`.
+void note_idle(Machine& m, const char* what);
+
+}  // namespace sim

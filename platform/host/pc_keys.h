@@ -42,16 +42,16 @@ struct ControlKey {
     uint16_t key;
 };
 inline constexpr ControlKey control_keys[] = {
-    {0, word(3, 0)},  // Ctrl+2 (Ctrl+@): NUL, an extended code
-    {8, word(14, 8)},  // Backspace
-    {0x7F, word(14, 8)},
-    {9, word(15, 9)},
-    {10, word(28, 10)},  // Ctrl+Enter
-    {13, word(28, 13)},
-    {28, word(43, 28)},
-    {29, word(27, 29)},
-    {30, word(7, 30)},
-    {31, word(12, 31)},
+    {0, word(3, 0)},      // Ctrl+2 (Ctrl+@): NUL, an extended code
+    {8, word(14, 8)},     // Backspace
+    {0x7F, word(14, 8)},  // Backspace, as most terminals send it
+    {9, word(15, 9)},     // Tab
+    {10, word(28, 10)},   // Ctrl+Enter
+    {13, word(28, 13)},   // Enter
+    {28, word(43, 28)},   // Ctrl+Backslash
+    {29, word(27, 29)},   // Ctrl+]
+    {30, word(7, 30)},    // Ctrl+6 (Ctrl+^)
+    {31, word(12, 31)},   // Ctrl+- (Ctrl+_)
 };
 
 // The word of a key with a character; Ctrl with a letter gives 1-26.

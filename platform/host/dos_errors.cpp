@@ -9,6 +9,8 @@ namespace host {
 namespace e = machine::dos_error;
 namespace c = machine::critical;
 
+constexpr uint16_t invalid_format = 11;  // DOS's error for a file that is no program
+
 DosFailure dos_failure(FileCall call, int error) {
     auto plain = [](uint16_t code) { return DosFailure{code, c::none, false}; };
     auto hard = [](uint8_t device) { return DosFailure{e::fail_on_int24, device, false}; };
@@ -62,6 +64,26 @@ DosFailure dos_failure(FileCall call, int error) {
     // full directory.
     if (call == FileCall::create) return plain(e::network_access_denied);
     return plain(e::access_denied);
+}
+
+uint16_t exec_failure(int error) {
+    switch (error) {
+        case 0:
+            return 0;
+        case ENOENT:
+            return e::file_not_found;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return e::path_not_found;
+        case ENOMEM:
+        case E2BIG:
+            return e::insufficient_memory;
+        case ENOEXEC:
+            return invalid_format;
+        default:
+            return e::access_denied;
+    }
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
 // The DOS error (and, for hard errors, the device error code) that stands
-// for a POSIX errno, per kind of file service.
+// for a POSIX errno, per kind of file service and for load-and-execute.
 #pragma once
 
 #include <stdint.h>
@@ -15,5 +15,9 @@ struct DosFailure {
 };
 
 DosFailure dos_failure(FileCall call, int error_number);
+
+// What load-and-execute (INT 21h AH=4Bh) returns when starting the program
+// ended with `error_number` (0: it ran).
+uint16_t exec_failure(int error_number);
 
 }  // namespace host

@@ -65,6 +65,9 @@ Host& machine_state();
 // The start code's part: sets up the machine for the program.
 void start_machine(int argc, char** argv);
 
+// The terminal's size in rows and columns, for the renderer.
+void read_window_size(Host& h);
+
 // Sends what changed on the page to the terminal in one write.
 void update_display(bool place_cursor = false);
 
@@ -74,6 +77,15 @@ void pump_keys(int timeout_ms);
 // The terminal as it was before the program: modes, colours, cursor.
 void release_terminal();
 void take_terminal();
+
+// Writes all of `data`, waiting while the terminal is busy, giving up when
+// it is gone. Async-signal-safe.
+void write_all(int fd, const char* data, size_t length);
+
+// Writes the bytes that give the terminal its colours and cursor back, as
+// they stand since the last update. Async-signal-safe: the signal handlers
+// give the terminal back with the same bytes.
+void write_release_bytes(int tty);
 
 std::array<uint8_t, 4000>& console_video();
 

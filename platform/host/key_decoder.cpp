@@ -1,83 +1,15 @@
 #include "platform/host/key_decoder.h"
 
-#include <array>
+#include <vector>
 
 #include "platform/host/cp437.h"
+#include "platform/host/pc_keys.h"
 
 namespace host {
 
 namespace {
 
-constexpr uint8_t esc = 0x1B;
-
-uint16_t word(uint8_t scan, uint8_t character) {
-    return static_cast<uint16_t>(scan << 8 | character);
-}
-
-// Scan codes of the US keyboard for the printable ASCII characters.
-constexpr std::array<uint8_t, 128> make_scan_codes() {
-    std::array<uint8_t, 128> s{};
-    const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-    const char* shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-    const uint8_t first[] = {2, 16, 30, 43};
-    for (int r = 0; r < 4; ++r) {
-        for (int i = 0; rows[r][i] != 0; ++i) {
-            s[static_cast<uint8_t>(rows[r][i])] = static_cast<uint8_t>(first[r] + i);
-            s[static_cast<uint8_t>(shifted[r][i])] = static_cast<uint8_t>(first[r] + i);
-        }
-    }
-    s[' '] = 57;
-    return s;
-}
-constexpr std::array<uint8_t, 128> scan_codes = make_scan_codes();
-static_assert(scan_codes['q'] == 16 && scan_codes['a'] == 30 && scan_codes['z'] == 44 && scan_codes['m'] == 50);
-static_assert(scan_codes['1'] == 2 && scan_codes['0'] == 11 && scan_codes['/'] == 53);
-
-// The word of a key with a character; Ctrl with a letter gives 1-26.
-uint16_t character_word(uint8_t c) {
-    switch (c) {
-        case 0:
-            return word(3, 0);  // Ctrl+2 (Ctrl+@): NUL, an extended code
-        case 8:
-        case 0x7F:
-            return word(14, 8);  // Backspace
-        case 9:
-            return word(15, 9);
-        case 10:
-            return word(28, 10);  // Ctrl+Enter
-        case 13:
-            return word(28, 13);
-        case 28:
-            return word(43, 28);
-        case 29:
-            return word(27, 29);
-        case 30:
-            return word(7, 30);
-        case 31:
-            return word(12, 31);
-        default:
-            break;
-    }
-    if (c >= 1 && c <= 26) return word(scan_codes['a' + c - 1], c);
-    if (c < 128) return word(scan_codes[c], c);
-    return word(0, c);
-}
-
-// Alt with a printable character: its key's extended code, or 0 for none.
-uint16_t alt_word(uint8_t c) {
-    if (c == 8 || c == 0x7F) return word(14, 0);
-    if (c == 9) return word(0xA5, 0);
-    if (c == 13) return word(28, 0);
-    if (c == ' ') return word(57, ' ');
-    if (c < 33 || c > 126) return 0;
-    uint8_t scan = scan_codes[c];
-    if (scan >= 2 && scan <= 11) return word(static_cast<uint8_t>(scan + 118), 0);  // top-row digits: 120-129
-    if (scan == 12) return word(0x82, 0);
-    if (scan == 13) return word(0x83, 0);
-    return word(scan, 0);
-}
-
-enum Modifier : unsigned { shift = 1, alt = 2, ctrl = 4 };
+using namespace pc_keys;
 
 // xterm's modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4,
 // Meta 8 (taken as Alt).
@@ -87,32 +19,6 @@ unsigned modifiers_of(int parameter) {
     unsigned m = bits & 7;
     if (bits & 8) m |= alt;
     return m;
-}
-
-// F1-F12 with modifiers; Alt outranks Ctrl, Ctrl outranks Shift.
-uint16_t function_word(int n, unsigned m) {
-    if (n >= 1 && n <= 10) {
-        int base = (m & alt) ? 104 : (m & ctrl) ? 94 : (m & shift) ? 84 : 59;
-        return word(static_cast<uint8_t>(base + n - 1), 0);
-    }
-    if (n == 11 || n == 12) {
-        int base = (m & alt) ? 139 : (m & ctrl) ? 137 : (m & shift) ? 135 : 133;
-        return word(static_cast<uint8_t>(base + n - 11), 0);
-    }
-    return 0;
-}
-
-// The cursor and editing keys: plain (also with Shift), with Ctrl, with Alt.
-struct EditKey {
-    uint8_t plain, with_ctrl, with_alt;
-};
-constexpr EditKey home{0x47, 0x77, 0x97}, up{0x48, 0x8D, 0x98}, page_up{0x49, 0x84, 0x99}, left{0x4B, 0x73, 0x9B},
-    center{0x4C, 0x8F, 0}, right{0x4D, 0x74, 0x9D}, end{0x4F, 0x75, 0x9F}, down{0x50, 0x91, 0xA0},
-    page_down{0x51, 0x76, 0xA1}, insert{0x52, 0x92, 0xA2}, del{0x53, 0x93, 0xA3};
-
-uint16_t edit_word(const EditKey& k, unsigned m) {
-    uint8_t code = (m & alt) ? k.with_alt : (m & ctrl) ? k.with_ctrl : k.plain;
-    return word(code, 0);
 }
 
 // The final letter of CSI or SS3 forms that name a key by letter.
@@ -195,39 +101,13 @@ uint16_t tilde_key(int n, unsigned m) {
 
 // The keypad in application mode: ESC O p ... ESC O y are 0-9.
 bool keypad_key(uint8_t final, uint16_t& out) {
-    constexpr uint8_t digit_scans[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-    if (final >= 'p' && final <= 'y') {
-        out = word(digit_scans[final - 'p'], static_cast<uint8_t>('0' + final - 'p'));
-        return true;
+    for (const KeypadKey& k : keypad_keys) {
+        if (k.final == final) {
+            out = k.key;
+            return true;
+        }
     }
-    switch (final) {
-        case 'M':
-            out = word(0xE0, 13);
-            return true;
-        case 'j':
-            out = word(0x37, '*');
-            return true;
-        case 'k':
-            out = word(0x4E, '+');
-            return true;
-        case 'l':
-            out = word(0x33, ',');
-            return true;
-        case 'm':
-            out = word(0x4A, '-');
-            return true;
-        case 'n':
-            out = word(0x53, '.');
-            return true;
-        case 'o':
-            out = word(0xE0, '/');
-            return true;
-        case 'X':
-            out = word(0x0D, '=');
-            return true;
-        default:
-            return false;
-    }
+    return false;
 }
 
 // A character key with modifiers, as CSI u reports it.
@@ -371,9 +251,11 @@ Result parse_escape(const KeyDecoder& d, std::string_view s) {
             uint8_t scan = static_cast<uint8_t>(inner.key >> 8);
             uint16_t key = inner.key;
             if ((inner.key & 0xFF) == 0) {
-                if (scan >= 59 && scan <= 68) key = word(static_cast<uint8_t>(scan + 45), 0);
-                for (const EditKey* k : {&home, &up, &page_up, &left, &right, &end, &down, &page_down, &insert, &del})
-                    if (scan == k->plain) key = word(k->with_alt, 0);
+                const FunctionRun& f = function_runs[0];  // F1-F10
+                if (scan >= f.plain && scan <= f.plain + (f.last - f.first))
+                    key = word(static_cast<uint8_t>(scan - f.plain + f.with_alt), 0);
+                for (const EditKey& k : edit_keys)
+                    if (scan == k.plain && k.with_alt != 0) key = word(k.with_alt, 0);
             }
             return {Parse::complete, inner.length + 1, key};
         }

@@ -56,6 +56,25 @@ TEST(DosErrors, MapErrnoPerFileService) {
     }
 }
 
+// Why a program could not be started, as load-and-execute returns it.
+TEST(DosErrors, LoadAndExecuteTellsWhyNoProgramRan) {
+    const struct {
+        int error;
+        uint16_t dos;
+    } cases[] = {
+        {0, e::none},
+        {ENOENT, e::file_not_found},
+        {ENOTDIR, e::path_not_found},
+        {ELOOP, e::path_not_found},
+        {ENOMEM, e::insufficient_memory},
+        {E2BIG, e::insufficient_memory},  // the arguments and environment do not fit
+        {ENOEXEC, 11},                    // invalid format: the file is no program
+        {EACCES, e::access_denied},
+        {ETXTBSY, e::access_denied},
+    };
+    for (const auto& k : cases) EXPECT_EQ(host::exec_failure(k.error), k.dos) << "errno " << k.error;
+}
+
 // Through the error report's own table: each real cause reads as its message.
 TEST(DosErrors, EveryCauseReachesItsMessage) {
     struct M {

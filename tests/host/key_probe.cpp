@@ -15,15 +15,6 @@ void number(char* out, unsigned value) {
     out[2] = static_cast<char>('0' + value % 10);
 }
 
-void hold(float seconds) {
-    float start = seconds_since_midnight();
-    for (;;) {
-        float d = seconds_since_midnight() - start;
-        if (d < 0) d = -d;
-        if (d >= seconds) return;
-    }
-}
-
 }  // namespace
 
 [[noreturn]] void program_main() {
@@ -57,7 +48,7 @@ void hold(float seconds) {
         if (!is_extended(k) && key_code(k) == 'e') set_colors(c, 99, 0);  // out of range: the error report
         if (!is_extended(k) && key_code(k) == 'h') {
             move_cursor(c, 11, 20, 0);
-            hold(2.0f);
+            wait_for_clock(2.0f);
             move_cursor(c, 25, 1);
             write_text(c, "held", false);
         }

@@ -1,0 +1,31 @@
+// The Linux machine's signal handlers. A handler may touch only what was
+// set before the signal came, so the terminal code tells them here which
+// terminal is ours and in which modes.
+#pragma once
+
+#include <termios.h>
+
+namespace host {
+
+// Stop signals give the terminal back and end the program, Ctrl+Z gives it
+// back while the program is suspended, a crash gives it back before the
+// crash goes on, a change of window size asks for a redraw.
+void install_signals();
+
+// The terminal `tty`: its own modes `saved`, and `raw`, the mode the
+// program runs it in.
+void signals_know_terminal(int tty, const termios& saved, const termios& raw);
+
+// Whether the terminal is in the program's mode, for a handler to give back.
+void set_terminal_taken(bool taken);
+
+// Whether the window changed size, or the program came back from being
+// suspended, since the last call: either way the screen is drawn anew.
+bool window_resized();
+
+// The terminal has gone away while the program reads its keys (its hangup
+// signal ignored, or not sent): no key will ever come. The program ends as
+// the hangup signal ends it, writing nothing.
+void terminal_gone();
+
+}  // namespace host

@@ -1,0 +1,142 @@
+// The terminal as the PC's screen and keyboard: taken into the program's
+// mode and given back, the page drawn into it, its key bytes decoded into
+// the BIOS keyboard buffer.
+#include <errno.h>
+#include <poll.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host/host.h"
+#include "platform/host/signals.h"
+
+namespace host {
+
+namespace {
+
+// The bytes that give the terminal its colours and cursor back, kept
+// where a signal handler can write them (release_sequence gives at most
+// 14).
+char release_bytes[32];
+size_t release_length = 0;
+
+void keep_release_bytes(const Renderer& renderer) {
+    std::string release = release_sequence(renderer);
+    if (release.size() > sizeof release_bytes) return;
+    release_length = 0;  // a signal meanwhile writes nothing rather than half
+    ::memcpy(release_bytes, release.data(), release.size());
+    release_length = release.size();
+}
+
+}  // namespace
+
+void write_all(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+            continue;
+        }
+        if (n <= 0) return;  // the terminal is gone
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+void write_release_bytes(int tty) {
+    if (release_length > 0) write_all(tty, release_bytes, release_length);
+}
+
+int64_t now_ms() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void take_terminal() {
+    Host& h = machine_state();
+    if (h.tty < 0 || h.raw) return;
+    if (::tcgetattr(h.tty, &h.saved) != 0) return;
+    termios t = h.saved;
+    // Every key as it is typed, nothing echoed; Ctrl+C and Ctrl+\ still
+    // stop the program and Ctrl+Z still suspends it.
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    signals_know_terminal(h.tty, h.saved, t);
+    keep_release_bytes(h.renderer);
+    if (::tcsetattr(h.tty, TCSANOW, &t) != 0) return;
+    h.raw = true;
+    set_terminal_taken(true);
+}
+
+void release_terminal() {
+    Host& h = machine_state();
+    if (!h.raw) return;
+    if (h.drawn) write_release_bytes(h.tty);
+    set_terminal_taken(false);
+    ::tcsetattr(h.tty, TCSANOW, &h.saved);
+    h.raw = false;
+}
+
+void update_display(bool place_cursor) {
+    Host& h = machine_state();
+    if (h.tty < 0) return;
+    if (window_resized()) {
+        read_window_size(h);
+        h.renderer.valid = false;
+        if (h.drawn) h.dirty = true;
+    }
+    if (!h.dirty && !place_cursor && h.pending.empty()) return;
+    std::string out;
+    out.swap(h.pending);
+    if (h.dirty || (place_cursor && h.drawn)) {
+        const auto& page = console_video();
+        bool visible = (h.cursor_shape & 0x2000) == 0 && (h.cursor_shape >> 8 & 0x1F) <= (h.cursor_shape & 0x1F);
+        int height = (h.cursor_shape & 0x1F) - (h.cursor_shape >> 8 & 0x1F) + 1;
+        int style = h.cursor_shape == h.start_shape ? 0 : height <= 3 ? 4 : 2;
+        Frame f{page.data(), h.cursor_row, h.cursor_column, visible, style};
+        out += render(h.renderer, f, place_cursor);
+        h.drawn = true;
+        h.dirty = false;
+        // A signal now leaves the terminal with this cursor style reset too.
+        keep_release_bytes(h.renderer);
+    }
+    if (!out.empty()) write_all(h.tty, out.data(), out.size());
+}
+
+void pump_keys(int timeout_ms) {
+    Host& h = machine_state();
+    int64_t deadline = key_deadline(h.decoder);
+    if (deadline >= 0) {
+        int64_t left = deadline - now_ms();
+        if (left < timeout_ms) timeout_ms = static_cast<int>(left < 0 ? 0 : left);
+    }
+    if (!h.keys_from_tty) {
+        if (timeout_ms > 0) {
+            timespec t{0, static_cast<long>(timeout_ms) * 1000000};
+            ::nanosleep(&t, nullptr);
+        }
+        return;
+    }
+    pollfd p{h.tty, POLLIN, 0};
+    int ready = ::poll(&p, 1, timeout_ms);
+    if (ready > 0 && (p.revents & POLLIN) != 0) {
+        char buffer[256];
+        ssize_t n = ::read(h.tty, buffer, sizeof buffer);
+        if (n > 0) decode_keys(h.decoder, std::string_view(buffer, static_cast<size_t>(n)), now_ms(), h.keys);
+        // A terminal that is ready and yields nothing (end of file, EIO)
+        // has been hung up.
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_gone();
+    } else if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        terminal_gone();
+    }
+    expire_keys(h.decoder, now_ms(), h.keys);
+}
+
+}  // namespace host

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "color/editor_screen.h"
+#include "common/clock.h"
 #include "common/keyboard.h"
 #include "common/program_end.h"
 
@@ -36,10 +37,6 @@ constexpr Blanks make_blanks() {
     return b;
 }
 constexpr Blanks blanks = make_blanks();
-
-void write(Console& console, std::string_view text, bool line_end) {
-    write_text(console, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), line_end);
-}
 
 void echo(Console& console, uint8_t character) {
     write_text(console, &character, 1, false);

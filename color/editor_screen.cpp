@@ -27,10 +27,6 @@ constexpr uint8_t white = 15;
 constexpr uint8_t black = 0;
 constexpr uint8_t letter_x = 'x';
 
-void write(Console& console, std::string_view text, bool line_end) {
-    write_text(console, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), line_end);
-}
-
 }  // namespace
 
 void draw_editor_screen(Console& console) {

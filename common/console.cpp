@@ -117,10 +117,6 @@ void put_byte(Console& c, uint8_t byte) {
 
 }  // namespace
 
-uint16_t thin_cursor_shape(const Console& c) {
-    return c.monochrome_mode ? 0x0C0C : 0x0707;
-}
-
 Console start_console(const char* module_name) {
     Console c{};
     c.module_name = module_name;

@@ -4,45 +4,8 @@
 
 #include <stdint.h>
 
+#include "common/console_state.h"
 #include "platform/machine.h"
-
-// The adapter kind is kept as the segment of its video buffer.
-enum class AdapterKind : uint16_t {
-    Monochrome = machine::monochrome_segment,
-    Color = machine::color_segment,
-};
-
-constexpr uint8_t screen_rows = 25;
-constexpr uint8_t window_rows = 24;  // rows 1-24 scroll; row 25 never does
-constexpr uint8_t max_open_files = 4;
-
-// One program run's console state. Every operation takes it explicitly.
-struct Console {
-    const char* module_name;  // eight characters, shown in the error report
-
-    // Cursor, 1-based. The column runs to columns + 1, the place after the
-    // last column of the row.
-    uint8_t row;
-    uint8_t column;
-    uint8_t columns;  // of the display's text mode: 40 or 80
-    bool visible;
-    // Visibility last given to the display's cursor; -1 before the first
-    // operation that places the cursor, which leaves it as the program found it.
-    int8_t shown;
-
-    uint8_t foreground;
-    uint8_t background;
-    uint8_t attribute;
-
-    uint16_t segment;         // video buffer the console writes text into
-    uint16_t target_segment;  // of store_video_byte; 0 until detect_adapter
-    bool monochrome_mode;     // display in video mode 7
-    bool ega_monochrome;      // an EGA in the monochrome text mode
-    uint16_t start_shape;     // display cursor shape at program start
-
-    machine::Handle open_files[max_open_files];
-    uint8_t open_file_count;
-};
 
 // Takes the display as it is: cursor where the display has it, 7 on 0.
 Console start_console(const char* module_name);
@@ -56,6 +19,3 @@ void move_cursor(Console& console, int row, int column, int visible = -1);
 void write_text(Console& console, const uint8_t* text, uint16_t length, bool line_end);
 void write_text(Console& console, const char* text, bool line_end);
 void store_video_byte(Console& console, uint16_t offset, uint8_t value);
-
-// The cursor shape of a shown cursor: a thin line at the bottom of its cell.
-uint16_t thin_cursor_shape(const Console& console);

@@ -1,8 +1,9 @@
-// Key strokes and the clock.
+// Key strokes.
 #pragma once
 
 #include <stdint.h>
 
+#include "common/clock.h"
 #include "common/console.h"
 
 // What a keyboard poll yields: nothing, one character code, or NUL followed
@@ -30,10 +31,3 @@ KeyStroke poll_key(Console& console);
 
 // Polls until a key comes.
 KeyStroke wait_for_key(Console& console);
-
-// Seconds since midnight, 0 <= value < 86400, with hundredths.
-float seconds_since_midnight();
-
-// Reads the clock until it has moved by `seconds`, measured as an absolute
-// difference, so that a wait across midnight ends at the rollover.
-void wait_for_clock(float seconds);

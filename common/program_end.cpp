@@ -1,6 +1,6 @@
 #include "common/program_end.h"
 
-#include "common/keyboard.h"
+#include "common/clock.h"
 
 namespace {
 

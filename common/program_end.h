@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "common/console.h"
+#include "common/console_state.h"
 #include "common/errors.h"
 
 constexpr uint8_t exit_normal = 0;

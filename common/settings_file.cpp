@@ -1,5 +1,6 @@
 #include "common/settings_file.h"
 
+#include "common/environment.h"
 #include "common/program_end.h"
 
 namespace {
@@ -24,14 +25,7 @@ void seek_record(Console& c, SettingsFile file, uint16_t record, Site place) {
 PathText program_directory(Console& c) {
     PathText path{};
     if (machine::dos_version().major >= 3) {
-        // Skip the environment strings up to the empty one that ends them,
-        // then the word after it; the program's path follows.
-        uint16_t at = 0;
-        while (machine::environment_byte(at) != 0) {
-            while (machine::environment_byte(at) != 0) ++at;
-            ++at;
-        }
-        at = static_cast<uint16_t>(at + 3);
+        uint16_t at = program_path_offset();
         for (uint8_t ch; (ch = machine::environment_byte(at)) != 0; ++at) append(c, path, static_cast<char>(ch));
     }
     machine::PathRules rules = machine::path_rules();

@@ -1,40 +1,24 @@
 #include "reset/command_interpreter.h"
 
+#include "common/environment.h"
+
 namespace {
 
-constexpr char comspec_prefix[] = "COMSPEC=";
-constexpr uint16_t comspec_prefix_length = sizeof comspec_prefix - 1;
 constexpr uint8_t carriage_return = 13;
-// The environment lies within one segment.
-constexpr uint32_t environment_limit = 0x10000;
-
-uint8_t env(uint32_t at) {
-    return at < environment_limit ? machine::environment_byte(static_cast<uint16_t>(at)) : 0;
-}
 
 }  // namespace
 
 bool find_interpreter(InterpreterPath& path) {
-    uint32_t at = 0;
-    while (env(at) != 0) {
-        // Each string on its own: a mismatch stops at its NUL at the latest.
-        uint16_t same = 0;
-        while (same < comspec_prefix_length && env(at + same) == static_cast<uint8_t>(comspec_prefix[same])) ++same;
-        if (same == comspec_prefix_length) {
-            uint32_t from = at + comspec_prefix_length;
-            uint16_t length = 0;
-            for (uint8_t c; (c = env(from + length)) != 0; ++length) {
-                // A cut path would name some other program.
-                if (length + 1u >= max_interpreter_path) return false;
-                path.text[length] = static_cast<char>(c);
-            }
-            path.text[length] = 0;
-            return true;
-        }
-        while (env(at) != 0) ++at;
-        ++at;
+    uint16_t value = find_environment_value("COMSPEC=");
+    if (value == 0) return false;
+    uint16_t length = 0;
+    for (uint8_t c; (c = machine::environment_byte(static_cast<uint16_t>(value + length))) != 0; ++length) {
+        // A cut path would name some other program.
+        if (length + 1u >= max_interpreter_path) return false;
+        path.text[length] = static_cast<char>(c);
     }
-    return false;
+    path.text[length] = 0;
+    return true;
 }
 
 bool build_command_tail(const char* command, CommandTail& tail) {

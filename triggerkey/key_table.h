@@ -63,6 +63,14 @@ constexpr bool same_text(const char* a, const char* b) {
     return true;
 }
 
+// Name i of key_characters is the name of entry i, so a position there is
+// the number of an entry.
+constexpr bool characters_follow_entries(const KeyTable& t) {
+    for (uint8_t i = 0; i < key_table_size; ++i)
+        if (t.key_characters[i] != t.entries[i].name) return false;
+    return t.key_characters[key_table_size] == 0;
+}
+
 constexpr bool codes_in_range(const KeyTable& t) {
     for (const KeyEntry& e : t.entries)
         if (e.code < 16 || e.code > 129) return false;
@@ -88,6 +96,7 @@ inline constexpr KeyTable key_table = key_table_detail::build();
 
 static_assert(sizeof key_table.entries / sizeof key_table.entries[0] == 36, "36 keys");
 static_assert(key_table_detail::same_text(key_table.key_characters, "1234567890QWERTYUIOPASDFGHJKLZXCVBNM"));
+static_assert(key_table_detail::characters_follow_entries(key_table));
 static_assert(key_table_detail::codes_in_range(key_table), "stored codes lie in 16-129");
 static_assert(key_table_detail::names_unique(key_table), "no character names two keys");
 static_assert(key_table_detail::names_are_digits_or_capitals(key_table));
@@ -114,8 +123,9 @@ static_assert(last_function_key + alt_function_key_offset == 113, "Alt+F10 is 11
 // The table of the 36 keys; it is the same on every run.
 const KeyTable& load_key_table();
 
-// The 1-based entry whose name is c, or 0. Exact: a lower-case letter is not
-// found, and neither is NUL.
+// The 1-based number of the entry whose name is c, or 0: its index in
+// `entries` plus one, which is also c's position in key_characters. Exact:
+// a lower-case letter is not found, and neither is NUL.
 uint8_t find_key_entry(const KeyTable& table, uint8_t c);
 
 struct FunctionKeyLookup {

@@ -9,6 +9,7 @@
 // window; "v" stores attribute bytes straight into the video buffer; "t"
 // shows the clock with the bits of its single-precision value and a check
 // sum of the values of 10000 hundredths spread over the day.
+#include "common/clock.h"
 #include "common/console.h"
 #include "common/keyboard.h"
 #include "common/program_end.h"

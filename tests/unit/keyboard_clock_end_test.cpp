@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/keyboard.h"
 #include "common/settings_file.h"
 #include "sim_run.h"

@@ -3,7 +3,6 @@
 
 #include <stdint.h>
 
-#include "common/clock.h"
 #include "common/console.h"
 
 // What a keyboard poll yields: nothing, one character code, or NUL followed

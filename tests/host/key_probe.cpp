@@ -2,6 +2,7 @@
 // PC character in its own attribute byte and every key stroke it gets.
 //   q  ends the program        e  fails through the error report
 //   h  holds two seconds on the clock, then shows "held"
+#include "common/clock.h"
 #include "common/console.h"
 #include "common/errors.h"
 #include "common/keyboard.h"

@@ -28,8 +28,9 @@ constexpr uint16_t invalid_handle = 6;
 constexpr uint16_t insufficient_memory = 8;
 constexpr uint16_t invalid_access_code = 12;
 constexpr uint16_t invalid_drive = 15;
-// 19-31: the hard-error conditions, as DOS reports them when a critical
-// error is failed: error = 19 + critical-error code.
+// 19-33: the hard-error conditions, as DOS reports them when a critical
+// error is failed: error = 19 + critical-error code, up to the sharing
+// (32) and lock (33) violations.
 constexpr uint16_t write_protected = 19;
 constexpr uint16_t general_failure = 31;
 constexpr uint16_t sharing_violation = 32;
@@ -56,6 +57,10 @@ constexpr uint8_t sector_not_found = 0x08;
 constexpr uint8_t write_fault = 0x0A;
 constexpr uint8_t read_fault = 0x0B;
 constexpr uint8_t general_failure = 0x0C;
+// Another program holds the file with sharing or lock restrictions (DOS 3.0
+// on, with SHARE).
+constexpr uint8_t sharing_violation = 0x0D;
+constexpr uint8_t lock_violation = 0x0E;
 constexpr uint8_t none = 0xFF;
 }  // namespace critical
 

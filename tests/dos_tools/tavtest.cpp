@@ -1,7 +1,9 @@
 // TAVTEST PROGRAM.COM: runs a program under the key feeder (feeder.S).
 //
 // Reads the key script KEYS.BIN (16-bit BIOS key words; FFFFh marks a
-// snapshot of the screen), hooks INT 16h, runs the program, takes a last
+// snapshot of the screen), and MEMORY.BIN when there (a 16-bit count of
+// paragraphs: the largest free block is cut down to it, as a resident
+// program would leave it), hooks INT 16h, runs the program, takes a last
 // snapshot after it ends and writes every snapshot to SCREENS.BIN (4000
 // bytes each) and the program's end to STATUS.BIN (exit status, kind of
 // end, number of snapshots, error of the start). Shows nothing itself.
@@ -48,12 +50,22 @@ void read_program_name() {
     program[n] = 0;
 }
 
-uint16_t load_script() {
-    machine::DosResult f = machine::dos_open("KEYS.BIN", machine::access::read_only);
+// Up to `count` bytes of the file `name` into `into`: how many were read.
+uint16_t load_file(const char* name, void* into, uint16_t count) {
+    machine::DosResult f = machine::dos_open(name, machine::access::read_only);
     if (f.error != 0) return 0;
-    machine::DosResult r = machine::dos_read(f.value, script, sizeof script);
+    machine::DosResult r = machine::dos_read(f.value, into, count);
     machine::dos_close(f.value);
     return r.error == 0 ? r.value : 0;
+}
+
+// Takes memory from the largest free block until `paragraphs` are left in
+// it; DOS gives the taken block back when TAVTEST ends. The program's
+// environment comes out of what is left.
+void leave_free(uint16_t paragraphs) {
+    uint16_t largest = dos::dos_call(0x4800, 0xFFFF).bx;  // fails, and tells the largest
+    // The block taken needs one paragraph of its own for DOS's header.
+    if (largest > paragraphs + 1u) dos::dos_call(0x4800, static_cast<uint16_t>(largest - paragraphs - 1));
 }
 
 void set_int16(uint16_t segment, uint16_t offset) {
@@ -70,7 +82,9 @@ void set_int16(uint16_t segment, uint16_t offset) {
 
 void program_main() {
     read_program_name();
-    uint16_t script_bytes = load_script();
+    uint16_t script_bytes = load_file("KEYS.BIN", script, sizeof script);
+    uint16_t free_paragraphs = 0;
+    bool cut_memory = load_file("MEMORY.BIN", &free_paragraphs, sizeof free_paragraphs) == sizeof free_paragraphs;
     machine::shrink_memory();
 
     uint8_t status[4] = {0, 0, 0, 0};
@@ -82,6 +96,7 @@ void program_main() {
         machine::terminate(1);
     }
     feeder_snapshot_segment = r.ax;
+    if (cut_memory) leave_free(free_paragraphs);
     feeder_slots = slots;
     feeder_count = 0;
     feeder_next = dos::near_offset(script);

@@ -59,7 +59,7 @@ std::string configuration(const Scenario& s, const fs::path& drive) {
     std::ostringstream c;
     c << "[sdl]\noutput=surface\nautolock=false\n"
       << "[dosbox]\nmachine=" << name(s.machine) << "\nmemsize=4\n"
-      << "[cpu]\ncore=normal\ncycles=max\n"
+      << "[cpu]\ncore=normal\ncputype=" << s.cputype << "\ncycles=max\n"
       << "[mixer]\nnosound=true\n"
       << "[speaker]\npcspeaker=false\ntandy=off\n"
       << "[sblaster]\nsbtype=none\n"
@@ -72,6 +72,22 @@ std::string configuration(const Scenario& s, const fs::path& drive) {
 }
 
 }  // namespace
+
+Bytes built_program(const std::string& program) {
+    return read_all(fs::path(TAV_DOS_DIR) / (program + ".COM"));
+}
+
+uint32_t linked_value(const std::string& program, const std::string& symbol) {
+    // GNU ld lists an assignment as "0x<value>  <symbol> = <expression>".
+    std::ifstream map(fs::path(TAV_DOS_DIR) / (program + ".map"));
+    std::string value, name;
+    for (std::string line; std::getline(map, line);) {
+        std::istringstream words(line);
+        if (words >> value >> name && name == symbol && value.rfind("0x", 0) == 0)
+            return static_cast<uint32_t>(std::stoul(value, nullptr, 16));
+    }
+    return 0;
+}
 
 Outcome run_in_dosbox(const Scenario& s) {
     Outcome out;
@@ -88,6 +104,7 @@ Outcome run_in_dosbox(const Scenario& s) {
     std::map<std::string, std::string> copies(s.stand_ins.begin(), s.stand_ins.end());
     for (auto& p : programs) copies[p] = p;
     for (auto& [built, as] : copies) {
+        if (s.files.count(as + ".COM") != 0) continue;
         fs::path com = build / (built + ".COM");
         if (!fs::exists(com)) {
             out.problem = com.string() + " is missing: build the DOS programs first (make)";
@@ -105,6 +122,9 @@ Outcome run_in_dosbox(const Scenario& s) {
         keys.push_back(static_cast<uint8_t>(w >> 8));
     }
     write_all(drive / "KEYS.BIN", keys);
+    if (s.free_paragraphs != 0)
+        write_all(drive / "MEMORY.BIN", Bytes{static_cast<uint8_t>(s.free_paragraphs & 0xFF),
+                                              static_cast<uint8_t>(s.free_paragraphs >> 8)});
     std::ofstream(folder.path / "dosbox.conf") << configuration(s, drive);
     ::chmod(folder.path.c_str(), 0777);
     ::chmod(drive.c_str(), 0777);
@@ -141,7 +161,7 @@ Outcome run_in_dosbox(const Scenario& s) {
     }
     for (auto& entry : fs::directory_iterator(drive)) {
         std::string file = upper(entry.path().filename().string());
-        if (file == "KEYS.BIN" || file == "SCREENS.BIN" || file == "STATUS.BIN" ||
+        if (file == "KEYS.BIN" || file == "MEMORY.BIN" || file == "SCREENS.BIN" || file == "STATUS.BIN" ||
             (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
             continue;
         out.files[file] = read_all(entry.path());

@@ -9,6 +9,11 @@ namespace dosbox {
 // feeder, with the .COM programs of the DOS build.
 Outcome run_in_dosbox(const Scenario& scenario);
 
+// NAME.COM of the DOS build, and the value of a symbol in its link map
+// NAME.map (0 when the map has none).
+Bytes built_program(const std::string& program);
+uint32_t linked_value(const std::string& program, const std::string& symbol);
+
 // The same on the simulated machine, with the program linked into this
 // test (its program_main). The key script is fed the way TAVTEST feeds it.
 Outcome run_on_sim(const Scenario& scenario, void (*program)());

@@ -34,10 +34,12 @@ inline std::ostream& operator<<(std::ostream& out, MachineType type) {
 
 struct Scenario {
     MachineType machine = MachineType::svga_s3;
+    std::string cputype = "auto";                  // DOSBox's processor: auto, 386, 486_slow, ...
+    uint16_t free_paragraphs = 0;                  // memory left for the program; 0: all there is
     std::string program;                           // TAVCOLOR, run from C:\ under the key feeder
     std::vector<std::string> extra;                // further programs copied to C:\ (TAVCOLOR for TAVFRESH)
     std::map<std::string, std::string> stand_ins;  // a program of the build copied under another name
-    std::map<std::string, Bytes> files;            // on C:\, by name
+    std::map<std::string, Bytes> files;            // on C:\, by name; a PROGRAM.COM here is run instead of the build's
     std::set<std::string> read_only;               // of those, the ones without write permission
     Keys keys;
     bool unprivileged = false;  // DOSBox as a user that file modes bind

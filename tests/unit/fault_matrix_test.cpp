@@ -42,7 +42,9 @@ const Cause causes[] = {
     {"DOS 1 invalid function", e::invalid_function, c::none, false, access_error, access_error},
     {"DOS 2 file not found", e::file_not_found, c::none, false, access_error, access_error},
     {"DOS 3 path not found", e::path_not_found, c::none, false, "Path not found", "Path not found"},
-    {"DOS 4 too many open files", e::too_many_open_files, c::none, false, "Too many files", "Too many files"},
+    // No free handle is a refusal of access, also on the create: only a
+    // full directory makes "Too many files".
+    {"DOS 4 too many open files", e::too_many_open_files, c::none, false, access_error, access_error},
     {"DOS 5 access denied", e::access_denied, c::none, false, access_error, "Too many files"},
     {"DOS 6 invalid handle", e::invalid_handle, c::none, false, access_error, access_error},
     {"DOS 8 insufficient memory", e::insufficient_memory, c::none, false, access_error, access_error},
@@ -63,10 +65,12 @@ const Cause causes[] = {
     {"DOS 29 write fault", 29, c::none, false, "Device fault", "Device fault"},
     {"DOS 30 read fault", 30, c::none, false, io_error, io_error},
     {"DOS 31 general failure", 31, c::none, false, io_error, io_error},
+    // Another program holds the file with sharing or lock restrictions:
+    // 19 + device code 0Dh or 0Eh.
     {"DOS 32 sharing violation", e::sharing_violation, c::none, false, "Permission denied", "Permission denied"},
     {"DOS 33 lock violation", e::lock_violation, c::none, false, "Permission denied", "Permission denied"},
     {"DOS 65 access denied by the file system", e::network_access_denied, c::none, false, access_error, access_error},
-    {"DOS 82 no directory entry", e::cannot_make_directory_entry, c::none, false, "Too many files", "Too many files"},
+    {"DOS 82 no directory entry", e::cannot_make_directory_entry, c::none, false, access_error, "Too many files"},
     // Hard errors caught by the programs' own handler: DOS fails the call
     // (error 83) and the device code tells the condition.
     {"hard error 00h write-protected", 0, c::write_protected, false, "Permission denied", "Permission denied"},
@@ -82,6 +86,8 @@ const Cause causes[] = {
     {"hard error 0Ah write fault", 0, c::write_fault, false, "Device fault", "Device fault"},
     {"hard error 0Bh read fault", 0, c::read_fault, false, io_error, io_error},
     {"hard error 0Ch general failure", 0, c::general_failure, false, io_error, io_error},
+    {"hard error 0Dh sharing violation", 0, c::sharing_violation, false, "Permission denied", "Permission denied"},
+    {"hard error 0Eh lock violation", 0, c::lock_violation, false, "Permission denied", "Permission denied"},
     {"hard error 0Fh invalid disk change", 0, 0x0F, false, io_error, io_error},
     // A write the disk does not take in full.
     {"disk full", 0, c::none, true, "Disk full", "Disk full"},

@@ -130,7 +130,7 @@ const FaultCase fault_cases[] = {
      "Permission denied"},
     {"open: lock violation", {sim::Op::open, machine::dos_error::lock_violation}, "Permission denied"},
     {"open: no such drive", {sim::Op::open, machine::dos_error::invalid_drive}, "Device unavailable"},
-    {"open: too many open files", {sim::Op::open, machine::dos_error::too_many_open_files}, "Too many files"},
+    {"open: no free handle", {sim::Op::open, machine::dos_error::too_many_open_files}, "Path/File access error"},
     {"open: any other refusal", {sim::Op::open, machine::dos_error::invalid_access_code}, "Path/File access error"},
     {"open: drive not ready", {sim::Op::open, 0, machine::critical::drive_not_ready}, "Disk not ready"},
     {"create: directory full", {sim::Op::create, machine::dos_error::access_denied}, "Too many files"},

@@ -27,7 +27,7 @@
 #include "color/color_table.h"
 #include "editor_run.h"
 #include "screen_model.h"
-#include "three_programs.h"
+#include "tests/support/three_programs.h"
 
 namespace {
 

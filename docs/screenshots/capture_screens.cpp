@@ -20,25 +20,15 @@
 #include "platform/sim/sim.h"
 #include "tests/dosbox/expect_same.h"
 #include "tests/dosbox/runners.h"
+#include "tests/support/default_fields.h"
+#include "tests/support/key_script.h"
 
 void program_main();  // TAVCOLOR's, for the simulated machine
 
 namespace {
 
-using dosbox::Bytes;
-using dosbox::Keys;
-using dosbox::MachineType;
 using dosbox::Scenario;
 using dosbox::Screen;
-
-constexpr uint16_t esc = 0x011B;
-constexpr uint8_t f4 = 62;
-constexpr uint8_t f10 = 68;
-
-// Records 48-83 with the colour adapter's and the monochrome adapter's
-// default colours, as TAVCOLOR stores them.
-const char* const colour_defaults = "014001007001015001000003030023048023";
-const char* const monochrome_defaults = "015000007000001000000007015007112007";
 
 struct Shot {
     std::string name;
@@ -79,8 +69,8 @@ dosbox::Outcome in_dosbox(const Scenario& s) {
 std::vector<Shot> tavcolor_in_colour() {
     Scenario s;
     s.program = "TAVCOLOR";
-    s.files["tavdata"] = settings(colour_defaults);
-    s.keys.snapshot().extended(f4).text("7").snapshot().text("p").word(esc);
+    s.files["tavdata"] = settings(color_default_fields);
+    s.keys = "<Snapshot><F4>7<Snapshot>p<Esc>";
     dosbox::Outcome out = in_dosbox(s);
     if (out.screens.size() != 3) fail("TAVCOLOR in colour: " + std::to_string(out.screens.size()) + " screens");
     Shot editor{"tavcolor-editor", "color", out.screens[0]};
@@ -96,8 +86,8 @@ Shot tavcolor_on_monochrome() {
     Scenario s;
     s.machine = MachineType::hercules;
     s.program = "TAVCOLOR";
-    s.files["tavdata"] = settings(monochrome_defaults);
-    s.keys.snapshot().word(esc);
+    s.files["tavdata"] = settings(monochrome_default_fields);
+    s.keys = "<Snapshot><Esc>";
     dosbox::Outcome out = in_dosbox(s);
     if (out.screens.size() != 2) fail("TAVCOLOR on monochrome: " + std::to_string(out.screens.size()) + " screens");
     Shot editor{"tavcolor-monochrome", "monochrome", out.screens[0]};
@@ -111,10 +101,8 @@ Shot tavcolor_confirmation() {
     sim::Machine& m = sim::fresh();
     m.ega = true;
     m.program_path = "C:\\TAVCOLOR.COM";
-    m.write_file("C:\\tavdata", settings(colour_defaults));
-    m.type_extended(f4);
-    m.type("7p");
-    m.type_word(esc);
+    m.write_file("C:\\tavdata", settings(color_default_fields));
+    for (uint16_t word : key_words("<F4>7p<Esc>")) m.type_word(word);
     Shot shot{"tavcolor-changed", "color", {}};
     bool taken = false;
     m.on_clock_read = [&](sim::Machine& machine) {
@@ -135,8 +123,8 @@ Shot tavcolor_confirmation() {
 Shot tavrokey() {
     Scenario s;
     s.program = "TAVROKEY";
-    s.files["tavdata"] = settings(colour_defaults);
-    s.keys.extended(f10);
+    s.files["tavdata"] = settings(color_default_fields);
+    s.keys = "<F10>";
     dosbox::Outcome out = in_dosbox(s);
     if (out.screens.size() != 1) fail("TAVROKEY: " + std::to_string(out.screens.size()) + " screens");
     Shot shot{"tavrokey", "color", out.screens[0]};

@@ -36,8 +36,8 @@ outside() { python3 -c 'import sys; b=open(sys.argv[1],"rb").read(); print((b[:1
 records() { python3 -c 'import sys; b=open(sys.argv[1],"rb").read(); print(b[int(sys.argv[2])-1:int(sys.argv[3])].hex())' "$@"; }
 hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 
-colour_defaults=014001007001015001000003030023048023
-monochrome_defaults=015000007000001000000007015007112007
+colour_defaults=$(python3 "$root/tests/support/tav_support.py" COLOR_DEFAULTS)
+monochrome_defaults=$(python3 "$root/tests/support/tav_support.py" MONO_DEFAULTS)
 
 # ---- the archives
 "$root/scripts/make-dist" "$bin" "$dos" "$work/dist" >/dev/null

@@ -3,17 +3,19 @@
 // the program and leaves DOSBox.
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "runners.h"
+#include "tests/support/key_script.h"
 
 #ifndef TAV_DOS_DIR
 #error "TAV_DOS_DIR names the build tree of the DOS programs"
+#endif
+#ifndef TAV_RUN_UNPRIVILEGED
+#error "TAV_RUN_UNPRIVILEGED names tests/support/run-unprivileged"
 #endif
 
 namespace dosbox {
@@ -23,22 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int seconds_allowed = 60;
-constexpr uid_t unprivileged_id = 65534;  // nobody / nogroup
-
-Bytes read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_all(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // A folder that the unprivileged user may use too; gone at the end of the run.
 struct Folder {
@@ -74,7 +60,7 @@ std::string configuration(const Scenario& s, const fs::path& drive) {
 }  // namespace
 
 Bytes built_program(const std::string& program) {
-    return read_all(fs::path(TAV_DOS_DIR) / (program + ".COM"));
+    return read_bytes(fs::path(TAV_DOS_DIR) / (program + ".COM"));
 }
 
 uint32_t linked_value(const std::string& program, const std::string& symbol) {
@@ -113,35 +99,32 @@ Outcome run_in_dosbox(const Scenario& s) {
         fs::copy_file(com, drive / (as + ".COM"), fs::copy_options::overwrite_existing);
     }
     for (auto& [file, bytes] : s.files) {
-        write_all(drive / file, bytes);
+        write_bytes(drive / file, bytes);
         ::chmod((drive / file).c_str(), s.read_only.count(file) != 0 ? 0444 : 0666);
     }
     Bytes keys;
-    for (uint16_t w : s.keys.words) {
+    for (uint16_t w : key_words(s.keys)) {
         keys.push_back(static_cast<uint8_t>(w & 0xFF));
         keys.push_back(static_cast<uint8_t>(w >> 8));
     }
-    write_all(drive / "KEYS.BIN", keys);
+    write_bytes(drive / "KEYS.BIN", keys);
     if (s.free_paragraphs != 0)
-        write_all(drive / "MEMORY.BIN", Bytes{static_cast<uint8_t>(s.free_paragraphs & 0xFF),
+        write_bytes(drive / "MEMORY.BIN", Bytes{static_cast<uint8_t>(s.free_paragraphs & 0xFF),
                                               static_cast<uint8_t>(s.free_paragraphs >> 8)});
     std::ofstream(folder.path / "dosbox.conf") << configuration(s, drive);
     ::chmod(folder.path.c_str(), 0777);
     ::chmod(drive.c_str(), 0777);
 
-    std::string as_user;
-    if (s.unprivileged && ::geteuid() == 0)
-        as_user = "setpriv --reuid=" + std::to_string(unprivileged_id) + " --regid=" + std::to_string(unprivileged_id) +
-                  " --clear-groups ";
+    std::string as_user = s.unprivileged ? TAV_RUN_UNPRIVILEGED " " : "";
     std::string command = "cd '" + folder.path.string() + "' && HOME='" + folder.path.string() +
                           "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
                           std::to_string(seconds_allowed) + " " + as_user +
                           "dosbox -conf dosbox.conf -noconsole -exit </dev/null >log.txt 2>&1";
     int rc = std::system(command.c_str());
-    Bytes status = read_all(drive / "STATUS.BIN");
+    Bytes status = read_bytes(drive / "STATUS.BIN");
     if (rc != 0 || status.size() != 4) {
         out.problem = "DOSBox did not finish the run (status " + std::to_string(rc) + "):\n" + [&] {
-            Bytes log = read_all(folder.path / "log.txt");
+            Bytes log = read_bytes(folder.path / "log.txt");
             return std::string(log.begin(), log.end());
         }();
         return out;
@@ -152,7 +135,7 @@ Outcome run_in_dosbox(const Scenario& s) {
     }
     out.ran = true;
     out.exit_status = status[0];
-    Bytes screens = read_all(drive / "SCREENS.BIN");
+    Bytes screens = read_bytes(drive / "SCREENS.BIN");
     for (size_t at = 0; at + 4000 <= screens.size(); at += 4000) {
         Screen screen;
         std::copy(screens.begin() + static_cast<long>(at), screens.begin() + static_cast<long>(at + 4000),
@@ -164,7 +147,7 @@ Outcome run_in_dosbox(const Scenario& s) {
         if (file == "KEYS.BIN" || file == "MEMORY.BIN" || file == "SCREENS.BIN" || file == "STATUS.BIN" ||
             (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
             continue;
-        out.files[file] = read_all(entry.path());
+        out.files[file] = read_bytes(entry.path());
     }
     return out;
 }

@@ -21,14 +21,13 @@ TEST_P(DosTest, KeysScreensAndRecordsMatchTheSimulatedMachine) {
     s.machine = GetParam();
     s.program = "DOSTEST";
     s.files["tavdata"] = tavro_settings();
-    s.keys.snapshot().text("a").snapshot().extended(60).word(0x8500).snapshot().text("v").snapshot().text("s");
-    s.keys.snapshot().word(0x011B);
+    s.keys = "<Snapshot>a<Snapshot><F2><F11><Snapshot>v<Snapshot>s<Snapshot><Esc>";
     Outcome dos = run_in_dosbox(s);
     Outcome sim = run_on_sim(s, program_main);
     expect_same(sim, dos);
     ASSERT_TRUE(dos.ran) << dos.problem;
     ASSERT_EQ(dos.screens.size(), 6u);
-    bool mono = GetParam() == MachineType::hercules;
+    bool mono = facts_of(GetParam()).monochrome;
     EXPECT_EQ(row_text(dos.screens[0], 1).substr(0, 18), mono ? "Monochrome adapter" : "Colour adapter    ");
     EXPECT_EQ(row_text(dos.screens[0], 3).substr(0, 26), "Records 48-50: 86 87 88   ");
     EXPECT_EQ(row_text(dos.screens[2], 6).substr(0, 9), "Key 0 60 ");
@@ -42,14 +41,14 @@ TEST_P(DosTest, KeysScreensAndRecordsMatchTheSimulatedMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, DosTest,
-                         ::testing::Values(MachineType::svga_s3, MachineType::ega, MachineType::hercules),
+                         ::testing::ValuesIn(all_machine_types),
                          [](const auto& info) { return std::string(name(info.param)); });
 
 TEST(DosTestReport, IllegalCursorMoveEndsWithTheReportAfterAKey) {
     Scenario s;
     s.program = "DOSTEST";
     s.files["tavdata"] = tavro_settings();
-    s.keys.text("x").snapshot().text("q");
+    s.keys = "x<Snapshot>q";
     Outcome dos = run_in_dosbox(s);
     Outcome sim = run_on_sim(s, program_main);
     expect_same(sim, dos);
@@ -68,7 +67,7 @@ TEST(DosTestReport, ReadOnlySettingsFileFailsAtTheFirstWriteAndStaysAsItWas) {
     s.files["tavdata"] = tavro_settings();
     s.read_only.insert("tavdata");
     s.unprivileged = true;
-    s.keys.text("a").word(0x011B).snapshot().text("q");
+    s.keys = "a<Esc><Snapshot>q";
     Outcome dos = run_in_dosbox(s);
     Outcome sim = run_on_sim(s, program_main);
     expect_same(sim, dos);
@@ -85,7 +84,7 @@ TEST(DosTestClock, SecondsSinceMidnightMatchTheHostBitForBit) {
     Scenario s;
     s.program = "DOSTEST";
     s.files["tavdata"] = tavro_settings();
-    s.keys.text("t").snapshot().word(0x011B);
+    s.keys = "t<Snapshot><Esc>";
     Outcome dos = run_in_dosbox(s);
     ASSERT_TRUE(dos.ran) << dos.problem;
     ASSERT_EQ(dos.screens.size(), 2u);

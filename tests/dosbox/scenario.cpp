@@ -4,35 +4,6 @@
 
 namespace dosbox {
 
-Keys& Keys::text(const std::string& characters) {
-    for (unsigned char c : characters) words.push_back(c);
-    return *this;
-}
-Keys& Keys::extended(uint8_t scan) {
-    words.push_back(static_cast<uint16_t>(scan << 8));
-    return *this;
-}
-Keys& Keys::word(uint16_t w) {
-    words.push_back(w);
-    return *this;
-}
-Keys& Keys::snapshot() {
-    words.push_back(mark);
-    return *this;
-}
-
-const char* name(MachineType type) {
-    switch (type) {
-        case MachineType::svga_s3:
-            return "svga_s3";
-        case MachineType::ega:
-            return "ega";
-        case MachineType::hercules:
-            return "hercules";
-    }
-    return "?";
-}
-
 std::string row_text(const Screen& screen, int row) {
     std::string s;
     for (int x = 0; x < 80; ++x) {

@@ -5,32 +5,16 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/machines.h"
+
 namespace dosbox {
 
-using Bytes = std::vector<uint8_t>;
 using Screen = std::array<uint8_t, 4000>;
-
-// A key script: BIOS key words; `mark` takes a snapshot of the screen when
-// the program next waits for a key.
-constexpr uint16_t mark = 0xFFFF;
-struct Keys {
-    std::vector<uint16_t> words;
-    Keys& text(const std::string& characters);  // one key per character
-    Keys& extended(uint8_t scan);               // NUL + scan code (F1 = 59)
-    Keys& word(uint16_t w);
-    Keys& snapshot();
-};
-
-enum class MachineType { svga_s3, ega, hercules };
-const char* name(MachineType type);
-inline std::ostream& operator<<(std::ostream& out, MachineType type) {
-    return out << name(type);
-}
 
 struct Scenario {
     MachineType machine = MachineType::svga_s3;
@@ -41,7 +25,7 @@ struct Scenario {
     std::map<std::string, std::string> stand_ins;  // a program of the build copied under another name
     std::map<std::string, Bytes> files;            // on C:\, by name; a PROGRAM.COM here is run instead of the build's
     std::set<std::string> read_only;               // of those, the ones without write permission
-    Keys keys;
+    std::string keys;  // a key script (tests/support/key_script.h), <Snapshot> included
     bool unprivileged = false;  // DOSBox as a user that file modes bind
 };
 

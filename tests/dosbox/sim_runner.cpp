@@ -1,12 +1,11 @@
 // The key feeder of TAVTEST, replayed on the simulated machine: a key is
 // typed at the second empty poll in a row, marks take snapshots of the text
 // page that the CRT port byte names.
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/sim/sim.h"
 #include "runners.h"
+#include "tests/support/key_script.h"
 
 namespace dosbox {
 
@@ -19,11 +18,6 @@ Screen page(sim::Machine& m) {
     return s;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 Outcome run_on_sim(const Scenario& s, void (*program)()) {
@@ -31,7 +25,7 @@ Outcome run_on_sim(const Scenario& s, void (*program)()) {
     sim::Machine& m = sim::fresh();
     // DOSBox's machines: a VGA or an EGA in colour text mode 3, or a
     // Hercules card in mode 7 whose BIOS has no EGA services.
-    if (s.machine == MachineType::hercules) {
+    if (facts_of(s.machine).monochrome) {
         m.monochrome();
         m.ega = false;
     } else {
@@ -45,6 +39,7 @@ Outcome run_on_sim(const Scenario& s, void (*program)()) {
         m.write_file("C:\\" + file, bytes);
         if (s.read_only.count(file) != 0) m.read_only.insert("C:\\" + upper(file));
     }
+    const std::vector<uint16_t> words = key_words(s.keys);
     size_t next = 0;
     bool saw_empty = false;
     m.on_empty_keyboard = [&](sim::Machine& machine) {
@@ -53,11 +48,11 @@ Outcome run_on_sim(const Scenario& s, void (*program)()) {
             return;
         }
         saw_empty = false;
-        while (next < s.keys.words.size() && s.keys.words[next] == mark) {
+        while (next < words.size() && words[next] == snapshot_mark) {
             out.screens.push_back(page(machine));
             ++next;
         }
-        if (next < s.keys.words.size()) machine.keys.push_back(s.keys.words[next++]);
+        if (next < words.size()) machine.keys.push_back(words[next++]);
     };
     try {
         out.exit_status = sim::run(program);
@@ -66,10 +61,8 @@ Outcome run_on_sim(const Scenario& s, void (*program)()) {
         out.problem = std::string("the program stalled on the simulated machine: ") + stalled.what();
     }
     out.screens.push_back(page(m));
-    for (auto& entry : std::filesystem::directory_iterator(m.root / "C")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        out.files[upper(entry.path().filename().string())] = Bytes(std::istreambuf_iterator<char>(in), {});
-    }
+    for (auto& entry : std::filesystem::directory_iterator(m.root / "C"))
+        out.files[upper(entry.path().filename().string())] = read_bytes(entry.path());
     m.on_empty_keyboard = nullptr;
     return out;
 }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "colour_tables.h"
+#include "tests/support/default_fields.h"
 #include "expect_same.h"
 #include "runners.h"
 
@@ -22,10 +22,10 @@ struct NormalRun {
 
 const NormalRun normal_runs[] = {
     // A table that is not set: TAVCOLOR writes the defaults and ends.
-    {"TAVCOLOR", "", 48, colour_defaults},
+    {"TAVCOLOR", "", 48, color_default_fields},
     {"TAVROKEY", "q", 19, std::string("\x10Q   ", 5)},
     // TAVFRESH writes the marker; TAVCOLOR, run by COMMAND.COM, the defaults.
-    {"TAVFRESH", "", 48, colour_defaults},
+    {"TAVFRESH", "", 48, color_default_fields},
 };
 
 std::ostream& operator<<(std::ostream& out, const NormalRun& run) {
@@ -42,7 +42,7 @@ Scenario normal_scenario(const NormalRun& run) {
     s.program = run.program;
     if (s.program == "TAVFRESH") s.extra = {"TAVCOLOR"};
     s.files["tavdata"] = s.program == "TAVCOLOR" ? with_records(tavro_settings(), 48, "100") : tavro_settings();
-    s.keys.text(run.keys);
+    s.keys = run.keys;
     return s;
 }
 

@@ -1,16 +1,15 @@
 // TAVCOLOR in DOSBox and on the simulated machine.
 #include <gtest/gtest.h>
 
-#include "colour_tables.h"
 #include "expect_same.h"
 #include "runners.h"
-
-void program_main();
+#include "tests/support/three_programs.h"
 
 namespace dosbox {
 namespace {
 
 constexpr size_t first_colour_record = 48;
+void (*const tavcolor)() = setup_of(Program::tavcolor).entry;
 
 class TavcolorOn : public ::testing::TestWithParam<MachineType> {};
 
@@ -22,11 +21,11 @@ TEST_P(TavcolorOn, TableNotSetGetsTheDefaultsOfTheAdapter) {
     s.program = "TAVCOLOR";
     s.files["tavdata"] = with_records(tavro_settings(), first_colour_record, "100");
     Outcome dos = run_in_dosbox(s);
-    Outcome sim = run_on_sim(s, program_main);
+    Outcome sim = run_on_sim(s, tavcolor);
     expect_same(sim, dos);
     ASSERT_TRUE(dos.ran) << dos.problem;
     EXPECT_EQ(dos.exit_status, 0);
-    EXPECT_EQ(dos.files["TAVDATA"], with_records(tavro_settings(), first_colour_record, defaults_of(GetParam())));
+    EXPECT_EQ(dos.files["TAVDATA"], with_records(tavro_settings(), first_colour_record, default_fields(GetParam())));
 }
 
 // F2 picks Normal, "3" the background 2 of palette row 3, "e" the
@@ -35,10 +34,10 @@ TEST_P(TavcolorOn, TypicalRunShowsAndSavesTheSameAsTheSimulatedMachine) {
     Scenario s;
     s.machine = GetParam();
     s.program = "TAVCOLOR";
-    s.files["tavdata"] = with_records(tavro_settings(), first_colour_record, defaults_of(GetParam()));
-    s.keys.snapshot().extended(60).snapshot().text("3").snapshot().text("e").snapshot().word(0x011B);
+    s.files["tavdata"] = with_records(tavro_settings(), first_colour_record, default_fields(GetParam()));
+    s.keys = "<Snapshot><F2><Snapshot>3<Snapshot>e<Snapshot><Esc>";
     Outcome dos = run_in_dosbox(s);
-    Outcome sim = run_on_sim(s, program_main);
+    Outcome sim = run_on_sim(s, tavcolor);
     expect_same(sim, dos);
     ASSERT_TRUE(dos.ran) << dos.problem;
     EXPECT_EQ(dos.exit_status, 0);
@@ -48,15 +47,15 @@ TEST_P(TavcolorOn, TypicalRunShowsAndSavesTheSameAsTheSimulatedMachine) {
     // Normal, records 54-59: foreground 4 on background 2.
     EXPECT_EQ(std::string(after.begin() + 53, after.begin() + 59), "004002");
     // Nothing outside the colour table changed.
-    Bytes outside = with_records(after, first_colour_record, defaults_of(GetParam()));
-    EXPECT_EQ(outside, with_records(tavro_settings(), first_colour_record, defaults_of(GetParam())));
-    if (GetParam() != MachineType::hercules) {
+    Bytes outside = with_records(after, first_colour_record, default_fields(GetParam()));
+    EXPECT_EQ(outside, with_records(tavro_settings(), first_colour_record, default_fields(GetParam())));
+    if (!facts_of(GetParam()).monochrome) {
         EXPECT_EQ(std::string(after.begin() + 47, after.begin() + 83), "014001004002015001000003030036048036");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, TavcolorOn,
-                         ::testing::Values(MachineType::svga_s3, MachineType::ega, MachineType::hercules),
+                         ::testing::ValuesIn(all_machine_types),
                          [](const auto& info) { return std::string(name(info.param)); });
 
 // Root ignores file modes, so DOSBox runs as an unprivileged user: the
@@ -64,12 +63,12 @@ INSTANTIATE_TEST_SUITE_P(Machines, TavcolorOn,
 TEST(Tavcolor, ReadOnlySettingsFileEndsWithTheReportAtTheSave) {
     Scenario s;
     s.program = "TAVCOLOR";
-    s.files["tavdata"] = with_records(tavro_settings(), first_colour_record, colour_defaults);
+    s.files["tavdata"] = with_records(tavro_settings(), first_colour_record, color_default_fields);
     s.read_only.insert("tavdata");
     s.unprivileged = true;
-    s.keys.extended(60).text("3e").word(0x011B).snapshot().text(" ");
+    s.keys = "<F2>3e<Esc><Snapshot> ";
     Outcome dos = run_in_dosbox(s);
-    Outcome sim = run_on_sim(s, program_main);
+    Outcome sim = run_on_sim(s, tavcolor);
     expect_same(sim, dos);
     ASSERT_TRUE(dos.ran) << dos.problem;
     EXPECT_EQ(dos.files["TAVDATA"], s.files["tavdata"]);

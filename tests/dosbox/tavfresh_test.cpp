@@ -1,17 +1,16 @@
 // TAVFRESH in DOSBox: the reset marker, then DOSBox's own Z:\COMMAND.COM
 // (COMSPEC) runs "tavcolor", which finds the marker and writes the
 // defaults of the adapter. The simulated side of this lies in the unit
-// tests, since one test program cannot hold both programs.
+// tests (color_reset_end_to_end_test.cpp), whose command interpreter is
+// the test's own.
 #include <gtest/gtest.h>
 
-#include "colour_tables.h"
 #include "expect_same.h"
 #include "runners.h"
 
 namespace dosbox {
 namespace {
 
-#ifdef TAV_WITH_TAVCOLOR
 class TavfreshOn : public ::testing::TestWithParam<MachineType> {};
 
 TEST_P(TavfreshOn, CommandInterpreterRunsTavcolorWhichWritesTheDefaults) {
@@ -25,11 +24,11 @@ TEST_P(TavfreshOn, CommandInterpreterRunsTavcolorWhichWritesTheDefaults) {
     Outcome dos = run_in_dosbox(s);
     ASSERT_TRUE(dos.ran) << dos.problem;
     EXPECT_EQ(dos.exit_status, 0);
-    EXPECT_EQ(dos.files["TAVDATA"], with_records(tavro_settings(), 48, defaults_of(GetParam())));
+    EXPECT_EQ(dos.files["TAVDATA"], with_records(tavro_settings(), 48, default_fields(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, TavfreshOn,
-                         ::testing::Values(MachineType::svga_s3, MachineType::ega, MachineType::hercules),
+                         ::testing::ValuesIn(all_machine_types),
                          [](const auto& info) { return std::string(name(info.param)); });
 
 // A missing file is made with the marker; TAVCOLOR then fills the table.
@@ -42,10 +41,8 @@ TEST(Tavfresh, MissingSettingsFileEndsWithTheDefaults) {
     ASSERT_EQ(dos.files.count("TAVDATA"), 1u);
     const Bytes& made = dos.files["TAVDATA"];
     ASSERT_EQ(made.size(), 83u);
-    EXPECT_EQ(std::string(made.begin() + 47, made.end()), colour_defaults);
+    EXPECT_EQ(std::string(made.begin() + 47, made.end()), color_default_fields);
 }
-
-#endif  // TAV_WITH_TAVCOLOR
 
 // The marker must reach the file before the child opens it, although
 // TAVFRESH still holds its own handle: DOSTEST, standing in for TAVCOLOR,
@@ -55,7 +52,7 @@ TEST(Tavfresh, ChildReadsTheMarkerWhileTavfreshHoldsTheFile) {
     s.program = "TAVFRESH";
     s.stand_ins = {{"DOSTEST", "TAVCOLOR"}};
     s.files["tavdata"] = tavro_settings();
-    s.keys.word(0x011B);
+    s.keys = "<Esc>";
     Outcome dos = run_in_dosbox(s);
     ASSERT_TRUE(dos.ran) << dos.problem;
     ASSERT_EQ(dos.screens.size(), 1u);

@@ -3,15 +3,16 @@
 
 #include "expect_same.h"
 #include "runners.h"
-
-void program_main();
+#include "tests/support/three_programs.h"
 
 namespace dosbox {
 namespace {
 
+void (*const tavrokey)() = setup_of(Program::tavrokey).entry;
+
 struct KeyCase {
     const char* label;
-    Keys keys;
+    const char* keys;  // a key script
     std::string field;  // records 19-23 afterwards
     friend std::ostream& operator<<(std::ostream& out, const KeyCase& c) { return out << c.label; }
 };
@@ -27,7 +28,7 @@ TEST_P(TavrokeyKeys, StoresTheAltCodeAndNameAndShowsTheSameScreens) {
                                                   5));
     s.keys = GetParam().keys;
     Outcome dos = run_in_dosbox(s);
-    Outcome sim = run_on_sim(s, program_main);
+    Outcome sim = run_on_sim(s, tavrokey);
     expect_same(sim, dos);
     ASSERT_TRUE(dos.ran) << dos.problem;
     EXPECT_EQ(dos.exit_status, 0);
@@ -37,9 +38,9 @@ TEST_P(TavrokeyKeys, StoresTheAltCodeAndNameAndShowsTheSameScreens) {
 INSTANTIATE_TEST_SUITE_P(Keys, TavrokeyKeys,
                          ::testing::Values(
                              // Keys that are not accepted come first: Esc, a punctuation mark, F11.
-                             KeyCase{"q", Keys().snapshot().word(0x011B).text("!").word(0x8500).text("q"),
+                             KeyCase{"q", "<Snapshot><Esc>!<F11>q",
                                      std::string("\x10Q   ", 5)},
-                             KeyCase{"F10", Keys().snapshot().extended(68),
+                             KeyCase{"F10", "<Snapshot><F10>",
                                      std::string("\x71"
                                                  "F10 ",
                                                  5)}),
@@ -50,9 +51,9 @@ TEST(Tavrokey, MonochromeAdapterShowsTheSameScreens) {
     s.machine = MachineType::hercules;
     s.program = "TAVROKEY";
     s.files["tavdata"] = tavro_settings();
-    s.keys.snapshot().text("7");
+    s.keys = "<Snapshot>7";
     Outcome dos = run_in_dosbox(s);
-    Outcome sim = run_on_sim(s, program_main);
+    Outcome sim = run_on_sim(s, tavrokey);
     expect_same(sim, dos);
     EXPECT_EQ(dos.files["TAVDATA"], with_records(tavro_settings(), 19,
                                                  std::string("\x7E"

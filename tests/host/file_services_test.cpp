@@ -13,6 +13,7 @@
 
 #include "platform/host/program_path.h"
 #include "platform/machine.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ class FileServices : public ::testing::Test {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
     std::string read(const std::string& name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        Bytes bytes = read_bytes(dir / name);
+        return {bytes.begin(), bytes.end()};
     }
     fs::path dir;
 };

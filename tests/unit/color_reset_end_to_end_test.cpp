@@ -8,6 +8,7 @@
 #include "color/editor_loop.h"
 #include "reset/color_reset.h"
 #include "sim_run.h"
+#include "tests/support/default_fields.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ const char* const tavcolor_file = "C:\\TAVRO\\tavdata";
 // Fields of a set table whose attribute bytes agree with its colours, so
 // that saving it unchanged writes the same bytes.
 const std::string set_table = "002004006000010005011001066006027006";
-const std::string color_defaults = "014001007001015001000003030023048023";
-const std::string monochrome_defaults = "015000007000001000000007015007112007";
 
 std::vector<uint8_t> file_with_table(const std::string& table, size_t length = 120) {
     std::vector<uint8_t> f = patterned_file(length, 0x21);
@@ -69,9 +68,9 @@ TEST(ColorResetEndToEnd, InTavcolorsDirectoryTheDefaultsOfTheAdapterReplaceTheTa
     struct Case {
         const char* what;
         bool monochrome;
-        const std::string& defaults;
+        const char* defaults;
     };
-    const Case cases[] = {{"colour adapter", false, color_defaults}, {"monochrome adapter", true, monochrome_defaults}};
+    const Case cases[] = {{"colour adapter", false, color_default_fields}, {"monochrome adapter", true, monochrome_default_fields}};
     for (const Case& c : cases) {
         ResetMachine r("\\TAVRO");
         if (c.monochrome) r.m.monochrome();
@@ -92,7 +91,7 @@ TEST(ColorResetEndToEnd, AMissingFileInTavcolorsDirectoryEndsUpWithTheDefaults) 
     EXPECT_EQ(sim::run(run_color_reset), 0);
     std::vector<uint8_t> got = r.m.read_file(tavcolor_file);
     ASSERT_EQ(got.size(), 83u);
-    EXPECT_EQ(table_of(got), color_defaults);
+    EXPECT_EQ(table_of(got), color_default_fields);
 }
 
 TEST(ColorResetEndToEnd, ElsewhereTheMarkerGoesThereAndTavcolorOpensItsEditorAsUsual) {
@@ -126,7 +125,7 @@ TEST(ColorResetEndToEnd, WithoutComspecNothingRunsAndTheNextTavcolorResets) {
 
         r.m.program_path = "C:\\TAVRO\\TAVCOLOR.COM";
         EXPECT_EQ(sim::run(run_color_editor), 0);
-        EXPECT_EQ(r.m.read_file(tavcolor_file), file_with_table(color_defaults)) << environment;
+        EXPECT_EQ(r.m.read_file(tavcolor_file), file_with_table(color_default_fields)) << environment;
     }
 }
 

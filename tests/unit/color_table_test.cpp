@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sim_run.h"
+#include "tests/support/default_fields.h"
 
 using namespace std::string_literals;
 
@@ -97,8 +98,8 @@ std::string saved_fields(AdapterKind kind, std::vector<uint8_t> file = {}) {
 }
 
 TEST(ColorTable, DefaultsSaveAsTheirTwelveFields) {
-    EXPECT_EQ(saved_fields(AdapterKind::Color), "014001007001015001000003030023048023");
-    EXPECT_EQ(saved_fields(AdapterKind::Monochrome), "015000007000001000000007015007112007");
+    EXPECT_EQ(saved_fields(AdapterKind::Color), color_default_fields);
+    EXPECT_EQ(saved_fields(AdapterKind::Monochrome), monochrome_default_fields);
 }
 
 TEST(ColorTable, SavingWritesRecords48To83AscendingAndNothingElse) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sim_run.h"
+#include "tests/support/cursor_shapes.h"
 
 namespace {
 
@@ -283,9 +284,10 @@ TEST(Console, CursorIsDrawnAsAThinLineWhenShownAndNotAtAllWhenHidden) {
         write_text(c, "abc", false);
         note();
     });
-    EXPECT_EQ(shapes, (std::vector<uint16_t>{0x2000, 0x0707, 0x0707, 0x2000, 0x2000}));
+    EXPECT_EQ(shapes, (std::vector<uint16_t>{hidden_cursor_shape, thin_color_cursor_shape, thin_color_cursor_shape,
+                                             hidden_cursor_shape, hidden_cursor_shape}));
     EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{2, 4}, {9, 69}, {9, 79}, {1, 1}, {1, 4}}));
-    EXPECT_EQ(m.cursor_shape, 0x0607) << "the end gives the start shape back";
+    EXPECT_EQ(m.cursor_shape, start_cursor_shape) << "the end gives the start shape back";
 }
 
 TEST(Console, TheMonochromeModeCursorIsLine12) {
@@ -296,7 +298,7 @@ TEST(Console, TheMonochromeModeCursorIsLine12) {
         move_cursor(c, 1, 1, 1);
         shown = m.cursor_shape;
     });
-    EXPECT_EQ(shown, 0x0C0C);
+    EXPECT_EQ(shown, thin_monochrome_cursor_shape);
 }
 
 TEST(Console, StartsAtTheDisplaysCursorIn7On0) {

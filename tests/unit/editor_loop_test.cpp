@@ -36,7 +36,7 @@ TEST(ColorEditor, TheTypicalRunChangesNormalTextAndSavesAtEsc) {
         rows_as_expected = rows_as_expected && mm.row_text(9) == std::string(80, ' ') &&
                            mm.row_text(10) == confirmation + std::string(80 - confirmation.size(), ' ') &&
                            mm.row_text(11) == std::string(80, ' ') && mm.attribute_at(10, 1) == 15;
-        cursor_hidden = cursor_hidden && mm.cursor_shape == hidden_cursor;
+        cursor_hidden = cursor_hidden && mm.cursor_shape == hidden_cursor_shape;
     };
 
     EditorRun run = run_editor();
@@ -139,7 +139,7 @@ TEST(ColorEditor, TheDialoguePromptsInFifteenOnZeroWithTheCursorShown) {
             EXPECT_EQ(m.attribute_at(10, column), 15);
         EXPECT_EQ(m.cursor_row + 1, c.row);
         EXPECT_EQ(m.cursor_column + 1, c.cursor_column);
-        EXPECT_EQ(m.cursor_shape, thin_color_cursor);
+        EXPECT_EQ(m.cursor_shape, thin_color_cursor_shape);
     }
     // At the main prompt the cursor is hidden, also after a dialogue, and row 9
     // offers R again.
@@ -148,7 +148,7 @@ TEST(ColorEditor, TheDialoguePromptsInFifteenOnZeroWithTheCursorShown) {
         m.write_file(settings_path, settings_with(color_default_fields));
         type_keys(m, keys);
         ASSERT_TRUE(run_editor().waiting) << keys;
-        EXPECT_EQ(m.cursor_shape, hidden_cursor) << keys;
+        EXPECT_EQ(m.cursor_shape, hidden_cursor_shape) << keys;
         EXPECT_EQ(m.cursor_row + 1, 10) << keys << ": behind the line end of row 9";
         EXPECT_EQ(m.cursor_column + 1, 1) << keys;
         EXPECT_EQ(m.row_text(9), padded("Press R to retrieve the colors that were originally installed.")) << keys;

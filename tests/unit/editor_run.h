@@ -17,59 +17,28 @@
 #include "color/editor_loop.h"
 #include "platform/sim/sim.h"
 #include "sim_run.h"
+#include "tests/support/cursor_shapes.h"
+#include "tests/support/default_fields.h"
+#include "tests/support/key_script.h"
+#include "tests/support/machines.h"
 
 inline const std::string settings_path = "C:\\TAVRO\\tavdata";
 
-// The twelve fields of records 48-83 as the defaults save them.
-inline const std::string color_default_fields = "014001007001015001000003030023048023";
-inline const std::string monochrome_default_fields = "015000007000001000000007015007112007";
-
-constexpr uint16_t hidden_cursor = 0x2000;
-constexpr uint16_t thin_color_cursor = 0x0707;
-
-enum class Display { color, monochrome, ega_monochrome };
-
 inline sim::Machine& fresh_machine(Display display = Display::color) {
     sim::Machine& m = sim::fresh();
-    if (display != Display::color) m.monochrome();
-    m.ega = display == Display::ega_monochrome;
+    if (facts_of(display).monochrome) m.monochrome();
+    m.ega = facts_of(display).ega;
     m.stall_limit = 1000;  // a run that waits for a key the test never typed stops soon
     return m;
 }
 
-// Key strokes: a character stands for itself; <F1>-<F10>, <Esc>, <Enter>,
-// <Up>, <Down>, <Left>, <Right>, <Home>, <End>, <PgUp>, <PgDn>, <Ins>, <Del>
-// for the keys that have a name; <Alt+]> is the extended key whose code is
-// that of Esc's character, 27.
+// Types the key script `keys` (tests/support/key_script.h).
 inline void type_keys(sim::Machine& m, std::string_view keys) {
-    struct Named {
-        std::string_view name;
-        uint16_t word;  // scan code high, character low
-    };
-    static const Named named[] = {
-        {"Esc", 0x011B},  {"Enter", 0x1C0D}, {"Home", 0x4700},  {"Up", 0x4800},   {"PgUp", 0x4900},
-        {"Left", 0x4B00}, {"Right", 0x4D00}, {"End", 0x4F00},   {"Down", 0x5000}, {"PgDn", 0x5100},
-        {"Ins", 0x5200},  {"Del", 0x5300},   {"Alt+]", 0x1B00},
-    };
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] != '<') {
-            m.type(std::string(1, keys[i]));
-            continue;
-        }
-        size_t end = keys.find('>', i);
-        std::string_view name = keys.substr(i + 1, end - i - 1);
-        i = end;
-        if (name[0] == 'F' && name.size() > 1 && std::isdigit(static_cast<unsigned char>(name[1]))) {
-            m.type_extended(static_cast<uint8_t>(58 + std::stoi(std::string(name.substr(1)))));
-            continue;
-        }
-        bool found = false;
-        for (const Named& n : named)
-            if (n.name == name) {
-                m.type_word(n.word);
-                found = true;
-            }
-        if (!found) ADD_FAILURE() << "no key named " << name;
+    for (uint16_t word : key_words(keys)) {
+        if (word == snapshot_mark)
+            ADD_FAILURE() << "<Snapshot> is for DOSBox runs: " << keys;
+        else
+            m.type_word(word);
     }
 }
 
@@ -108,6 +77,14 @@ inline void count_clock_reads(sim::Machine& m, uint32_t& reads) {
     m.on_clock_read = [&reads](sim::Machine&) {
         if (++reads > 10000) throw std::runtime_error("the hold does not end");
     };
+}
+
+// The golden file of TAVCOLOR's attribute bytes at the defaults of `display`.
+inline const char* editor_attributes_golden(Display display) {
+    constexpr const char* names[] = {"editor_attributes_color.txt", "editor_attributes_monochrome.txt",
+                                     "editor_attributes_ega_monochrome.txt"};
+    static_assert(sizeof names / sizeof names[0] == sizeof all_displays / sizeof all_displays[0]);
+    return names[static_cast<int>(display)];
 }
 
 // Attribute byte of row 24, column `i` of a type's label bar.

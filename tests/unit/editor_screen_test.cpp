@@ -10,15 +10,13 @@ struct LayoutCase {
     const char* what;
     Display display;
     std::string fields;
-    const char* attributes;  // golden file of the attribute bytes
 };
 
 const LayoutCase layout_cases[] = {
-    {"Color defaults", Display::color, color_default_fields, "editor_attributes_color.txt"},
-    {"Monochrome defaults", Display::monochrome, monochrome_default_fields, "editor_attributes_monochrome.txt"},
+    {"Color defaults", Display::color, color_default_fields},
+    {"Monochrome defaults", Display::monochrome, monochrome_default_fields},
     // The outer x's lose their background, the middle ones keep the raw byte.
-    {"Monochrome defaults on an EGA", Display::ega_monochrome, monochrome_default_fields,
-     "editor_attributes_ega_monochrome.txt"},
+    {"Monochrome defaults on an EGA", Display::ega_monochrome, monochrome_default_fields},
 };
 
 TEST(EditorScreen, LayoutAtTheMainPromptAfterStartUp) {
@@ -28,7 +26,7 @@ TEST(EditorScreen, LayoutAtTheMainPromptAfterStartUp) {
         m.write_file(settings_path, settings_with(c.fields));
         ASSERT_TRUE(run_editor().waiting);
         expect_golden(character_dump(m), "editor_characters.txt");
-        expect_golden(attribute_dump(m), c.attributes);
+        expect_golden(attribute_dump(m), editor_attributes_golden(c.display));
         // Everything, the bytes stored straight into the buffer included,
         // went into the one buffer of the detected adapter.
         auto& other = c.display == Display::color ? m.monochrome_video : m.color_video;
@@ -44,7 +42,7 @@ TEST(EditorScreen, LayoutAtTheMainPromptAfterStartUp) {
 // differ only on a monochrome EGA, which keeps a background only for
 // reverse video.
 TEST(EditorScreen, GridCellsShowTheirPairTwoWays) {
-    for (Display display : {Display::color, Display::monochrome, Display::ega_monochrome}) {
+    for (Display display : all_displays) {
         sim::Machine& m = fresh_machine(display);
         run_program([](Console& console) {
             detect_adapter(console);

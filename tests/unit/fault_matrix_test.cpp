@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "editor_run.h"
-#include "three_programs.h"
+#include "tests/support/three_programs.h"
 
 namespace {
 
@@ -299,7 +299,7 @@ TEST(FaultMatrix, EveryCauseAtEveryFileCallOfEachProgramEndsAsItShouldAndKeepsTh
                 std::string row = std::string(s.what) + ", " + cause.what + " on the " + call_name(site.call) +
                                   (site.later ? " (later)" : " (first)");
                 bool ok = !got.stalled && got.status == want.status && got.output == want.output &&
-                          got.file == want.file && got.cursor_shape == 0x0607 &&
+                          got.file == want.file && got.cursor_shape == start_cursor_shape &&
                           got.handles_open_at_end == want.handles_open_at_end &&
                           (p.program != Program::tavfresh || got.interpreter_ran);
                 if (ok) continue;
@@ -308,7 +308,7 @@ TEST(FaultMatrix, EveryCauseAtEveryFileCallOfEachProgramEndsAsItShouldAndKeepsTh
                 EXPECT_EQ(got.status, want.status) << row;
                 EXPECT_EQ(got.output, want.output) << row;
                 EXPECT_EQ(describe(got.file), describe(want.file)) << row;
-                EXPECT_EQ(got.cursor_shape, 0x0607) << row << ": the start cursor comes back";
+                EXPECT_EQ(got.cursor_shape, start_cursor_shape) << row << ": the start cursor comes back";
                 EXPECT_EQ(got.handles_open_at_end, want.handles_open_at_end) << row << ": files closed at the end";
                 if (p.program == Program::tavfresh) {
                     EXPECT_TRUE(got.interpreter_ran) << row << ": the interpreter still runs";

@@ -9,10 +9,8 @@ import signal
 import tempfile
 import time
 
+from tav_support import COLOR_DEFAULTS, MONO_DEFAULTS, as_unprivileged, read_bytes
 from terminal import Pane, cell_matches
-
-COLOR_DEFAULTS = b"014001007001015001000003030023048023"
-MONO_DEFAULTS = b"015000007000001000000007015007112007"
 
 
 def tavro_file(table=COLOR_DEFAULTS, trigger=b"\x68F1  "):
@@ -43,8 +41,7 @@ class Setup:
         self.before = data
 
     def read(self, name=None):
-        with open(os.path.join(self.dir, name) if name else self.file, "rb") as f:
-            return f.read()
+        return read_bytes(os.path.join(self.dir, name) if name else self.file)
 
     def pane(self, command, env=None):
         return Pane(command, env=env, cwd=self.dir, workdir=self.root)
@@ -136,13 +133,6 @@ def test_tavcolor_stopped_while_waiting(bin_dir):
     assert setup.read() == setup.before, "a stopped run leaves the file as it was"
 
 
-def run_as_unprivileged(command):
-    """Root ignores permission bits: a refusal needs another user."""
-    if os.geteuid() != 0:
-        return command
-    return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
-
-
 def failing_save(bin_dir, setup, command, message):
     with setup.pane(command) as pane:
         pane.wait_for(editor_shown, "the editor screen (the file can be read)")
@@ -161,7 +151,7 @@ def failing_save(bin_dir, setup, command, message):
 def test_tavcolor_read_only_file(bin_dir):
     setup = Setup(bin_dir, data=tavro_file())
     os.chmod(setup.file, 0o444)
-    failing_save(bin_dir, setup, run_as_unprivileged(["./tavcolor"]), "Path/File access error")
+    failing_save(bin_dir, setup, as_unprivileged(["./tavcolor"]), "Path/File access error")
 
 
 def test_tavcolor_disk_full(bin_dir):

@@ -15,15 +15,14 @@ are skipped, each with its reason, where the machine allows none.
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-COLOR_DEFAULTS = b"014001007001015001000003030023048023"
+from tav_support import as_unprivileged, can_run_unprivileged, read_bytes
+
 SET_TABLE = b"002004006000010005011001066006027006"
-NOBODY = 65534
 MODULES = {"tavcolor": "TAVCOLOR", "tavrokey": "TAVROKEY"}
 # The offsets each program writes, in the order it writes them.
 WRITTEN_OFFSETS = {"tavcolor": range(47, 83), "tavrokey": range(18, 23), "tavfresh": range(47, 50)}
@@ -85,11 +84,7 @@ class Place:
             f.write(data)
 
     def read(self):
-        try:
-            with open(self.file, "rb") as f:
-                return f.read()
-        except FileNotFoundError:
-            return None
+        return read_bytes(self.file)
 
 
 class Outcome:
@@ -179,11 +174,9 @@ def removed_current_directory(bin_dir, root, program):
 
 
 def unprivileged():
-    if os.geteuid() != 0:
-        return ()
-    if shutil.which("setpriv") is None:
-        raise Skip("no setpriv to run the program as another user than root")
-    return ("setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups")
+    if not can_run_unprivileged():
+        raise Skip("no way to run the program as another user than root")
+    return as_unprivileged(())
 
 
 def read_only_file(bin_dir, root, program):

@@ -6,7 +6,9 @@ import os
 import sys
 import traceback
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))  # tav_support
+sys.path.insert(0, HERE)
 
 import probe_tests  # noqa: E402
 import program_tests  # noqa: E402

@@ -1,0 +1,17 @@
+// Files of the host as the tests read and write them: whole files as
+// bytes, and names as DOS shows them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// Every byte of `path`; nothing when it cannot be read.
+Bytes read_bytes(const std::filesystem::path& path);
+// `path` with exactly `bytes`.
+void write_bytes(const std::filesystem::path& path, const Bytes& bytes);
+// `text` in upper case, as DOS names a file.
+std::string upper(std::string text);

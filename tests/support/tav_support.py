@@ -1,0 +1,48 @@
+"""What the Python tests share: the default colour fields of records 48-83
+(read from default_fields.h, where the C++ tests have them), the runner
+for a user that file modes bind, and whole files as bytes."""
+
+import os
+import re
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RUN_UNPRIVILEGED = os.path.join(HERE, "run-unprivileged")
+
+
+def _default_fields():
+    with open(os.path.join(HERE, "default_fields.h")) as f:
+        text = f.read()
+    fields = dict(re.findall(r'constexpr char (\w+)_default_fields\[\] = "(\d{36})";', text))
+    assert set(fields) == {"color", "monochrome"}, "default_fields.h: %r" % fields
+    return fields["color"].encode(), fields["monochrome"].encode()
+
+
+# Records 48-83 as TAVCOLOR saves the defaults of a colour and of a
+# monochrome adapter.
+COLOR_DEFAULTS, MONO_DEFAULTS = _default_fields()
+
+
+def as_unprivileged(command):
+    """`command` run as a user that file modes bind: root ignores them."""
+    return [RUN_UNPRIVILEGED] + list(command)
+
+
+def can_run_unprivileged():
+    """Whether as_unprivileged works on this machine."""
+    return subprocess.run(as_unprivileged(["true"]), capture_output=True).returncode == 0
+
+
+def read_bytes(path):
+    """Every byte of `path`, or None when there is no such file."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+if __name__ == "__main__":
+    # tav_support.py NAME: prints a fact for the shell tests.
+    import sys
+    print(globals()[sys.argv[1]].decode())

@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr char module_name[] = "TAVCOLOR";
-static_assert(sizeof module_name - 1 == 8);
+static_assert(sizeof color_editor_module - 1 == 8);
 
 constexpr uint8_t restore_row = 9;
 constexpr uint8_t row_prompt_row = 10;
@@ -127,7 +126,7 @@ void save_and_exit(ColorEditor& editor) {
 void run_color_editor() {
     ColorEditor editor{};
     Console& console = editor.console;
-    console = start_console(module_name);
+    console = start_console(color_editor_module);
     editor.adapter = detect_adapter(console);
     set_colors(console, 7, 0);
     clear_screen(console);

@@ -18,6 +18,9 @@ struct ColorEditor {
     ColorTable table;
 };
 
+// The name the error report gives the program.
+constexpr char color_editor_module[] = "TAVCOLOR";
+
 // The key that offers the defaults; "r" counts as well.
 constexpr uint8_t key_restore = 'R';
 

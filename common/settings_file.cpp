@@ -48,26 +48,51 @@ PathText program_directory(Console& c) {
     return path;
 }
 
-SettingsFile open_settings_file(Console& c, const PathText& directory) {
-    PathText name = directory;
-    for (const char* p = settings_file_name; *p != 0; ++p) append(c, name, *p);
+namespace {
 
+// The opening of open_settings_file for a whole name; a missing file is
+// created only when `create` is true, and otherwise left missing.
+[[gnu::always_inline]] inline bool open_named(Console& c, const char* name, bool create, SettingsFile& file) {
     namespace e = machine::dos_error;
     namespace a = machine::access;
-    machine::DosResult r = machine::dos_open(name.text, a::read_write);
+    machine::DosResult r = machine::dos_open(name, a::read_write);
     if (r.error == e::file_not_found) {
-        machine::DosResult made = machine::dos_create(name.text, 0);
+        if (!create) return false;
+        machine::DosResult made = machine::dos_create(name, 0);
         if (made.error != 0) report_error(c, file_error_number(made.error, true), site::create_settings_file);
         machine::dos_close(made.value);
-        r = machine::dos_open(name.text, a::read_write);
+        r = machine::dos_open(name, a::read_write);
     }
     // A file the user may not change still opens: its records can be read,
     // and the first write fails then.
-    if (r.error == e::access_denied) r = machine::dos_open(name.text, a::write_only);
-    if (r.error == e::access_denied) r = machine::dos_open(name.text, a::read_only);
+    if (r.error == e::access_denied) r = machine::dos_open(name, a::write_only);
+    if (r.error == e::access_denied) r = machine::dos_open(name, a::read_only);
     if (r.error != 0) report_error(c, file_error_number(r.error, false), site::open_settings_file);
     keep_open_file(c, r.value);
-    return SettingsFile{r.value};
+    file = SettingsFile{r.value};
+    return true;
+}
+
+}  // namespace
+
+SettingsFile open_settings_file(Console& c, const PathText& directory) {
+    PathText name = directory;
+    for (const char* p = settings_file_name; *p != 0; ++p) append(c, name, *p);
+    SettingsFile file{};
+    open_named(c, name.text, true, file);
+    return file;
+}
+
+bool open_named_settings_file(Console& c, const char* name, bool create, SettingsFile& file) {
+    PathText path{};
+    for (const char* p = name; *p != 0; ++p) append(c, path, *p);
+    return open_named(c, path.text, create, file);
+}
+
+uint32_t settings_file_length(Console& c, SettingsFile file) {
+    machine::SeekResult s = machine::dos_seek(file.handle, 0, machine::seek_from::end);
+    if (s.error != 0) report_error(c, file_error_number(s.error, false), site::read_record);
+    return s.position;
 }
 
 uint8_t read_record(Console& c, SettingsFile file, uint16_t record) {

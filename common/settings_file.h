@@ -28,6 +28,14 @@ PathText program_directory(Console& console);
 // is missing. The file stays open until the program ends.
 SettingsFile open_settings_file(Console& console, const PathText& directory);
 
+// The same for the file `name`, a whole path. A missing file is created
+// only when `create` is true; otherwise nothing is made and the result is
+// false. A name too long for a path ends the run with "Path not found".
+bool open_named_settings_file(Console& console, const char* name, bool create, SettingsFile& file);
+
+// The number of records the file holds.
+uint32_t settings_file_length(Console& console, SettingsFile file);
+
 // A record beyond the end of the file reads as NUL and changes nothing.
 uint8_t read_record(Console& console, SettingsFile file, uint16_t record);
 

@@ -57,19 +57,35 @@ void write_bracketed(Console& console, const char* before, const KeyName& name) 
 
 }  // namespace
 
-TriggerKey capture_trigger_key(Console& console, const KeyTable& table) {
-    for (;;) {
-        KeyStroke key = poll_key(console);
-        if (key.length == 0) continue;
-        if (!is_extended(key)) {
-            uint8_t entry = find_key_entry(table, upper_case(key_code(key)));
-            if (entry == 0) continue;
-            const KeyEntry& e = table.entries[entry - 1];
-            return TriggerKey{{1, {e.name, 0, 0}}, e.code};
-        }
-        FunctionKeyLookup f = find_function_key(key_code(key));
-        if (f.found) return f.key;
+namespace {
+
+// Taken into capture_trigger_key's loop, where it costs a .COM program no
+// call.
+[[gnu::always_inline]] inline bool choose(const KeyTable& table, const KeyStroke& key, TriggerKey& chosen) {
+    if (key.length == 0) return false;
+    if (!is_extended(key)) {
+        uint8_t entry = find_key_entry(table, upper_case(key_code(key)));
+        if (entry == 0) return false;
+        const KeyEntry& e = table.entries[entry - 1];
+        chosen = TriggerKey{{1, {e.name, 0, 0}}, e.code};
+        return true;
     }
+    FunctionKeyLookup f = find_function_key(key_code(key));
+    if (f.found) chosen = f.key;
+    return f.found;
+}
+
+}  // namespace
+
+bool choose_trigger_key(const KeyTable& table, const KeyStroke& key, TriggerKey& chosen) {
+    return choose(table, key, chosen);
+}
+
+TriggerKey capture_trigger_key(Console& console, const KeyTable& table) {
+    TriggerKey chosen{};
+    while (!choose(table, poll_key(console), chosen)) {
+    }
+    return chosen;
 }
 
 void run_trigger_key_editor() {

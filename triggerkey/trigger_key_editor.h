@@ -3,9 +3,14 @@
 #pragma once
 
 #include "common/console.h"
+#include "common/keyboard.h"
 #include "triggerkey/key_table.h"
 
 constexpr char trigger_key_module[] = "TAVROKEY";
+
+// Whether the key stroke chooses a key: a letter (either case), a digit or
+// F1-F10. If so, `chosen` gets its name and code.
+bool choose_trigger_key(const KeyTable& table, const KeyStroke& key, TriggerKey& chosen);
 
 // Polls until a letter, a digit or F1-F10 comes; every other key stroke is
 // consumed without effect. Lower-case letters count as their capitals.

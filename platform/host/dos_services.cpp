@@ -263,7 +263,7 @@ void stdout_byte(uint8_t byte) {
         return;
     }
     for (;;) {
-        ssize_t n = ::write(1, &byte, 1);
+        ssize_t n = ::write(machine_state().stdout_fd, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         return;
     }

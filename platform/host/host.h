@@ -55,6 +55,7 @@ struct Host {
     uint8_t last_critical = 0xFF;
     bool stdin_console = false;
     bool stdout_console = false;
+    int stdout_fd = 1;  // DOS's standard output when it is no console: the error report
     std::vector<uint8_t> stdin_buffer;
     size_t stdin_at = 0;
     bool stdin_ended = false;
@@ -62,8 +63,11 @@ struct Host {
 
 Host& machine_state();
 
-// The start code's part: sets up the machine for the program.
-void start_machine(int argc, char** argv);
+// The start code's part: sets up the machine for the program. Without the
+// terminal (the command-line face) no terminal is opened or taken, neither
+// standard handle counts as the console, and the error report goes to
+// standard error.
+void start_machine(int argc, char** argv, bool with_terminal = true);
 
 // The terminal's size in rows and columns, for the renderer.
 void read_window_size(Host& h);

@@ -100,7 +100,7 @@ void read_window_size(Host& h) {
     h.renderer.columns = columns;
 }
 
-void start_machine(int argc, char** argv) {
+void start_machine(int argc, char** argv, bool with_terminal) {
     Host& h = machine_state();
     reserve_standard_handles();
     ::setlocale(LC_CTYPE, "");
@@ -115,9 +115,10 @@ void start_machine(int argc, char** argv) {
     }
     build_environment(h);
 
-    h.stdin_console = ::isatty(0) == 1;
-    h.stdout_console = ::isatty(1) == 1;
-    h.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    h.stdin_console = with_terminal && ::isatty(0) == 1;
+    h.stdout_console = with_terminal && ::isatty(1) == 1;
+    if (!with_terminal) h.stdout_fd = 2;
+    if (with_terminal) h.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (h.tty < 0 && h.stdout_console) h.tty = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
     if (h.tty < 0 && h.stdin_console) h.tty = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
     h.keys_from_tty = h.tty >= 0 && h.stdin_console;

@@ -88,6 +88,7 @@ bool take_defaults(std::string_view arg, ColorRequest& request) {
 }  // namespace
 
 std::optional<ColorRequest> parse_color_request(const Arguments& args) {
+    if (args.empty()) return std::nullopt;
     ColorRequest request;
     bool setting = false;  // behind --set: its TYPE=FG/BG words
     bool any_set = false;

@@ -50,6 +50,7 @@ KeyStroke key_stroke_of_name(std::string_view name) {
 }
 
 std::optional<KeyRequest> parse_key_request(const Arguments& args) {
+    if (args.empty()) return std::nullopt;
     KeyRequest request;
     for (size_t i = 0; i < args.size() && request.error.empty(); ++i) {
         std::string_view arg = args[i];
@@ -58,9 +59,12 @@ std::optional<KeyRequest> parse_key_request(const Arguments& args) {
             request.print = true;
         } else if (arg == "--set") {
             if (request.key) request.error = "--set is given twice";
-            std::string_view name = i + 1 < args.size() ? args[++i] : std::string_view();
+            bool named = i + 1 < args.size() && args[i + 1].substr(0, 2) != "--";
+            std::string_view name = named ? args[++i] : std::string_view();
             TriggerKey key{};
-            if (!choose_trigger_key(load_key_table(), key_stroke_of_name(name), key))
+            if (!named)
+                request.error = "--set needs a key: a letter A-Z, a digit 0-9 or F1-F10";
+            else if (!choose_trigger_key(load_key_table(), key_stroke_of_name(name), key))
                 request.error = "\"" + std::string(name) +
                                 "\" is no key TAVRO can take: a letter A-Z, a digit 0-9 or F1-F10";
             request.key = key;

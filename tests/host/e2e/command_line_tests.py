@@ -1,0 +1,367 @@
+"""The options of tavcolor and tavrokey, run as a script runs them: no
+terminal (a session of their own, standard input empty), answers on
+standard output, refusals and failures on standard error.
+
+Every --set and --defaults is held against the interactive program on the
+simulated machine (tav_sim_program) with the keys that make the same
+change, over a copy of the same settings file: the two files must be the
+same byte for byte, the records outside 19-23 and 48-83 included.
+"""
+
+import os
+import pty
+import shutil
+import subprocess
+import tempfile
+import termios
+
+from tav_support import COLOR_DEFAULTS, MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
+
+# A terminal type of each display kind: xterm has colours, vt100 none.
+TERM_OF = {"color": "xterm", "mono": "vt100"}
+MODULES = {"tavcolor": "TAVCOLOR", "tavrokey": "TAVROKEY"}
+
+
+def settings(table=b"002004006000010005011001066006027006", key=b"\x68F1  ", length=120):
+    """A file of `length` bytes, each its own offset times 7, with `table`
+    in records 48-83 and `key` in records 19-23 where they fit."""
+    data = bytearray((i * 7 + 3) % 256 for i in range(length))
+    data[18:23] = key
+    data[47:83] = table
+    return bytes(data[:length])
+
+
+def run(command, display="color", stdin=subprocess.DEVNULL, **kw):
+    env = dict(os.environ, TERM=TERM_OF[display])
+    env.pop("COLORTERM", None)
+    return subprocess.run(command, stdin=stdin, capture_output=True, env=env, start_new_session=True,
+                          timeout=30, **kw)
+
+
+class Folder:
+    """A scratch folder with the two programs copied in and a tavdata."""
+
+    def __init__(self, bin_dir, contents=None):
+        self.path = tempfile.mkdtemp(prefix="tav-cli-")
+        os.chmod(self.path, 0o755)
+        for program in MODULES:
+            shutil.copy(os.path.join(bin_dir, program), self.path)
+        self.file = os.path.join(self.path, "tavdata")
+        if contents is not None:
+            with open(self.file, "wb") as f:
+                f.write(contents)
+
+    def program(self, name):
+        return os.path.join(self.path, name)
+
+    def bytes(self):
+        return read_bytes(self.file)
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def interactive_on_sim(bin_dir, program, display, contents, scripts):
+    """The file after the interactive program's runs on the simulated
+    machine, one run per key script."""
+    folder = tempfile.mkdtemp(prefix="tav-cli-sim-")
+    try:
+        path = os.path.join(folder, "tavdata")
+        if contents is not None:
+            with open(path, "wb") as f:
+                f.write(contents)
+        r = subprocess.run([os.path.join(bin_dir, "tav_sim_program"), program, display, path] + scripts,
+                           capture_output=True, text=True, timeout=60)
+        assert r.returncode == 0, "sim %s %r: %d %s" % (program, scripts, r.returncode, r.stderr)
+        return read_bytes(path)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def check_same_as_interactive(bin_dir, program, display, contents, arguments, scripts):
+    folder = Folder(bin_dir, contents)
+    try:
+        r = run([folder.program(program)] + arguments, display)
+        assert (r.returncode, r.stdout, r.stderr) == (0, b"", b""), "%s %r: %r" % (program, arguments, r)
+        expected = interactive_on_sim(bin_dir, program, display, contents, scripts)
+        assert folder.bytes() == expected, "%s %r on %r:\n %r\n against the keys %r:\n %r" % (
+            program, arguments, contents, folder.bytes(), scripts, expected)
+    finally:
+        folder.remove()
+
+
+NOT_SET = b"100" + COLOR_DEFAULTS[3:]
+DAMAGED = b" 7 ab-5 1.5+3 \0\0\0999012  4" + b"x" * 10
+assert len(DAMAGED) == 36
+
+# (display, settings file, arguments, the interactive runs' key scripts)
+COLOR_CASES = [
+    ("color", settings(), ["--set", "bright=14/1"], ["<F1>2o<Esc>"]),
+    ("color", settings(), ["--set", "normal=4/2", "help=light-cyan/black", "highlighted=0/7"],
+     ["<F2>3e<F3>1l<F4>8a<Esc>"]),
+    ("color", settings(), ["--set", "Highlighted=White/Brown", "BRIGHT=dark_grey/light grey"],
+     ["<F4>7p<F1>8i<Esc>"]),
+    ("color", settings(), ["--set", "help=15/7", "--set", "normal=0/0"], ["<F3>8p<F2>1a<Esc>"]),
+    ("color", settings(), ["--defaults"], ["R<Esc>"]),
+    ("mono", settings(), ["--defaults"], ["R<Esc>"]),
+    ("mono", settings(), ["--defaults=color"], [], ),  # filled in below: colour defaults on a mono terminal
+    ("color", settings(), ["--defaults=mono", "--set", "help=2/3"], []),
+    ("color", settings(), ["--defaults=color", "--set", "help=2/3"], ["R<F3>4c<Esc>"]),
+    # The reset marker: TAVCOLOR's first run writes the display's defaults
+    # and ends; the next one edits them.
+    ("color", settings(NOT_SET), ["--set", "bright=1/2"], ["", "<F1>3b<Esc>"]),
+    ("mono", settings(NOT_SET), ["--set", "normal=0/7"], ["", "<F2>8a<Esc>"]),
+    ("color", settings(b"091" + COLOR_DEFAULTS[3:]), ["--set", "help=5/5"], ["", "<F3>6f<Esc>"]),
+    ("color", settings(b"090" + COLOR_DEFAULTS[3:]), ["--set", "help=5/5"], ["<F3>6f<Esc>"]),
+    # Damaged fields are written back as the editor reads them.
+    ("color", settings(DAMAGED), ["--set", "normal=9/1"], ["<F2>2j<Esc>"]),
+    # A missing file, and files that end before the table or inside it.
+    ("color", None, ["--set", "bright=3/4"], ["<F1>5d<Esc>"]),
+    ("color", settings(length=30), ["--set", "bright=3/4"], ["<F1>5d<Esc>"]),
+    ("color", settings(length=60), ["--defaults"], ["R<Esc>"]),
+]
+COLOR_CASES[6] = ("mono", settings(), ["--defaults=color"], None)
+COLOR_CASES[7] = ("color", settings(), ["--defaults=mono", "--set", "help=2/3"], None)
+# The defaults of the other display kind come from the editor on that
+# display: its R writes them.
+OTHER_DISPLAY = {6: ("color", ["R<Esc>"]), 7: ("mono", ["R<F3>4c<Esc>"])}
+
+
+def test_tavcolor_command_line_set_matches_editor(bin_dir):
+    for i, (display, contents, arguments, scripts) in enumerate(COLOR_CASES):
+        if scripts is None:
+            sim_display, scripts = OTHER_DISPLAY[i]
+            folder = Folder(bin_dir, contents)
+            try:
+                r = run([folder.program("tavcolor")] + arguments, display)
+                assert r.returncode == 0, r
+                expected = interactive_on_sim(bin_dir, "tavcolor", sim_display, contents, scripts)
+                assert folder.bytes() == expected, (arguments, folder.bytes(), expected)
+            finally:
+                folder.remove()
+            continue
+        check_same_as_interactive(bin_dir, "tavcolor", display, contents, arguments, scripts)
+
+
+def test_tavcolor_command_line_defaults_are_the_editors(bin_dir):
+    # The fields themselves, as the C++ tests know them.
+    for display, option, fields in [("color", "--defaults", COLOR_DEFAULTS), ("mono", "--defaults", MONO_DEFAULTS),
+                                    ("mono", "--defaults=color", COLOR_DEFAULTS),
+                                    ("color", "--defaults=mono", MONO_DEFAULTS)]:
+        folder = Folder(bin_dir, settings())
+        try:
+            assert run([folder.program("tavcolor"), option], display).returncode == 0
+            assert folder.bytes()[47:83] == fields, (display, option, folder.bytes()[47:83])
+        finally:
+            folder.remove()
+
+
+def key_names():
+    """The 46 keys: the name --set takes, the keys typed in the dialogue."""
+    names = [(c, c) for c in "1234567890QWERTYUIOPASDFGHJKLZXCVBNM"]
+    names += [("F%d" % n, "<F%d>" % n) for n in range(1, 11)]
+    return names
+
+
+def test_tavrokey_command_line_keys_round_trip(bin_dir):
+    names = key_names()
+    assert len(names) == 46
+    for name, keys in names:
+        # Each name as given and in lower case, as the dialogue takes both.
+        for given in {name, name.lower()}:
+            check_same_as_interactive(bin_dir, "tavrokey", "color", settings(), ["--set", given], [keys])
+        folder = Folder(bin_dir, settings())
+        try:
+            run([folder.program("tavrokey"), "--set", name])
+            r = run([folder.program("tavrokey"), "--print"])
+            assert (r.returncode, r.stdout, r.stderr) == (0, name.encode() + b"\n", b""), (name, r)
+        finally:
+            folder.remove()
+    # A missing file and one that ends before the field are made as the
+    # dialogue makes them.
+    for contents in [None, settings(length=12)]:
+        check_same_as_interactive(bin_dir, "tavrokey", "color", contents, ["--set", "F10"], ["<F10>"])
+
+
+def test_tavcolor_command_line_print(bin_dir):
+    cases = [
+        (settings(COLOR_DEFAULTS), b"Bright text: 14 (yellow) on 1 (blue)\n"
+                                   b"Normal text: 7 (light grey) on 1 (blue)\n"
+                                   b"Help text: 15 (white) on 1 (blue)\n"
+                                   b"Highlighted text: 0 (black) on 3 (cyan)\n"),
+        (settings(b"090016008000" + b"0" * 24), b"Bright text: 90 on 16\nNormal text: 8 (dark grey) on 0 (black)\n"
+                                                b"Help text: 0 (black) on 0 (black)\n"
+                                                b"Highlighted text: 0 (black) on 0 (black)\n"),
+        (settings(NOT_SET), b"not set: its first field reads 100"),
+        (settings(b"091" + COLOR_DEFAULTS[3:]), b"not set: its first field reads 91"),
+        (settings(length=82), b"absent: %s holds 82 bytes"),
+        (None, b"There is no settings file %s."),
+    ]
+    for contents, expected in cases:
+        folder = Folder(bin_dir, contents)
+        try:
+            r = run([folder.program("tavcolor"), "--print"])
+            expected = expected.replace(b"%s", folder.file.encode())
+            assert r.returncode == 0 and r.stderr == b"" and expected in r.stdout, (contents, r)
+            assert folder.bytes() == contents, "--print changed the file"
+        finally:
+            folder.remove()
+
+
+def test_tavrokey_command_line_print(bin_dir):
+    cases = [
+        (settings(key=b"\x71F10 "), b"F10\n"),
+        (settings(key=b"\x20D   "), b"D\n"),
+        # A name without its code, a code without its name, a lower-case
+        # name: no key the dialogue writes.
+        (settings(key=b"\x99F10 "), b"holds no known key: bytes 19-23 are 153 70 49 48 32.\n"),
+        (settings(key=b"\x10q   "), b"holds no known key: bytes 19-23 are 16 113 32 32 32.\n"),
+        (settings(key=b"\x10Q  x"), b"holds no known key: bytes 19-23 are 16 81 32 32 120.\n"),
+        (settings(length=22), b"absent: %s holds 22 bytes"),
+        (None, b"There is no settings file %s."),
+    ]
+    for contents, expected in cases:
+        folder = Folder(bin_dir, contents)
+        try:
+            r = run([folder.program("tavrokey"), "--print"])
+            expected = expected.replace(b"%s", folder.file.encode())
+            assert r.returncode == 0 and r.stderr == b"" and expected in r.stdout, (contents, r)
+            assert folder.bytes() == contents, "--print changed the file"
+        finally:
+            folder.remove()
+
+
+# (program, arguments, a piece of the message)
+REFUSALS = [
+    ("tavcolor", ["--set"], "--set needs TYPE=FG/BG"),
+    ("tavcolor", ["--set", "bright=16/1"], "foreground of bright must be 0-15"),
+    ("tavcolor", ["--set", "bright=1/8"], "background of bright must be 0-7"),
+    ("tavcolor", ["--set", "bright=1/yellow"], "background of bright must be 0-7, not \"yellow\" (14)"),
+    ("tavcolor", ["--set", "bright=-1/1"], "not a colour 0-15"),
+    ("tavcolor", ["--set", "bright=purple/1"], "not a colour 0-15"),
+    ("tavcolor", ["--set", "bright=1/"], "not a colour 0-7"),
+    ("tavcolor", ["--set", "bright=1"], "is not TYPE=FG/BG"),
+    ("tavcolor", ["--set", "bold=1/1"], "unknown type \"bold\""),
+    ("tavcolor", ["--set", "help=1/1", "help=2/2"], "help is given twice"),
+    # A bad one among good ones: none is written.
+    ("tavcolor", ["--set", "normal=1/1", "help=99/1"], "foreground of help must be 0-15"),
+    ("tavcolor", ["--set", "normal=1/1", "--print"], "--print goes with --file only"),
+    ("tavcolor", ["--defaults=vga"], "--defaults takes color or mono"),
+    ("tavcolor", ["--defaults", "--defaults"], "--defaults is given twice"),
+    ("tavcolor", ["--print", "extra"], "unknown argument \"extra\""),
+    ("tavcolor", ["--file"], "--file needs the path"),
+    ("tavcolor", ["--file", "x", "--print", "--file", "y"], "--file is given twice"),
+    ("tavcolor", ["--file", "x"], "--file goes with --print, --set or --defaults"),
+    ("tavrokey", ["--set"], "--set needs a key"),
+    ("tavrokey", ["--set", ""], "\"\" is no key TAVRO can take"),
+    ("tavrokey", ["--set", "!"], "\"!\" is no key TAVRO can take"),
+    ("tavrokey", ["--set", "F11"], "\"F11\" is no key"),
+    ("tavrokey", ["--set", "F0"], "\"F0\" is no key"),
+    ("tavrokey", ["--set", "QQ"], "\"QQ\" is no key"),
+    ("tavrokey", ["--set", " "], "\" \" is no key"),
+    ("tavrokey", ["--set", "Q", "--set", "W"], "--set is given twice"),
+    ("tavrokey", ["--set", "Q", "--print"], "--print goes with --file only"),
+    ("tavrokey", ["--print", "--defaults"], "unknown argument \"--defaults\""),
+]
+
+
+def test_tavcolor_command_line_refusals_change_nothing(bin_dir):
+    for program, arguments, message in REFUSALS:
+        for contents in [settings(), None]:
+            folder = Folder(bin_dir, contents)
+            try:
+                r = run([folder.program(program)] + arguments + ["--file", folder.file]
+                        if "--file" not in arguments else [folder.program(program)] + arguments)
+                assert r.returncode == 2, (program, arguments, r)
+                assert r.stdout == b"" and r.stderr.startswith(program.encode() + b": "), (arguments, r)
+                assert message.encode() in r.stderr, (arguments, message, r.stderr)
+                assert b"Usage:" in r.stderr
+                assert folder.bytes() == contents, (arguments, "the file changed")
+            finally:
+                folder.remove()
+
+
+def test_tavcolor_command_line_file_failures(bin_dir):
+    # A directory that does not exist, a directory in place of the file:
+    # the programs' own report on standard error, status 1.
+    for program in MODULES:
+        folder = Folder(bin_dir)
+        try:
+            for path, message in [(os.path.join(folder.path, "none", "tavdata"), "Path not found"),
+                                  (folder.path, "Path/File access error")]:
+                for arguments in [["--print"], ["--set", "bright=1/1" if program == "tavcolor" else "Q"]]:
+                    r = run([folder.program(program)] + arguments + ["--file", path])
+                    line = "\r\n%s in module %s at address 0001:0020\r\n" % (message, MODULES[program])
+                    assert (r.returncode, r.stdout, r.stderr) == (1, b"", line.encode()), (program, path, r)
+            assert os.listdir(folder.path) == sorted(MODULES) or set(os.listdir(folder.path)) == set(MODULES)
+        finally:
+            folder.remove()
+
+
+def test_tavcolor_command_line_read_only_file(bin_dir):
+    # The same report as the interactive program's for a file it may not
+    # change, which runs with its keys on standard input: R and Esc, q.
+    if not can_run_unprivileged():
+        print("skipped: no user that file modes bind")
+        return
+    for program, arguments, keys in [("tavcolor", ["--set", "help=1/2"], b"R\x1b"),
+                                     ("tavcolor", ["--defaults"], b"R\x1b"),
+                                     ("tavrokey", ["--set", "z"], b"q")]:
+        contents = settings()
+        folder = Folder(bin_dir, contents)
+        try:
+            os.chmod(folder.file, 0o444)
+            face = run(as_unprivileged([folder.program(program)] + arguments))
+            interactive = run(as_unprivileged([folder.program(program)]), stdin=None, input=keys)
+            assert interactive.returncode == 1 and b"Path/File access error" in interactive.stdout, interactive
+            assert (face.returncode, face.stdout, face.stderr) == (1, b"", interactive.stdout), (program, face)
+            assert folder.bytes() == contents
+            # Reading needs no right to write.
+            assert run(as_unprivileged([folder.program(program), "--print"])).returncode == 0
+        finally:
+            folder.remove()
+
+
+def test_tavcolor_command_line_output_failure(bin_dir):
+    folder = Folder(bin_dir, settings())
+    try:
+        with open("/dev/full", "wb") as full:
+            r = subprocess.run([folder.program("tavcolor"), "--print"], stdout=full, stderr=subprocess.PIPE,
+                               stdin=subprocess.DEVNULL, start_new_session=True, timeout=30)
+        assert r.returncode == 1 and b"tavcolor: standard output: " in r.stderr, r
+    finally:
+        folder.remove()
+
+
+def test_tavcolor_command_line_leaves_the_terminal_alone(bin_dir):
+    # In a terminal of its own (its controlling terminal, standard input,
+    # output and error): the answer is all that reaches it, and its modes
+    # stay as they were.
+    folder = Folder(bin_dir, settings(COLOR_DEFAULTS))
+    try:
+        for program, arguments in [("tavcolor", ["--print"]), ("tavcolor", ["--set", "bright=1/1"]),
+                                   ("tavrokey", ["--print"]), ("tavrokey", ["--set", "x"])]:
+            master, slave = pty.openpty()
+            before = termios.tcgetattr(slave)
+            try:
+                r = subprocess.run([folder.program(program)] + arguments, stdin=slave, stdout=slave, stderr=slave,
+                                   start_new_session=True, timeout=30, env=dict(os.environ, TERM="xterm"),
+                                   preexec_fn=lambda: __import__("fcntl").ioctl(0, termios.TIOCSCTTY, 0))
+                assert r.returncode == 0, (program, arguments, r)
+                assert termios.tcgetattr(slave) == before
+                os.set_blocking(master, False)
+                try:
+                    seen = os.read(master, 65536)
+                except BlockingIOError:
+                    seen = b""
+                assert b"\x1b" not in seen and b"\x07" not in seen, (program, arguments, seen)
+                if arguments == ["--print"]:
+                    assert seen.strip(), (program, "no answer in the terminal")
+            finally:
+                os.close(master)
+                os.close(slave)
+    finally:
+        folder.remove()
+
+
+TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

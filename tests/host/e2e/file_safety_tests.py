@@ -162,6 +162,11 @@ def tool(name):
     return found
 
 
+def sanitized(program):
+    with open(program, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
 def start(tree, run):
     env = dict(ENV)
     if run.path is not None:
@@ -178,6 +183,8 @@ def start(tree, run):
                                 **options)
     command = ["/bin/bash", "-c", 'exec -a "$1" "$2"', "bash", run.argv0, run.program]
     if run.hide_proc:
+        if sanitized(run.program):
+            raise Skip("a sanitizer build reads its options and ends its leak check through /proc")
         if os.geteuid() != 0 or subprocess.run([tool("unshare"), "-m", "true"], capture_output=True).returncode:
             raise Skip("no private mount namespace (unshare -m) on this machine")
         hide = '"$0" -t tmpfs tmpfs /proc || exit 98; exec -a "$1" "$2"'

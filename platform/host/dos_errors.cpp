@@ -10,6 +10,7 @@ namespace e = machine::dos_error;
 namespace c = machine::critical;
 
 constexpr uint16_t invalid_format = 11;  // DOS's error for a file that is no program
+constexpr uint16_t file_exists = 80;     // DOS's error for "create new" over an existing entry
 
 DosFailure dos_failure(FileCall call, int error) {
     auto plain = [](uint16_t code) { return DosFailure{code, c::none, false}; };
@@ -52,6 +53,8 @@ DosFailure dos_failure(FileCall call, int error) {
         switch (error) {
             case ENOENT:
                 return plain(call == FileCall::create ? e::path_not_found : e::file_not_found);
+            case EEXIST:
+                return plain(file_exists);
             case ENOTDIR:
             case ENAMETOOLONG:
             case ELOOP:

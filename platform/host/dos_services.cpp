@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -69,6 +70,49 @@ std::string resolve_case(const std::string& path) {
     return path.substr(0, slash + 1) + found;
 }
 
+// A symbolic link in a sticky directory that everyone may write to (/tmp)
+// is followed only when it belongs to the directory's owner or to the user
+// running the program: any other user may have planted it there to have
+// the program write wherever it points. The kernel refuses the same links
+// when fs.protected_symlinks is on; many machines have that off.
+bool may_follow(const std::string& name, const struct stat& link) {
+    struct stat dir {};
+    if (::stat(parent_of(name).c_str(), &dir) != 0) return false;
+    bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == dir.st_uid || link.st_uid == ::geteuid();
+}
+
+// Opens the entry `name` as it was examined: a link only where may_follow
+// allows it, anything else without following a link that takes its place
+// meanwhile. A FIFO or a socket is not opened at all: it holds no records,
+// and opening it could wait for another program. Refusals fail with EACCES.
+int open_entry(const std::string& name, int flags) {
+    struct stat entry {};
+    bool examined = ::lstat(name.c_str(), &entry) == 0;
+    bool link = examined && S_ISLNK(entry.st_mode);
+    bool refused = link && !may_follow(name, entry);
+    struct stat target = entry;
+    if (link && !refused && ::stat(name.c_str(), &target) != 0) target = {};
+    if (refused || S_ISFIFO(target.st_mode) || S_ISSOCK(target.st_mode)) {
+        errno = EACCES;
+        return -1;
+    }
+    int fd = ::open(name.c_str(), flags | (link ? 0 : O_NOFOLLOW));
+    if (fd < 0 && errno == ELOOP && examined && !link) errno = EACCES;  // turned into a link meanwhile
+    return fd;
+}
+
+// A link whose target lies in a directory that does not exist (a drive not
+// mounted): the directory of the file is missing, not the file.
+bool link_into_missing_directory(const std::string& name) {
+    std::vector<char> target(PATH_MAX + 1);
+    ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
+    std::string to(target.data(), static_cast<size_t>(n));
+    if (to[0] != '/') to = parent_of(name) + "/" + to;
+    return !is_directory(parent_of(to));
+}
+
 machine::DosResult keep(int fd, uint8_t access, bool write_protected) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
@@ -84,6 +128,13 @@ machine::DosResult keep(int fd, uint8_t access, bool write_protected) {
     }
     machine_state().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected};
     return {0, static_cast<uint16_t>(fd)};
+}
+
+// A file removed (or replaced by another renamed over it) while it stood
+// open: what is written would reach no file anyone can open again.
+bool lost_its_name(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
 }
 
 host::OpenFile* find(machine::Handle handle) {
@@ -143,11 +194,11 @@ DosResult dos_open(const char* path, uint8_t access_code) {
     std::string name = resolve_case(path);
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     flags |= mode == access::read_only ? O_RDONLY : mode == access::write_only ? O_WRONLY : O_RDWR;
-    int fd = ::open(name.c_str(), flags);
+    int fd = open_entry(name, flags);
     if (fd < 0 && errno == EROFS) {
         // A read-only file system opens like a write-protected disk: the
         // records can be read, and the first write fails.
-        fd = ::open(name.c_str(), O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY);
+        fd = open_entry(name, O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY);
         if (fd >= 0) return keep(fd, access_code, true);
         errno = EROFS;
     }
@@ -162,8 +213,15 @@ DosResult dos_open(const char* path, uint8_t access_code) {
 DosResult dos_create(const char* path, uint16_t attributes) {
     std::string name = resolve_case(path);
     mode_t mode = (attributes & 1) != 0 ? 0444 : 0666;  // the read-only attribute
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
-    if (fd < 0) return {fail(host::dos_failure(FileCall::create, errno)), 0};
+    // Only a new entry: a file that came into being since the open failed
+    // keeps its bytes, and a symbolic link, dangling or not, is not written
+    // through.
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    if (fd < 0) {
+        int error = errno;
+        if (error == EEXIST && link_into_missing_directory(name)) return {dos_error::path_not_found, 0};
+        return {fail(host::dos_failure(FileCall::create, error)), 0};
+    }
     return keep(fd, access::read_write, false);
 }
 
@@ -213,6 +271,7 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     if (f == nullptr) return {dos_error::invalid_handle, 0};
     if ((f->access & 7) == access::read_only) return {dos_error::access_denied, 0};
     if (f->write_protected) return {fail(host::dos_failure(FileCall::write, EROFS)), 0};
+    if (lost_its_name(f->fd)) return {dos_error::access_denied, 0};
     size_t done = 0;
     while (done < count) {
         ssize_t n = ::write(f->fd, static_cast<const uint8_t*>(buffer) + done, count - done);

@@ -1,5 +1,8 @@
 #include "platform/host/program_path.h"
 
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,9 +18,12 @@ bool is_program(const std::string& path) {
 }
 
 // Joins a relative path to `base` and drops "." and empty components;
-// ".." stays, since a link in between may lead elsewhere.
+// ".." stays, since a link in between may lead elsewhere. Empty when a
+// relative path has no base to go on.
 std::string absolute(const std::string& path, const std::string& base) {
-    std::string joined = !path.empty() && path[0] == '/' ? path : base + "/" + path;
+    bool relative = path.empty() || path[0] != '/';
+    if (relative && base.empty()) return {};
+    std::string joined = relative ? base + "/" + path : path;
     std::vector<std::string> parts;
     std::string part;
     for (size_t i = 0; i <= joined.size(); ++i) {
@@ -39,7 +45,7 @@ std::string resolve_program_path(const std::string& argument, const std::string&
     if (argument.empty()) return {};
     if (argument.find('/') != std::string::npos) {
         std::string path = absolute(argument, cwd);
-        return is_program(path) ? path : std::string{};
+        return !path.empty() && is_program(path) ? path : std::string{};
     }
     std::string dirs = path_variable != nullptr ? path_variable : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
@@ -48,9 +54,42 @@ std::string resolve_program_path(const std::string& argument, const std::string&
         std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (dir.empty()) dir = ".";  // an empty entry is the current directory
         std::string path = absolute(dir + "/" + argument, cwd);
-        if (is_program(path)) return path;
+        if (!path.empty() && is_program(path)) return path;
         if (end == std::string::npos) break;
         start = end + 1;
+    }
+    return {};
+}
+
+RunningProgram running_program() {
+    RunningProgram running{false, 0, 0, {}};
+    struct stat st {};
+    if (::stat("/proc/self/exe", &st) != 0) return running;
+    running = RunningProgram{true, st.st_dev, st.st_ino, {}};
+    std::vector<char> link(PATH_MAX + 1);
+    ssize_t n = ::readlink("/proc/self/exe", link.data(), link.size());
+    if (n > 0 && static_cast<size_t>(n) < link.size()) running.path.assign(link.data(), static_cast<size_t>(n));
+    return running;
+}
+
+bool names_program(const std::string& path, const RunningProgram& running) {
+    struct stat st {};
+    return running.known && !path.empty() && path[0] == '/' && ::stat(path.c_str(), &st) == 0 &&
+           st.st_dev == running.device && st.st_ino == running.inode;
+}
+
+std::string program_path(const std::string& argument, const char* started_by, const std::string& cwd,
+                         const char* path_variable, const RunningProgram& running) {
+    // argv[0] is whatever the starting program chose to pass; it counts
+    // only where it leads to this very program, never to another file of
+    // that name (an earlier one on PATH, or ../../bin/true).
+    std::string candidates[] = {
+        resolve_program_path(argument, cwd, path_variable),
+        started_by != nullptr && started_by[0] != 0 ? absolute(started_by, cwd) : std::string{},
+        running.path,
+    };
+    for (const std::string& path : candidates) {
+        if (names_program(path, running)) return path;
     }
     return {};
 }
@@ -59,7 +98,7 @@ std::string current_directory() {
     std::vector<char> buffer(4096);
     std::string physical;
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (buffer.size() > (1u << 20)) return ".";
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
         buffer.resize(buffer.size() * 2);
     }
     physical = buffer.data();

@@ -7,6 +7,7 @@
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/auxv.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -106,13 +107,10 @@ void start_machine(int argc, char** argv, bool with_terminal) {
     ::setlocale(LC_CTYPE, "");
     bool utf8 = ::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
 
-    std::string cwd = current_directory();
-    h.program_path = resolve_program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "", cwd, ::getenv("PATH"));
-    if (h.program_path.empty()) {
-        std::vector<char> link(4096);
-        ssize_t n = ::readlink("/proc/self/exe", link.data(), link.size() - 1);
-        if (n > 0) h.program_path.assign(link.data(), static_cast<size_t>(n));
-    }
+    h.program_path = program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "",
+                                  reinterpret_cast<const char*>(::getauxval(AT_EXECFN)), current_directory(),
+                                  ::getenv("PATH"), running_program());
+    if (h.program_path.empty()) h.program_path = unreachable_program_path;
     build_environment(h);
 
     h.stdin_console = with_terminal && ::isatty(0) == 1;

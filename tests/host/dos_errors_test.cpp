@@ -84,6 +84,7 @@ TEST(DosErrors, EveryCauseReachesItsMessage) {
     } cases[] = {
         {FileCall::create, ENOENT, "Path not found"},
         {FileCall::create, EACCES, "Path/File access error"},
+        {FileCall::create, EEXIST, "Path/File access error"},  // a link or an entry that came meanwhile
         {FileCall::create, ENOSPC, "Too many files"},
         {FileCall::write, EBADF, "Path/File access error"},
         {FileCall::write, EIO, "Device fault"},

@@ -1,6 +1,7 @@
 // The DOS file services of the Linux machine on a real file system.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace e = machine::dos_error;
+constexpr uint16_t file_exists = 80;  // DOS's answer to "create new" over an existing entry
 
 class FileServices : public ::testing::Test {
    protected:
@@ -100,8 +102,8 @@ TEST_F(FileServices, CreateMakesAnEmptyFile) {
     EXPECT_TRUE(fs::is_regular_file(dir / "tavdata"));
     EXPECT_EQ(fs::file_size(dir / "tavdata"), 0u);
     fs::create_directory(dir / "tavdir");
-    EXPECT_EQ(machine::dos_create(at("tavdir").c_str(), 0).error, e::network_access_denied)
-        << "a name taken by a directory is no full directory";
+    EXPECT_EQ(machine::dos_create(at("tavdir").c_str(), 0).error, file_exists)
+        << "a name taken by a directory: the file exists, the directory is not full";
 }
 
 // In a child, since the limit holds for the whole process.
@@ -123,8 +125,104 @@ TEST_F(FileServices, AFileSizeLimitMakesTheWriteShort) {
 
 TEST_F(FileServices, AFifoIsNoSettingsFile) {
     ASSERT_EQ(::mkfifo(at("tavdata").c_str(), 0600), 0);
-    EXPECT_EQ(machine::dos_open(at("tavdata").c_str(), machine::access::read_only).error, e::access_denied)
-        << "and the open does not hang";
+    // Write-only with no reader would fail as a missing device; no access
+    // opens it, and none waits for another program.
+    for (uint8_t access : {machine::access::read_only, machine::access::write_only, machine::access::read_write})
+        EXPECT_EQ(machine::dos_open(at("tavdata").c_str(), access).error, e::access_denied) << int(access);
+}
+
+TEST_F(FileServices, CreateMakesOnlyANewEntry) {
+    write("tavdata", "kept");
+    EXPECT_EQ(machine::dos_create(at("tavdata").c_str(), 0).error, file_exists);
+    EXPECT_EQ(read("tavdata"), "kept") << "a file made since the open failed is not emptied";
+    // A dangling link: the open finds no file, the create writes nothing
+    // through the link.
+    fs::create_symlink(dir / "target", dir / "link");
+    EXPECT_EQ(machine::dos_open(at("link").c_str(), machine::access::read_write).error, e::file_not_found);
+    EXPECT_EQ(machine::dos_create(at("link").c_str(), 0).error, file_exists);
+    EXPECT_FALSE(fs::exists(dir / "target"));
+    // A link into a directory that is not there: the file's directory is missing.
+    fs::create_symlink(dir / "gone" / "tavdata", dir / "away");
+    fs::create_symlink("gone/tavdata", dir / "away-relative");
+    EXPECT_EQ(machine::dos_create(at("away").c_str(), 0).error, e::path_not_found);
+    EXPECT_EQ(machine::dos_create(at("away-relative").c_str(), 0).error, e::path_not_found);
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
+TEST_F(FileServices, ALinkToAnExistingFileIsFollowed) {
+    write("elsewhere", "0123");
+    fs::create_symlink(dir / "elsewhere", dir / "tavdata");
+    machine::DosResult f = machine::dos_open(at("tavdata").c_str(), machine::access::read_write);
+    ASSERT_EQ(f.error, 0);
+    EXPECT_EQ(machine::dos_write(f.value, "x", 1).value, 1);
+    machine::dos_close(f.value);
+    EXPECT_EQ(read("elsewhere"), "x123");
+    EXPECT_TRUE(fs::is_symlink(dir / "tavdata"));
+}
+
+// In a sticky directory everyone may write to, as /tmp: a link is followed
+// when it belongs to the directory's owner or to the user running the
+// program, never when another user planted it.
+TEST_F(FileServices, ALinkPlantedInASharedDirectoryIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "owners of links can be chosen by root only";
+    fs::create_directory(dir / "shared");
+    ASSERT_EQ(::chmod(at("shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chown(at("shared").c_str(), 1000, 1000), 0);
+    write("target", "0123");
+    const struct {
+        const char* name;
+        uid_t owner;
+        bool followed;
+    } cases[] = {
+        {"by-another-user", 65534, false},
+        {"by-the-directorys-owner", 1000, true},
+        {"by-the-user", 0, true},
+    };
+    for (const auto& k : cases) {
+        std::string link = at("shared/") + k.name;
+        fs::create_symlink(dir / "target", link);
+        ASSERT_EQ(::lchown(link.c_str(), k.owner, k.owner), 0);
+        for (uint8_t access : {machine::access::read_only, machine::access::write_only}) {
+            machine::DosResult f = machine::dos_open(link.c_str(), access);
+            EXPECT_EQ(f.error, k.followed ? 0 : e::access_denied) << k.name << " access " << int(access);
+            if (f.error == 0) machine::dos_close(f.value);
+        }
+    }
+    // Without the sticky bit the directory's writers are trusted.
+    ASSERT_EQ(::chmod(at("shared").c_str(), 0777), 0);
+    machine::DosResult f = machine::dos_open(at("shared/by-another-user").c_str(), machine::access::read_only);
+    EXPECT_EQ(f.error, 0);
+    machine::dos_close(f.value);
+    // A planted link to nothing is refused before any create is tried.
+    ASSERT_EQ(::chmod(at("shared").c_str(), 01777), 0);
+    fs::create_symlink(dir / "nothing", dir / "shared" / "dangling");
+    ASSERT_EQ(::lchown(at("shared/dangling").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(machine::dos_open(at("shared/dangling").c_str(), machine::access::read_write).error, e::access_denied);
+    EXPECT_EQ(read("target"), "0123");
+}
+
+TEST_F(FileServices, AWriteToAFileThatLostItsNameFails) {
+    for (bool replaced : {false, true}) {
+        write("tavdata", "0123");
+        machine::DosResult f = machine::dos_open(at("tavdata").c_str(), machine::access::read_write);
+        ASSERT_EQ(f.error, 0);
+        if (replaced) {
+            write("new", "abcd");
+            fs::rename(dir / "new", dir / "tavdata");
+        } else {
+            fs::remove(dir / "tavdata");
+        }
+        EXPECT_EQ(machine::dos_write(f.value, "x", 1).error, e::access_denied) << "replaced " << replaced;
+        machine::dos_close(f.value);
+        EXPECT_EQ(read("tavdata"), replaced ? "abcd" : "");
+    }
+}
+
+TEST_F(FileServices, AProgramPathThatNamesNoDirectoryFindsNoFile) {
+    std::string name = std::string(host::unreachable_program_path);
+    name = name.substr(0, name.rfind('/') + 1) + "tavdata";
+    EXPECT_EQ(machine::dos_open(name.c_str(), machine::access::read_write).error, e::path_not_found);
+    EXPECT_EQ(machine::dos_create(name.c_str(), 0).error, e::path_not_found);
 }
 
 TEST_F(FileServices, ProgramPathKeepsTheLinkTheUserStarted) {
@@ -142,6 +240,48 @@ TEST_F(FileServices, ProgramPathKeepsTheLinkTheUserStarted) {
         << "an empty PATH entry is the current directory";
     EXPECT_EQ(host::resolve_program_path("missing", cwd, path.c_str()), "");
     EXPECT_EQ(host::resolve_program_path("./missing", cwd, nullptr), "");
+}
+
+// The program path is the first of argv[0], the path the program was
+// started by and the kernel's own path that names the running program.
+TEST_F(FileServices, ProgramPathNamesTheRunningProgram) {
+    write("real", "#!/bin/sh\n");
+    write("decoy", "#!/bin/sh\n");
+    for (const char* p : {"real", "decoy"}) fs::permissions(dir / p, fs::perms::owner_all);
+    fs::create_directory(dir / "tavro");
+    fs::create_directory(dir / "other");
+    fs::create_symlink(dir / "real", dir / "tavro" / "tavcolor");
+    fs::create_symlink(dir / "decoy", dir / "other" / "tavcolor");
+    struct stat st {};
+    ASSERT_EQ(::stat(at("real").c_str(), &st), 0);
+    const host::RunningProgram running{true, st.st_dev, st.st_ino, at("real")};
+    const host::RunningProgram without_proc{false, 0, 0, {}};
+    const host::RunningProgram path_unreadable{true, st.st_dev, st.st_ino, {}};  // longer than the kernel gives
+    std::string cwd = dir.string();
+    std::string tavro = at("tavro");
+    std::string shadowed = at("other") + ":" + tavro;
+    std::string too_long = "/" + std::string(PATH_MAX, 'x') + "/tavcolor";
+    const struct {
+        const char* what;
+        std::string argument;
+        const char* started_by;
+        const char* path;
+        const host::RunningProgram& running;
+        std::string expected;
+    } cases[] = {
+        {"a link to the program keeps its directory", "./tavro/tavcolor", nullptr, nullptr, running,
+         at("tavro/tavcolor")},
+        {"a bare name on PATH", "tavcolor", nullptr, tavro.c_str(), running, at("tavro/tavcolor")},
+        {"argv[0] naming another file", "./decoy", nullptr, nullptr, running, at("real")},
+        {"another program of the name earlier on PATH", "tavcolor", nullptr, shadowed.c_str(), running, at("real")},
+        {"argv[0] naming another file, started by the link", "./decoy", "tavro/tavcolor", nullptr, running,
+         at("tavro/tavcolor")},
+        {"argv[0] naming nothing", "../../../../../../nothing", nullptr, nullptr, running, at("real")},
+        {"no /proc", "./tavro/tavcolor", "tavro/tavcolor", nullptr, without_proc, ""},
+        {"every path too long", too_long, too_long.c_str(), nullptr, path_unreadable, ""},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(host::program_path(k.argument, k.started_by, cwd, k.path, k.running), k.expected) << k.what;
 }
 
 TEST_F(FileServices, ParsesFileNamesAsDos) {

@@ -140,8 +140,13 @@ def expected(before, program, cause, written, clean):
     if program == "tavfresh":
         return b"", 1, file
     message, call = cause
-    line = "\r\n%s in module %s at address %s\r\n" % (message, MODULES[program], PLACE[call])
-    return line.encode(), 1, file
+    return report_line(program, message, call), 1, file
+
+
+def report_line(program, message, call):
+    """The error report's line, as written to standard output that is no
+    terminal, for a failure of the settings file's operation `call`."""
+    return ("\r\n%s in module %s at address %s\r\n" % (message, MODULES[program], PLACE[call])).encode()
 
 
 # ---------------------------------------------------------------- rows

@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
-"""Runs one end-to-end test: run_e2e.py --bin DIR [--data DIR] NAME."""
+"""Runs one end-to-end test: run_e2e.py --bin DIR [--data DIR] NAME.
+
+The tests are the TESTS tables of every module of this folder named
+*_tests.py or reliability_*.py; a new module is picked up as it is."""
 
 import argparse
+import glob
+import importlib
 import os
 import sys
 import traceback
@@ -10,12 +15,17 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))  # tav_support
 sys.path.insert(0, HERE)
 
-import command_line_tests  # noqa: E402
-import probe_tests  # noqa: E402
-import program_tests  # noqa: E402
-import reliability_concurrency  # noqa: E402
-import reliability_faults  # noqa: E402
-import reliability_signals  # noqa: E402
+
+def all_tests():
+    tests = {}
+    paths = glob.glob(os.path.join(HERE, "*_tests.py")) + glob.glob(os.path.join(HERE, "reliability_*.py"))
+    for path in sorted(set(paths)):
+        module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
+        for name in module.TESTS:
+            if name in tests:
+                raise RuntimeError("two tests are named %s" % name)
+        tests.update(module.TESTS)
+    return tests
 
 
 def main():
@@ -23,12 +33,7 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("name")
     args = parser.parse_args()
-    tests = dict(probe_tests.TESTS)
-    tests.update(command_line_tests.TESTS)
-    tests.update(program_tests.TESTS)
-    tests.update(reliability_concurrency.TESTS)
-    tests.update(reliability_faults.TESTS)
-    tests.update(reliability_signals.TESTS)
+    tests = all_tests()
     if args.name == "list":
         print("\n".join(sorted(tests)))
         return 0

@@ -59,8 +59,7 @@ void write_bracketed(Console& console, const char* before, const KeyName& name) 
 
 TriggerKey capture_trigger_key(Console& console, const KeyTable& table) {
     for (;;) {
-        KeyStroke key = poll_key(console);
-        if (key.length == 0) continue;
+        KeyStroke key = wait_for_key(console);
         if (!is_extended(key)) {
             uint8_t entry = find_key_entry(table, upper_case(key_code(key)));
             if (entry == 0) continue;

@@ -20,6 +20,6 @@ void wait_for_clock(float seconds) {
         if (moved >= seconds) return;
         // Asleep for the time that is left, and a hundredth more, so that
         // the clock has moved that far when the program wakes.
-        machine::idle(static_cast<uint16_t>((seconds - moved) * 100.0f) + 1);
+        machine::idle(static_cast<uint16_t>(static_cast<int32_t>((seconds - moved) / 0.01f) + 1));
     }
 }

@@ -148,6 +148,10 @@ std::string move_between(const Renderer& r, int from_row, int from_column, int r
         if (!pending_wrap && column < from_column) consider(backward(from_column - column));
         consider(column == 0 ? std::string("\r") : "\r" + forward(column));
     }
+    if (known && from_row - 1 == row && !pending_wrap) {
+        // A reverse index moves up in the same column (never from the top row).
+        consider("\x1bM" + move_between(r, row, from_column, row, column));
+    }
     if (known && from_row + 1 == row && row < r.rows) {
         // A line feed moves down in the same column.
         if (!pending_wrap) consider("\n" + move_between(r, row, from_column, row, column));
@@ -436,10 +440,11 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     return out;
 }
 
-std::string release_sequence(const Renderer& r) {
-    std::string out = "\x1b[m";
+std::string release_sequence(const Renderer& r, bool skip_known) {
+    std::string out;
+    if (!skip_known || !r.valid || !(r.pen == Pen{})) out += "\x1b[m";
     if (r.settings.cursor_styles && r.cursor_style != 0) out += "\x1b[0 q";
-    out += "\x1b[?25h";
+    if (!skip_known || r.cursor_visible != 1) out += "\x1b[?25h";
     return out;
 }
 

@@ -79,8 +79,10 @@ Look look_of(const RenderSettings& settings, uint8_t character, uint8_t attribut
 // cursor to the page's cursor even when it is hidden (at the program's end).
 std::string render(Renderer& renderer, const Frame& frame, bool place_cursor = false);
 
-// The bytes that give the terminal its own colours, cursor and cursor shape back.
-std::string release_sequence(const Renderer& renderer);
+// The bytes that give the terminal its own colours, cursor and cursor shape
+// back. `skip_known`: what the last update has sent in full already is left
+// out (not for a signal, which may come while an update is half written).
+std::string release_sequence(const Renderer& renderer, bool skip_known = false);
 
 // The PC text palette as 24-bit colours, and colour n's ANSI number.
 uint32_t pc_rgb(int color);

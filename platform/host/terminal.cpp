@@ -109,7 +109,7 @@ void release_terminal() {
     // The last update and the bytes that give the terminal back go out in
     // one write.
     std::string out = display_update(true);
-    if (h.raw && h.drawn) out += release_sequence(h.renderer);
+    if (h.raw && h.drawn) out += release_sequence(h.renderer, true);
     if (!out.empty()) write_all(h.tty, out.data(), out.size());
     if (!h.raw) return;
     set_terminal_taken(false);

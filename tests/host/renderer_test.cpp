@@ -115,7 +115,12 @@ struct Terminal {
             unsigned char c = static_cast<unsigned char>(s[i]);
             if (c == 0x1b) {
                 ASSERT_LT(i + 1, s.size());
-                ASSERT_EQ(s[i + 1], '[') << "only CSI sequences are expected";
+                if (s[i + 1] == 'M') {  // reverse index
+                    ASSERT_GT(row, 0) << "a reverse index on the top row scrolls";
+                    --row, i += 2;
+                    continue;
+                }
+                ASSERT_EQ(s[i + 1], '[') << "only CSI sequences and the reverse index are expected";
                 size_t j = i + 2;
                 std::string params;
                 while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';' || s[j] == '?' || s[j] == ' '))
@@ -313,6 +318,11 @@ TEST(Renderer, ShowsAndHidesTheCursorAtItsCell) {
     f.cursor_visible = false;
     EXPECT_EQ(host::render(r, f), "\x1b[?25l");
     EXPECT_EQ(host::release_sequence(r), "\x1b[m\x1b[0 q\x1b[?25h");
+    EXPECT_EQ(host::release_sequence(r, true), "\x1b[0 q\x1b[?25h") << "the colours are the terminal's own already";
+    p.put(0, 0, 'x', 0x1E);
+    host::render(r, p.frame(9, 41, true));
+    EXPECT_EQ(host::release_sequence(r, true), "\x1b[m") << "the cursor is the terminal's own already";
+    EXPECT_EQ(host::release_sequence(renderer(ColorDepth::ansi16), true), "\x1b[m\x1b[?25h") << "before any update";
 }
 
 TEST(Renderer, KeepsWithinASmallTerminal) {
@@ -491,7 +501,7 @@ TEST(Renderer, ARunOfBlanksWithinALineIsErasedByCount) {
               "\x1b[10;3H  ");
 }
 
-TEST(Renderer, ALineFeedMovesDownInTheSameColumn) {
+TEST(Renderer, ALineFeedOrAReverseIndexMovesInTheSameColumn) {
     Renderer r = renderer(ColorDepth::ansi16);
     Terminal t;
     Page p;
@@ -503,6 +513,12 @@ TEST(Renderer, ALineFeedMovesDownInTheSameColumn) {
     t.feed(bytes);
     p.put(5, 11, 'c', 7);
     EXPECT_EQ(host::render(r, p.frame()), "\bc") << "one to the left";
+    t.feed("\bc");
+    p.put(4, 12, 'd', 7);
+    bytes = host::render(r, p.frame());
+    EXPECT_EQ(bytes, "\x1bMd") << "a reverse index: one up in the same column";
+    t.feed(bytes);
+    expect_terminal_shows(t, r, p);
 }
 
 TEST(Renderer, TheCursorEndsAtItsCell) {

@@ -501,6 +501,26 @@ TEST(Renderer, ARunOfBlanksWithinALineIsErasedByCount) {
               "\x1b[10;3H  ");
 }
 
+TEST(Renderer, AnEraseInColourStaysWithinThePageOnALargerTerminal) {
+    // 100 x 30: the cells right of column 80 and below row 25 keep the
+    // terminal's own background while the page turns blue.
+    Renderer r = renderer(ColorDepth::ansi16);
+    r.rows = 30;
+    r.columns = 100;
+    Terminal t(30, 100);
+    t.feed(host::render(r, blank_page(0x07, "Enter the row (1-8)", true).frame()));
+    for (uint8_t attribute : {uint8_t{0x1F}, uint8_t{0x07}, uint8_t{0x1F}}) {
+        Page p = blank_page(attribute, "", true);
+        t.feed(host::render(r, p.frame()));
+        expect_terminal_shows(t, r, p);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (y >= 25 || x >= 80) {
+                    ASSERT_EQ(t.at(y, x).pen.bg, -1) << "cell " << y << "," << x;
+                }
+    }
+}
+
 TEST(Renderer, ALineFeedOrAReverseIndexMovesInTheSameColumn) {
     Renderer r = renderer(ColorDepth::ansi16);
     Terminal t;

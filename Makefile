@@ -69,9 +69,9 @@ demo: build
 	@echo "Records 48-83 of build/demo/tavdata: $$(head -c 83 build/demo/tavdata | tail -c 36)"
 	@echo "Also try ./tavrokey and ./tavfresh in build/demo."
 
-# Sizes of the DOS programs and their largest functions; figures of the
-# Linux programs in a pseudo-terminal: processor time while waiting, bytes
-# sent to the terminal, time to the first screen.
+# Sizes of the three DOS programs and their largest functions; figures of
+# TAVCOLOR beside dialog in pseudo-terminals: wakeups while waiting, bytes
+# per update beside a lower bound, system calls on tavdata, start time.
 bench: dos build
 	@scripts/dos-sizes build/dos
 	@python3 scripts/bench build/bin

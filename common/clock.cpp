@@ -18,5 +18,8 @@ void wait_for_clock(float seconds) {
         float moved = seconds_since_midnight() - start;
         if (moved < 0) moved = -moved;
         if (moved >= seconds) return;
+        // Asleep for the time that is left, and a hundredth more, so that
+        // the clock has moved that far when the program wakes.
+        machine::idle(static_cast<uint16_t>(static_cast<int32_t>((seconds - moved) / 0.01f) + 1));
     }
 }

@@ -5,5 +5,6 @@
 float seconds_since_midnight();
 
 // Reads the clock until it has moved by `seconds`, measured as an absolute
-// difference, so that a wait across midnight ends at the rollover.
+// difference, so that a wait across midnight ends at the rollover. Between
+// two readings the machine idles for the time that is left.
 void wait_for_clock(float seconds);

@@ -25,5 +25,6 @@ KeyStroke wait_for_key(Console& console) {
     for (;;) {
         KeyStroke key = poll_key(console);
         if (key.length != 0) return key;
+        machine::idle(machine::wait_for_input);
     }
 }

@@ -28,5 +28,5 @@ inline uint8_t key_code(const KeyStroke& k) {
 // the input, and ends the program when the input is exhausted.
 KeyStroke poll_key(Console& console);
 
-// Polls until a key comes.
+// Polls until a key comes; the machine idles between two polls.
 KeyStroke wait_for_key(Console& console);

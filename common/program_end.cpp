@@ -63,8 +63,7 @@ void report_error(Console& c, uint8_t number, Site place) {
         uint16_t word = 0;
         while (machine::take_key(word)) {
         }
-        while (!machine::take_key(word)) {
-        }
+        while (!machine::take_key(word)) machine::idle(machine::wait_for_input);
         out("\r\n");
     }
     restore_cursor(c);

@@ -133,6 +133,15 @@ struct TimeOfDay {
 };
 TimeOfDay time_of_day();  // AH=2Ch
 
+// Gives the processor away while the program has nothing to do until a key
+// comes or time passes: returns once a key stroke may have come in, at the
+// latest after about `hundredths` hundredths of a second (wait_for_input:
+// no limit), possibly much earlier. The caller polls again after it. DOS
+// gives the time slice to whatever else runs (INT 28h; INT 2Fh AX=1680h
+// from DOS 3.0 on) and returns at once.
+void idle(uint16_t hundredths);
+constexpr uint16_t wait_for_input = 0xFFFF;
+
 // Whether handle 0 / handle 1 is the console device (AX=4400h, bit 7 set
 // and bit 0 / bit 1 for standard input / output).
 bool stdin_is_console();

@@ -83,7 +83,7 @@ bool choose_trigger_key(const KeyTable& table, const KeyStroke& key, TriggerKey&
 
 TriggerKey capture_trigger_key(Console& console, const KeyTable& table) {
     TriggerKey chosen{};
-    while (!choose(table, poll_key(console), chosen)) {
+    while (!choose(table, wait_for_key(console), chosen)) {
     }
     return chosen;
 }

@@ -93,6 +93,15 @@ TimeOfDay time_of_day() {
     return TimeOfDay{dos::high(r.cx), dos::low(r.cx), dos::high(r.dx), dos::low(r.dx)};
 }
 
+void idle(uint16_t) {
+    // DOS is idle: resident programs and multitaskers may use the time.
+    dos::interrupt<0x28>(0);
+    // Release the time slice (Windows, OS/2, DESQview). The multiplex
+    // vector is sure to be set only from DOS 3.0 on; under DOS 2 it may
+    // point nowhere.
+    if (dos_version().major >= 3) dos::interrupt<0x2F>(0x1680);
+}
+
 bool stdin_is_console() {
     return handle_is_console(0, 0x01);
 }

@@ -10,8 +10,6 @@ namespace {
 
 using host::machine_state;
 
-constexpr int key_wait_ms = 100;  // longest wait of one empty keyboard poll; a key ends it at once
-
 }  // namespace
 
 namespace machine {
@@ -57,12 +55,9 @@ void set_cursor_shape(uint16_t shape) {
 bool take_key(uint16_t& key_word) {
     host::Host& h = machine_state();
     if (h.keys.empty()) {
-        // Nothing typed: everything drawn so far reaches the terminal,
-        // then the poll waits a little for a key, so that a loop of polls
-        // costs next to no processor time.
-        host::update_display();
+        // Nothing typed yet: everything drawn so far reaches the terminal,
+        // and key bytes that have come are taken in, without waiting.
         host::pump_keys(0);
-        if (h.keys.empty()) host::pump_keys(key_wait_ms);
     }
     if (h.keys.empty()) return false;
     key_word = h.keys.front();

@@ -167,6 +167,21 @@ std::vector<std::string> tail_words(const uint8_t* tail) {
     return words;
 }
 
+// One read or write at the handle's position: pread/pwrite, or on a device
+// without positions (a terminal, a pipe) the plain call.
+ssize_t read_at(host::OpenFile& f, void* buffer, size_t count) {
+    ssize_t n = ::pread(f.fd, buffer, count, f.position);
+    if (n < 0 && errno == ESPIPE) n = ::read(f.fd, buffer, count);
+    if (n > 0) f.position += n;
+    return n;
+}
+ssize_t write_at(host::OpenFile& f, const void* buffer, size_t count) {
+    ssize_t n = ::pwrite(f.fd, buffer, count, f.position);
+    if (n < 0 && errno == ESPIPE) n = ::write(f.fd, buffer, count);
+    if (n > 0) f.position += n;
+    return n;
+}
+
 }  // namespace
 
 namespace machine {
@@ -238,13 +253,23 @@ SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
     host::OpenFile* f = find(handle);
     if (f == nullptr) return {dos_error::invalid_handle, 0};
     if (origin > seek_from::end) return {dos_error::invalid_function, 0};
-    int whence = origin == seek_from::start ? SEEK_SET : origin == seek_from::current ? SEEK_CUR : SEEK_END;
+    // The position is the handle's own, kept here: reads and writes name
+    // it, so a move costs no system call (but one from the end, which
+    // needs the file's size).
+    off_t base = f->position;
+    if (origin == seek_from::start) base = 0;
+    if (origin == seek_from::end) {
+        struct stat st {};
+        if (::fstat(f->fd, &st) != 0) return {fail(host::dos_failure(FileCall::seek, errno)), 0};
+        base = st.st_size;
+    }
     // From the start the offset is unsigned; from the position or the end
     // CX:DX is a signed distance.
     off_t distance =
         origin == seek_from::start ? static_cast<off_t>(offset) : static_cast<off_t>(static_cast<int32_t>(offset));
-    off_t at = ::lseek(f->fd, distance, whence);
-    if (at < 0) return {fail(host::dos_failure(FileCall::seek, errno)), 0};
+    off_t at = base + distance;
+    if (at < 0) return {fail(host::dos_failure(FileCall::seek, EINVAL)), 0};
+    f->position = at;
     return {0, static_cast<uint32_t>(at)};
 }
 
@@ -254,7 +279,7 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
     if ((f->access & 7) == access::write_only) return {dos_error::access_denied, 0};
     size_t done = 0;
     while (done < count) {
-        ssize_t n = ::read(f->fd, static_cast<uint8_t*>(buffer) + done, count - done);
+        ssize_t n = read_at(*f, static_cast<uint8_t*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             if (done > 0) break;
@@ -274,7 +299,7 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     if (lost_its_name(f->fd)) return {dos_error::access_denied, 0};
     size_t done = 0;
     while (done < count) {
-        ssize_t n = ::write(f->fd, static_cast<const uint8_t*>(buffer) + done, count - done);
+        ssize_t n = write_at(*f, static_cast<const uint8_t*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             DosFailure failure = host::dos_failure(FileCall::write, errno);
@@ -293,20 +318,18 @@ uint8_t critical_error() {
 }
 
 TimeOfDay time_of_day() {
-    // The busy waits read the clock in a loop: each reading waits for the
-    // next hundredth, so a wait costs next to nothing and keys typed
-    // meanwhile are taken in as they come.
-    host::update_display();
     timespec t{};
-    ::clock_gettime(CLOCK_REALTIME, &t);
-    int to_next = static_cast<int>(10 - (t.tv_nsec / 1000000) % 10);
-    host::pump_keys(to_next);
     ::clock_gettime(CLOCK_REALTIME, &t);
     tm local{};
     ::localtime_r(&t.tv_sec, &local);
     return TimeOfDay{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
                      static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
                      static_cast<uint8_t>(t.tv_nsec / 10000000)};
+}
+
+void idle(uint16_t hundredths) {
+    // Asleep in the kernel until a key, a signal or the time is up.
+    host::pump_keys(hundredths == wait_for_input ? -1 : hundredths * 10);
 }
 
 bool stdin_is_console() {
@@ -367,7 +390,6 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 
-    host::update_display(true);
     host::release_terminal();
 
     posix_spawnattr_t attr;
@@ -409,7 +431,6 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
 }
 
 void terminate(uint8_t status) {
-    host::update_display(true);
     host::release_terminal();
     ::exit(status);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <sys/types.h>
 #include <termios.h>
 
 #include <array>
@@ -21,6 +22,7 @@ struct OpenFile {
     int fd;
     uint8_t access;
     bool write_protected;  // on a read-only file system: reads only, writes fail as on a protected disk
+    off_t position = 0;    // the handle's file position: reads and writes go there by pread/pwrite
 };
 
 struct Host {
@@ -75,10 +77,14 @@ void read_window_size(Host& h);
 // Sends what changed on the page to the terminal in one write.
 void update_display(bool place_cursor = false);
 
-// Waits up to `timeout_ms` for key bytes and decodes what came.
+// Sends what is not yet drawn, then waits until key bytes come (decoding
+// them into the keyboard buffer), a lone Esc's delay runs out, a signal
+// comes or `timeout_ms` pass (-1: no limit; 0: only a look).
 void pump_keys(int timeout_ms);
 
-// The terminal as it was before the program: modes, colours, cursor.
+// The terminal as it was before the program: modes, colours, cursor; the
+// last update (the cursor placed) and the colours and cursor given back go
+// out in one write.
 void release_terminal();
 void take_terminal();
 

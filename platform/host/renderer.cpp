@@ -1,6 +1,8 @@
 #include "platform/host/renderer.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/host/cp437.h"
 
@@ -130,22 +132,36 @@ std::string backward(int n) {
     return n == 1 ? std::string("\x1b[D") : "\x1b[" + std::to_string(n) + "D";
 }
 
-// The shortest way from the terminal's cursor to (row, column).
-std::string move(const Renderer& r, int row, int column) {
+// The shortest way from (from_row, from_column) to (row, column); a
+// column of r.columns is the cursor waiting to wrap after the last one.
+std::string move_between(const Renderer& r, int from_row, int from_column, int row, int column) {
     std::string best = cup(row, column);
     auto consider = [&](std::string s) {
         if (s.size() < best.size()) best = std::move(s);
     };
-    if (r.row == row && r.column >= 0) {
-        bool pending_wrap = r.column >= r.columns;  // after a write into the last column
-        if (!pending_wrap && column > r.column) consider(forward(column - r.column));
-        if (!pending_wrap && column < r.column) consider(backward(r.column - column));
-        if (r.column == column) return {};
+    bool known = from_row >= 0 && from_column >= 0;
+    bool pending_wrap = from_column >= r.columns;  // after a write into the last column
+    if (known && from_row == row) {
+        if (from_column == column) return {};
+        if (!pending_wrap && column > from_column) consider(forward(column - from_column));
+        if (!pending_wrap && column + 1 == from_column) consider("\b");
+        if (!pending_wrap && column < from_column) consider(backward(from_column - column));
         consider(column == 0 ? std::string("\r") : "\r" + forward(column));
     }
-    if (r.row >= 0 && r.row + 1 == row && r.column >= 0 && row < r.rows)
+    if (known && from_row - 1 == row && !pending_wrap) {
+        // A reverse index moves up in the same column (never from the top row).
+        consider("\x1bM" + move_between(r, row, from_column, row, column));
+    }
+    if (known && from_row + 1 == row && row < r.rows) {
+        // A line feed moves down in the same column.
+        if (!pending_wrap) consider("\n" + move_between(r, row, from_column, row, column));
         consider(column == 0 ? std::string("\r\n") : "\r\n" + forward(column));
+    }
     return best;
+}
+
+std::string move(const Renderer& r, int row, int column) {
+    return move_between(r, r.row, r.column, row, column);
 }
 
 int visible_rows(const Renderer& r) {
@@ -204,6 +220,176 @@ Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
     return look;
 }
 
+namespace {
+
+// The pen an erase runs with for blanks of `blank`: their background, and
+// no reverse video or underline, which some terminals give erased cells;
+// the rest as it stands or reset, whichever is the shorter change.
+Pen erase_pen(const Look& blank, const Pen& current, ColorDepth depth) {
+    Pen kept = current, reset{};
+    kept.bg = reset.bg = blank.pen.bg;
+    kept.reverse = false;
+    kept.underline = false;
+    return sgr(current, reset, depth).size() < sgr(current, kept, depth).size() ? reset : kept;
+}
+
+// Whether cells of `look` can be erased rather than sent: blanks that show
+// only a background, and that in the default colour unless erased cells
+// take the background in force (bce).
+bool erasable(const RenderSettings& s, const Look& look) {
+    return is_blank(look.glyph) && !look.pen.reverse && !look.pen.underline && (look.pen.bg < 0 || s.bce);
+}
+
+// An erase in colour must not reach beyond the page into a larger terminal.
+bool erase_fits(const Look& look, bool beyond_page) {
+    return look.pen.bg < 0 || !beyond_page;
+}
+
+struct Painter {
+    Renderer& r;
+    const Frame& f;
+    std::string& out;
+    int rows, columns;
+
+    Look wanted(int row, int column) const {
+        int i = row * page_columns + column;
+        return look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
+    }
+    Look& shown(int row, int column) const { return r.shown[row * page_columns + column]; }
+    ColorDepth depth() const { return r.settings.depth; }
+
+    // The bytes that draw cells [from, to) of a row with their looks,
+    // starting from pen `pen`, which they leave changed.
+    std::pair<size_t, Pen> draw_cost(int row, int from, int to, Pen pen) const {
+        size_t bytes = 0;
+        for (int c = from; c < to; ++c) {
+            Look l = wanted(row, c);
+            Pen next = pen_for(l, pen, depth());
+            bytes += sgr(pen, next, depth()).size() + glyph_bytes(l.glyph).size();
+            pen = next;
+        }
+        return {bytes, pen};
+    }
+
+    void draw(int row, int column, const Look& l) {
+        Pen next = pen_for(l, r.pen, depth());
+        out += sgr(r.pen, next, depth());
+        r.pen = next;
+        out += glyph_bytes(l.glyph);
+        shown(row, column) = l;
+        r.row = row;
+        r.column = column + 1;  // == columns: the cursor waits to wrap
+    }
+
+    // Reaches changed cell (row, column) by moving, or by drawing the
+    // unchanged cells before it again when that is shorter, and draws it.
+    void draw_changed(int row, int column, const Look& l) {
+        if (r.row == row && r.column >= 0 && r.column < column && column - r.column <= 8) {
+            Pen target = pen_for(l, r.pen, depth());
+            std::string jump = move(r, row, column);
+            size_t by_moving = jump.size() + sgr(r.pen, target, depth()).size();
+            auto [by_drawing, pen_after] = draw_cost(row, r.column, column, r.pen);
+            by_drawing += sgr(pen_after, pen_for(l, pen_after, depth()), depth()).size();
+            if (by_drawing <= by_moving) {
+                for (int c = r.column; c < column; ++c) draw(row, c, wanted(row, c));
+            } else {
+                out += jump;
+            }
+        } else {
+            out += move(r, row, column);
+        }
+        r.row = row;
+        r.column = column;
+        draw(row, column, l);
+    }
+
+    // The first changed cell from (row, column) on, row by row; rows when none.
+    std::pair<int, int> next_change(int row, int column) const {
+        for (; row < rows; ++row, column = 0)
+            for (; column < columns; ++column)
+                if (!(wanted(row, column) == shown(row, column))) return {row, column};
+        return {rows, 0};
+    }
+
+    // Blanks of `l` that start at changed cell (row, column): erased to the
+    // end of the line or for as many cells as need it, when that costs
+    // fewer bytes than sending them (the move to the next change counted,
+    // as an erase leaves the cursor where it was). Returns the column after
+    // the cells it took care of, or `column` when they are better sent.
+    int erase_run(int row, int column, const Look& l) {
+        const RenderSettings& s = r.settings;
+        int end = column, last = column;
+        for (; end < columns && wanted(row, end) == l; ++end)
+            if (!(shown(row, end) == l)) last = end + 1;
+        bool to_end = end == columns && s.erase_line && erase_fits(l, r.columns > page_columns);
+        if (!to_end && !s.erase_characters) return column;
+        int count = last - column;
+        std::string sequence = to_end ? std::string("\x1b[K") : count == 1 ? std::string("\x1b[X")
+                                                                             : "\x1b[" + std::to_string(count) + "X";
+        auto [next_row, next_column] = next_change(row, to_end ? columns : last);
+        bool more = next_row < rows;
+        Pen erasing = erase_pen(l, r.pen, depth());
+        size_t by_erasing = sgr(r.pen, erasing, depth()).size() + sequence.size() +
+                            (more ? move_between(r, row, column, next_row, next_column).size() : 0);
+        size_t by_sending = sgr(r.pen, pen_for(l, r.pen, depth()), depth()).size() + static_cast<size_t>(count) +
+                            (more ? move_between(r, row, last, next_row, next_column).size() : 0);
+        if (by_sending <= by_erasing) return column;
+        out += move(r, row, column);
+        out += sgr(r.pen, erasing, depth());
+        r.pen = erasing;
+        out += sequence;
+        for (int c = column; c < (to_end ? columns : last); ++c) shown(row, c) = l;
+        r.row = row;
+        r.column = column;
+        return to_end ? columns : last;
+    }
+
+    void paint_changes() {
+        const bool erasing = r.settings.erase_line || r.settings.erase_characters;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                Look l = wanted(row, column);
+                if (l == shown(row, column)) continue;
+                if (erasing && erasable(r.settings, l)) {
+                    int after = erase_run(row, column, l);
+                    if (after > column) {
+                        column = after - 1;
+                        continue;
+                    }
+                }
+                draw_changed(row, column, l);
+            }
+        }
+    }
+
+    // The blank look that most cells of the page take, if a whole-screen
+    // erase may paint it.
+    bool screen_fill(Look& fill) const {
+        const RenderSettings& s = r.settings;
+        if (!s.erase_display) return false;
+        std::vector<std::pair<Look, int>> counts;
+        bool changes = false;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                Look l = wanted(row, column);
+                changes = changes || !(l == shown(row, column));
+                if (!erasable(s, l)) continue;
+                auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == l; });
+                if (it == counts.end())
+                    counts.emplace_back(l, 1);
+                else
+                    ++it->second;
+            }
+        bool beyond_page = r.rows > page_rows || r.columns > page_columns;
+        int best = 0;
+        for (const auto& [look, n] : counts)
+            if (n > best && erase_fits(look, beyond_page)) fill = look, best = n;
+        return changes && best > 0;
+    }
+};
+
+}  // namespace
+
 std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     std::string out;
     const ColorDepth depth = r.settings.depth;
@@ -216,55 +402,23 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
         r.valid = true;
     }
     const int rows = visible_rows(r), columns = visible_columns(r);
-    auto wanted = [&](int row, int column) {
-        int i = row * page_columns + column;
-        return look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
-    };
-    // The bytes that draw cells [from, to) of a row with their looks,
-    // starting from pen `pen`, which they leave changed.
-    auto draw_cost = [&](int row, int from, int to, Pen pen) {
-        size_t bytes = 0;
-        for (int c = from; c < to; ++c) {
-            Look l = wanted(row, c);
-            Pen next = pen_for(l, pen, depth);
-            bytes += sgr(pen, next, depth).size() + glyph_bytes(l.glyph).size();
-            pen = next;
-        }
-        return std::make_pair(bytes, pen);
-    };
-    auto draw = [&](int row, int column, const Look& l) {
-        Pen next = pen_for(l, r.pen, depth);
-        out += sgr(r.pen, next, depth);
-        r.pen = next;
-        out += glyph_bytes(l.glyph);
-        r.shown[row * page_columns + column] = l;
-        r.row = row;
-        r.column = column + 1;  // == columns: the cursor waits to wrap
-    };
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            Look l = wanted(row, column);
-            if (l == r.shown[row * page_columns + column]) continue;
-            // Reach the cell by moving, or by drawing the unchanged cells
-            // before it again when that is shorter.
-            if (r.row == row && r.column >= 0 && r.column < column && column - r.column <= 8) {
-                Pen target = pen_for(l, r.pen, depth);
-                std::string jump = move(r, row, column);
-                size_t by_moving = jump.size() + sgr(r.pen, target, depth).size();
-                auto [by_drawing, pen_after] = draw_cost(row, r.column, column, r.pen);
-                by_drawing += sgr(pen_after, pen_for(l, pen_after, depth), depth).size();
-                if (by_drawing <= by_moving) {
-                    for (int c = r.column; c < column; ++c) draw(row, c, wanted(row, c));
-                } else {
-                    out += jump;
-                }
-            } else {
-                out += move(r, row, column);
-            }
-            r.row = row;
-            r.column = column;
-            draw(row, column, l);
-        }
+    Look fill{};
+    if (Painter{r, f, out, rows, columns}.screen_fill(fill)) {
+        // The changes cell by cell, or the whole screen erased in the most
+        // common blank first: whichever takes fewer bytes.
+        Renderer by_cells = r, by_erase = r;
+        std::string cells_bytes, erase_bytes;
+        Painter{by_cells, f, cells_bytes, rows, columns}.paint_changes();
+        Pen erasing = erase_pen(fill, by_erase.pen, depth);
+        erase_bytes = sgr(by_erase.pen, erasing, depth) + "\x1b[2J";
+        by_erase.pen = erasing;
+        by_erase.shown.fill(fill);
+        Painter{by_erase, f, erase_bytes, rows, columns}.paint_changes();
+        bool erase = erase_bytes.size() < cells_bytes.size();
+        r = erase ? by_erase : by_cells;
+        out += erase ? erase_bytes : cells_bytes;
+    } else {
+        Painter{r, f, out, rows, columns}.paint_changes();
     }
     bool visible = f.cursor_visible;
     if (visible || place_cursor) {
@@ -286,10 +440,11 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     return out;
 }
 
-std::string release_sequence(const Renderer& r) {
-    std::string out = "\x1b[m";
+std::string release_sequence(const Renderer& r, bool skip_known) {
+    std::string out;
+    if (!skip_known || !r.valid || !(r.pen == Pen{})) out += "\x1b[m";
     if (r.settings.cursor_styles && r.cursor_style != 0) out += "\x1b[0 q";
-    out += "\x1b[?25h";
+    if (!skip_known || r.cursor_visible != 1) out += "\x1b[?25h";
     return out;
 }
 

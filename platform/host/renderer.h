@@ -24,6 +24,14 @@ struct RenderSettings {
     ColorDepth depth = ColorDepth::ansi16;
     bool utf8 = true;           // glyphs as UTF-8; otherwise ASCII only
     bool cursor_styles = true;  // the terminal takes DECSCUSR (CSI n SP q)
+    // Erasing: the whole screen (CSI 2J), to the end of the line (CSI K),
+    // n characters (CSI n X); `bce`: erased cells take the background in
+    // force, not the terminal's default one. Without bce only blanks in the
+    // default background are erased; others are sent as blanks.
+    bool erase_display = true;
+    bool erase_line = true;
+    bool erase_characters = true;
+    bool bce = true;
 };
 
 // What the terminal shows in a cell, as far as the renderer has set it.
@@ -66,12 +74,15 @@ struct Renderer {
 Look look_of(const RenderSettings& settings, uint8_t character, uint8_t attribute);
 
 // The bytes that bring the terminal from what the renderer last drew to
-// `frame`; empty when nothing changed. `place_cursor` moves the terminal's
+// `frame`; empty when nothing changed. The terminal's output is raw: a line
+// feed moves down and keeps the column. `place_cursor` moves the terminal's
 // cursor to the page's cursor even when it is hidden (at the program's end).
 std::string render(Renderer& renderer, const Frame& frame, bool place_cursor = false);
 
-// The bytes that give the terminal its own colours, cursor and cursor shape back.
-std::string release_sequence(const Renderer& renderer);
+// The bytes that give the terminal its own colours, cursor and cursor shape
+// back. `skip_known`: what the last update has sent in full already is left
+// out (not for a signal, which may come while an update is half written).
+std::string release_sequence(const Renderer& renderer, bool skip_known = false);
 
 // The PC text palette as 24-bit colours, and colour n's ANSI number.
 uint32_t pc_rgb(int color);

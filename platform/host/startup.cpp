@@ -130,6 +130,10 @@ void start_machine(int argc, char** argv, bool with_terminal) {
                                          : ColorDepth::ansi8;
     s.utf8 = utf8;
     s.cursor_styles = caps.cursor_styles;
+    s.erase_display = caps.erase_display;
+    s.erase_line = caps.erase_line;
+    s.erase_characters = caps.erase_characters;
+    s.bce = caps.bce;
     h.bell = caps.bell_bytes;
     h.decoder.sequences = caps.keys;
     h.decoder.utf8 = utf8;

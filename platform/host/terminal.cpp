@@ -3,6 +3,7 @@
 // the BIOS keyboard buffer.
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,6 +29,33 @@ void keep_release_bytes(const Renderer& renderer) {
     release_length = 0;  // a signal meanwhile writes nothing rather than half
     ::memcpy(release_bytes, release.data(), release.size());
     release_length = release.size();
+}
+
+// The bytes that bring the terminal to the page and cursor as they stand.
+std::string display_update(bool place_cursor) {
+    Host& h = machine_state();
+    if (h.tty < 0) return {};
+    if (window_resized()) {
+        read_window_size(h);
+        h.renderer.valid = false;
+        if (h.drawn) h.dirty = true;
+    }
+    if (!h.dirty && !place_cursor && h.pending.empty()) return {};
+    std::string out;
+    out.swap(h.pending);
+    if (h.dirty || (place_cursor && h.drawn)) {
+        const auto& page = console_video();
+        bool visible = (h.cursor_shape & 0x2000) == 0 && (h.cursor_shape >> 8 & 0x1F) <= (h.cursor_shape & 0x1F);
+        int height = (h.cursor_shape & 0x1F) - (h.cursor_shape >> 8 & 0x1F) + 1;
+        int style = h.cursor_shape == h.start_shape ? 0 : height <= 3 ? 4 : 2;
+        Frame f{page.data(), h.cursor_row, h.cursor_column, visible, style};
+        out += render(h.renderer, f, place_cursor);
+        h.drawn = true;
+        h.dirty = false;
+        // A signal now leaves the terminal with this cursor style reset too.
+        keep_release_bytes(h.renderer);
+    }
+    return out;
 }
 
 }  // namespace
@@ -66,6 +94,7 @@ void take_terminal() {
     // stop the program and Ctrl+Z still suspends it.
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
     t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the renderer's bytes as they are: a line feed only moves down
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     signals_know_terminal(h.tty, h.saved, t);
@@ -77,55 +106,44 @@ void take_terminal() {
 
 void release_terminal() {
     Host& h = machine_state();
+    // The last update and the bytes that give the terminal back go out in
+    // one write.
+    std::string out = display_update(true);
+    if (h.raw && h.drawn) out += release_sequence(h.renderer, true);
+    if (!out.empty()) write_all(h.tty, out.data(), out.size());
     if (!h.raw) return;
-    if (h.drawn) write_release_bytes(h.tty);
     set_terminal_taken(false);
     ::tcsetattr(h.tty, TCSANOW, &h.saved);
     h.raw = false;
 }
 
 void update_display(bool place_cursor) {
-    Host& h = machine_state();
-    if (h.tty < 0) return;
-    if (window_resized()) {
-        read_window_size(h);
-        h.renderer.valid = false;
-        if (h.drawn) h.dirty = true;
-    }
-    if (!h.dirty && !place_cursor && h.pending.empty()) return;
-    std::string out;
-    out.swap(h.pending);
-    if (h.dirty || (place_cursor && h.drawn)) {
-        const auto& page = console_video();
-        bool visible = (h.cursor_shape & 0x2000) == 0 && (h.cursor_shape >> 8 & 0x1F) <= (h.cursor_shape & 0x1F);
-        int height = (h.cursor_shape & 0x1F) - (h.cursor_shape >> 8 & 0x1F) + 1;
-        int style = h.cursor_shape == h.start_shape ? 0 : height <= 3 ? 4 : 2;
-        Frame f{page.data(), h.cursor_row, h.cursor_column, visible, style};
-        out += render(h.renderer, f, place_cursor);
-        h.drawn = true;
-        h.dirty = false;
-        // A signal now leaves the terminal with this cursor style reset too.
-        keep_release_bytes(h.renderer);
-    }
-    if (!out.empty()) write_all(h.tty, out.data(), out.size());
+    std::string out = display_update(place_cursor);
+    if (!out.empty()) write_all(machine_state().tty, out.data(), out.size());
 }
 
 void pump_keys(int timeout_ms) {
     Host& h = machine_state();
     int64_t deadline = key_deadline(h.decoder);
     if (deadline >= 0) {
+        // A lone Esc becomes a key when its delay runs out.
         int64_t left = deadline - now_ms();
-        if (left < timeout_ms) timeout_ms = static_cast<int>(left < 0 ? 0 : left);
+        if (left < 0) left = 0;
+        if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
     }
-    if (!h.keys_from_tty) {
-        if (timeout_ms > 0) {
-            timespec t{0, static_cast<long>(timeout_ms) * 1000000};
-            ::nanosleep(&t, nullptr);
-        }
-        return;
-    }
+    // The signals that ask for a redraw (a new window size, the return from
+    // a suspension) are held back from before the last look at them until
+    // the wait itself, which lets them in: one that comes in between ends
+    // the wait instead of waiting with it.
+    sigset_t redraw_signals, before;
+    ::sigemptyset(&redraw_signals);
+    for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) ::sigaddset(&redraw_signals, sig);
+    ::sigprocmask(SIG_BLOCK, &redraw_signals, &before);
+    update_display();
+    timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000};
     pollfd p{h.tty, POLLIN, 0};
-    int ready = ::poll(&p, 1, timeout_ms);
+    int ready = ::ppoll(&p, h.keys_from_tty ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &before);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     if (ready > 0 && (p.revents & POLLIN) != 0) {
         char buffer[256];
         ssize_t n = ::read(h.tty, buffer, sizeof buffer);

@@ -39,6 +39,10 @@ TerminalCaps read_terminal_caps(int fd) {
     caps.cursor_styles = usable(ss);
     const char* bel = tigetstr(const_cast<char*>("bel"));
     caps.bell_bytes = usable(bel) ? bel : "";
+    caps.erase_display = usable(tigetstr(const_cast<char*>("ed"))) || usable(tigetstr(const_cast<char*>("clear")));
+    caps.erase_line = usable(tigetstr(const_cast<char*>("el")));
+    caps.erase_characters = usable(tigetstr(const_cast<char*>("ech")));
+    caps.bce = tigetflag(const_cast<char*>("bce")) > 0;
     for (const KeyCap& k : key_caps) {
         const char* s = tigetstr(const_cast<char*>(k.name));
         // Only escape sequences: single bytes (Backspace as ^H or ^?) are

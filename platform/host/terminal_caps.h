@@ -14,6 +14,12 @@ struct TerminalCaps {
     int colors = 8;
     bool cursor_styles = true;
     std::string bell_bytes = "\a";
+    // Erasing the screen, to the end of a line, n characters; whether
+    // erased cells take the background in force (bce).
+    bool erase_display = true;
+    bool erase_line = true;
+    bool erase_characters = true;
+    bool bce = true;
     // Key sequences of the entry and the key words they stand for.
     std::vector<std::pair<std::string, uint16_t>> keys;
 };

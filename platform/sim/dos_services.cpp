@@ -156,6 +156,14 @@ TimeOfDay time_of_day() {
                      static_cast<uint8_t>(c / 100 % 60), static_cast<uint8_t>(c % 100)};
 }
 
+void idle(uint16_t hundredths) {
+    // The program sleeps: a clock that moves has moved by the time asked
+    // for when it wakes; a wait for input alone moves nothing.
+    auto& m = current();
+    m.idles.push_back(hundredths);
+    if (hundredths != wait_for_input && m.clock_step != 0) m.clock = (m.clock + hundredths) % 8640000;
+}
+
 bool stdin_is_console() {
     return current().stdin_console;
 }

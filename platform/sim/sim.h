@@ -103,10 +103,13 @@ struct Machine {
     machine::Handle next_handle = 5;
 
     // ---- clock: hundredths of a second since midnight, moved by
-    // clock_step at every read; on_clock_read sees every reading.
+    // clock_step at every read and by the time of every idle call with a
+    // limit (unless clock_step is 0: the clock stands still); on_clock_read
+    // sees every reading.
     uint32_t clock = 12 * 360000;
     uint32_t clock_step = 1;
     std::function<void(Machine&)> on_clock_read;
+    std::vector<uint16_t> idles;  // the hundredths of every idle call, in order
 
     // ---- standard input and output
     bool stdin_console = true;

@@ -47,6 +47,7 @@ struct Terminal {
     int row = 0, column = 0;
     bool wrap_pending = false;
     bool cursor_visible = true;
+    bool bce = true;  // erased cells take the background in force
     Terminal(int r = 25, int c = 80) : rows(r), columns(c), cells(static_cast<size_t>(r * c), Look{' ', Pen{}}) {}
 
     void sgr(const std::vector<int>& p) {
@@ -114,7 +115,12 @@ struct Terminal {
             unsigned char c = static_cast<unsigned char>(s[i]);
             if (c == 0x1b) {
                 ASSERT_LT(i + 1, s.size());
-                ASSERT_EQ(s[i + 1], '[') << "only CSI sequences are expected";
+                if (s[i + 1] == 'M') {  // reverse index
+                    ASSERT_GT(row, 0) << "a reverse index on the top row scrolls";
+                    --row, i += 2;
+                    continue;
+                }
+                ASSERT_EQ(s[i + 1], '[') << "only CSI sequences and the reverse index are expected";
                 size_t j = i + 2;
                 std::string params;
                 while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';' || s[j] == '?' || s[j] == ' '))
@@ -124,6 +130,9 @@ struct Terminal {
                 i = j + 1;
             } else if (c == '\r') {
                 column = 0, wrap_pending = false, ++i;
+            } else if (c == '\b') {
+                ASSERT_FALSE(wrap_pending) << "a backspace while waiting to wrap";
+                column = std::max(0, column - 1), ++i;
             } else if (c == '\n') {
                 ASSERT_LT(row, rows - 1) << "a line feed on the last row scrolls";
                 ++row, ++i;
@@ -169,7 +178,17 @@ struct Terminal {
                 break;
             case 'J':
                 ASSERT_EQ(p[0], 2);
-                for (auto& cell : cells) cell = Look{' ', Pen{-1, pen.bg}};
+                for (auto& cell : cells) cell = erased();
+                break;
+            case 'K':
+                ASSERT_EQ(p[0], 0);
+                ASSERT_FALSE(wrap_pending) << "an erase while waiting to wrap";
+                for (int x = column; x < columns; ++x) cells[static_cast<size_t>(row * columns + x)] = erased();
+                break;
+            case 'X':
+                ASSERT_FALSE(wrap_pending) << "an erase while waiting to wrap";
+                for (int x = column; x < std::min(columns, column + arg(0, 1)); ++x)
+                    cells[static_cast<size_t>(row * columns + x)] = erased();
                 break;
             case 'h':
             case 'l':
@@ -182,6 +201,9 @@ struct Terminal {
                 ADD_FAILURE() << "unexpected CSI " << params << final;
         }
     }
+    // An erased cell: a blank in the background in force, or with bce off
+    // in the terminal's default one.
+    Look erased() const { return Look{' ', Pen{-1, bce ? pen.bg : int16_t{-1}}}; }
     // Compares what a cell shows, ignoring what a blank does not show.
     Look at(int r, int c) const { return cells[static_cast<size_t>(r * columns + c)]; }
 };
@@ -296,6 +318,11 @@ TEST(Renderer, ShowsAndHidesTheCursorAtItsCell) {
     f.cursor_visible = false;
     EXPECT_EQ(host::render(r, f), "\x1b[?25l");
     EXPECT_EQ(host::release_sequence(r), "\x1b[m\x1b[0 q\x1b[?25h");
+    EXPECT_EQ(host::release_sequence(r, true), "\x1b[0 q\x1b[?25h") << "the colours are the terminal's own already";
+    p.put(0, 0, 'x', 0x1E);
+    host::render(r, p.frame(9, 41, true));
+    EXPECT_EQ(host::release_sequence(r, true), "\x1b[m") << "the cursor is the terminal's own already";
+    EXPECT_EQ(host::release_sequence(renderer(ColorDepth::ansi16), true), "\x1b[m\x1b[?25h") << "before any update";
 }
 
 TEST(Renderer, KeepsWithinASmallTerminal) {
@@ -318,28 +345,200 @@ TEST(Renderer, KeepsWithinASmallTerminal) {
     expect_terminal_shows(big, r, p);
 }
 
+// The erase capabilities of the terminals the renderer meets: xterm and
+// tmux (all, with bce), a VT100 (to the end of the line and the screen, no
+// bce), and one that erases nothing.
+struct EraseCase {
+    const char* what;
+    bool display, line, characters, bce;
+};
+const EraseCase erase_cases[] = {
+    {"xterm", true, true, true, true},
+    {"vt100", true, true, false, false},
+    {"no erase", false, false, false, false},
+};
+
+void set_erase(Renderer& r, Terminal& t, const EraseCase& e) {
+    r.settings.erase_display = e.display;
+    r.settings.erase_line = e.line;
+    r.settings.erase_characters = e.characters;
+    r.settings.bce = e.bce;
+    t.bce = e.bce;
+}
+
 TEST(Renderer, AnySequenceOfChangesLeavesTheTerminalShowingThePage) {
-    std::mt19937 random(5);
-    for (ColorDepth depth : {ColorDepth::monochrome, ColorDepth::ansi8, ColorDepth::ansi16, ColorDepth::truecolor}) {
-        Renderer r = renderer(depth);
-        Terminal t;
-        Page p;
-        for (int round = 0; round < 60; ++round) {
-            int changes = static_cast<int>(random() % 40);
-            for (int k = 0; k < changes; ++k) {
-                int at = static_cast<int>(random() % 2000);
-                int run = static_cast<int>(random() % 12);
-                uint8_t attribute = static_cast<uint8_t>(random() % 4 == 0 ? 7 : random());
-                for (int i = at; i < std::min(2000, at + run); ++i)
-                    p.put(i / 80, i % 80, static_cast<uint8_t>(random() % 3 == 0 ? ' ' : random()), attribute);
+    for (const EraseCase& e : erase_cases) {
+        std::mt19937 random(5);
+        for (ColorDepth depth :
+             {ColorDepth::monochrome, ColorDepth::ansi8, ColorDepth::ansi16, ColorDepth::truecolor}) {
+            Renderer r = renderer(depth);
+            Terminal t;
+            set_erase(r, t, e);
+            Page p;
+            for (int round = 0; round < 60; ++round) {
+                int changes = static_cast<int>(random() % 40);
+                for (int k = 0; k < changes; ++k) {
+                    int at = static_cast<int>(random() % 2000);
+                    // Now and then long runs of blanks, the stuff erases are made for.
+                    int run = static_cast<int>(random() % 8 == 0 ? random() % 400 : random() % 12);
+                    uint8_t attribute = static_cast<uint8_t>(random() % 4 == 0 ? 7 : random());
+                    bool blanks = random() % 3 == 0;
+                    for (int i = at; i < std::min(2000, at + run); ++i)
+                        p.put(i / 80, i % 80, static_cast<uint8_t>(blanks || random() % 3 == 0 ? ' ' : random()),
+                              attribute);
+                }
+                int row = static_cast<int>(random() % 25), column = static_cast<int>(random() % 80);
+                t.feed(host::render(r, p.frame(row, column, true)));
+                SCOPED_TRACE(e.what);
+                expect_terminal_shows(t, r, p);
+                ASSERT_EQ(t.row, row);
+                ASSERT_EQ(t.column, column);
             }
-            int row = static_cast<int>(random() % 25), column = static_cast<int>(random() % 80);
-            t.feed(host::render(r, p.frame(row, column, true)));
-            expect_terminal_shows(t, r, p);
-            ASSERT_EQ(t.row, row);
-            ASSERT_EQ(t.column, column);
         }
     }
+}
+
+// A page blank in one attribute but for `text` at row 10, column 1, and,
+// with `framed`, a title on rows 1 and 25 that a whole-screen erase would
+// have to draw again.
+Page blank_page(uint8_t attribute, const char* text = "", bool framed = false) {
+    Page p;
+    for (int i = 0; i < 2000; ++i) p.put(i / 80, i % 80, ' ', attribute);
+    for (int x = 0; text[x] != 0; ++x) p.put(9, x, static_cast<uint8_t>(text[x]), attribute);
+    const char* title = "Colours of the four types of text";
+    for (int x = 0; framed && title[x] != 0; ++x) {
+        p.put(0, x, static_cast<uint8_t>(title[x]), attribute);
+        p.put(24, x, static_cast<uint8_t>(title[x]), attribute);
+    }
+    return p;
+}
+
+struct EraseStreamCase {
+    const char* what;
+    bool bce;
+    uint8_t attribute;  // of the blanks
+    const char* bytes;
+};
+
+TEST(Renderer, AScreenBlankInOneColourIsOneEraseWhereTheTerminalCanErase) {
+    // From a full screen of text, cleared in 15 on 0 (TAVCOLOR's exit), or
+    // in 7 on 0, the terminal's own colours.
+    const EraseStreamCase cases[] = {
+        {"bce, black background", true, 0x0F, "\x1b[40m\x1b[2J"},
+        {"bce, default background", true, 0x07, "\x1b[m\x1b[2J"},
+        {"no bce, default background", false, 0x07, "\x1b[m\x1b[2J"},
+    };
+    for (const auto& c : cases) {
+        Renderer r = renderer(ColorDepth::ansi16);
+        Terminal t;
+        set_erase(r, t, {c.what, true, true, true, c.bce});
+        Page text;
+        for (int i = 0; i < 2000; ++i) text.put(i / 80, i % 80, static_cast<uint8_t>('a' + i % 26), 0x1E);
+        t.feed(host::render(r, text.frame()));
+        Page blank = blank_page(c.attribute);
+        std::string bytes = host::render(r, blank.frame());
+        EXPECT_EQ(bytes, c.bytes) << c.what;
+        t.feed(bytes);
+        expect_terminal_shows(t, r, blank);
+    }
+    // Without bce a coloured background cannot be erased: 2000 blanks go
+    // out as blanks, after an SGR that gives them the background.
+    Renderer r = renderer(ColorDepth::ansi16);
+    Terminal t;
+    set_erase(r, t, {"no bce", true, true, true, false});
+    host::render(r, blank_page(0x07, "x").frame());
+    Page blank = blank_page(0x1F);
+    std::string bytes = host::render(r, blank.frame());
+    EXPECT_EQ(bytes.substr(0, 8), "\x1b[H\x1b[44m");
+    EXPECT_EQ(bytes.size(), 8u + 2000u + 24u * 2u) << "every cell a blank, a \\r\\n before each row but the first";
+    t.feed(bytes);
+    expect_terminal_shows(t, r, blank);
+}
+
+TEST(Renderer, BlanksToTheEndOfALineAreErasedToTheEndOfTheLine) {
+    // Row 10 held a text; now only its first two characters stay.
+    const EraseStreamCase cases[] = {
+        {"bce, black background", true, 0x0F, "\x1b[10;3H\x1b[K"},
+        {"no bce, black background", false, 0x0F, "\x1b[10;3H                                      "},
+        {"no bce, default background", false, 0x07, "\x1b[10;3H\x1b[K"},
+    };
+    for (const auto& c : cases) {
+        Renderer r = renderer(ColorDepth::ansi16);
+        Terminal t;
+        set_erase(r, t, {c.what, true, true, true, c.bce});
+        t.feed(host::render(r, blank_page(c.attribute, "Enter the row (1-8) for    : Bright text", true).frame()));
+        Page now = blank_page(c.attribute, "En", true);
+        std::string bytes = host::render(r, now.frame());
+        EXPECT_EQ(bytes, c.bytes) << c.what;
+        t.feed(bytes);
+        expect_terminal_shows(t, r, now);
+    }
+}
+
+TEST(Renderer, ARunOfBlanksWithinALineIsErasedByCount) {
+    // Columns 3-30 of a text of 40 turn blank; the rest stays.
+    const char* before = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    const char* after = "ab                            EFGHIJKLMN";
+    const EraseStreamCase cases[] = {
+        {"bce, erase characters", true, 0x0F, "\x1b[10;3H\x1b[28X"},
+        {"no bce, black background: blanks", false, 0x0F, "\x1b[10;3H                            "},
+    };
+    for (const auto& c : cases) {
+        Renderer r = renderer(ColorDepth::ansi16);
+        Terminal t;
+        set_erase(r, t, {c.what, true, true, true, c.bce});
+        t.feed(host::render(r, blank_page(c.attribute, before, true).frame()));
+        Page now = blank_page(c.attribute, after, true);
+        std::string bytes = host::render(r, now.frame());
+        EXPECT_EQ(bytes, c.bytes) << c.what;
+        t.feed(bytes);
+        expect_terminal_shows(t, r, now);
+    }
+    // A short run is cheaper as blanks than as an erase.
+    Renderer r = renderer(ColorDepth::ansi16);
+    host::render(r, blank_page(0x07, before, true).frame());
+    EXPECT_EQ(host::render(r, blank_page(0x07, "ab  efghijklmnopqrstuvwxyzABCDEFGHIJKLMN", true).frame()),
+              "\x1b[10;3H  ");
+}
+
+TEST(Renderer, AnEraseInColourStaysWithinThePageOnALargerTerminal) {
+    // 100 x 30: the cells right of column 80 and below row 25 keep the
+    // terminal's own background while the page turns blue.
+    Renderer r = renderer(ColorDepth::ansi16);
+    r.rows = 30;
+    r.columns = 100;
+    Terminal t(30, 100);
+    t.feed(host::render(r, blank_page(0x07, "Enter the row (1-8)", true).frame()));
+    for (uint8_t attribute : {uint8_t{0x1F}, uint8_t{0x07}, uint8_t{0x1F}}) {
+        Page p = blank_page(attribute, "", true);
+        t.feed(host::render(r, p.frame()));
+        expect_terminal_shows(t, r, p);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (y >= 25 || x >= 80) {
+                    ASSERT_EQ(t.at(y, x).pen.bg, -1) << "cell " << y << "," << x;
+                }
+    }
+}
+
+TEST(Renderer, ALineFeedOrAReverseIndexMovesInTheSameColumn) {
+    Renderer r = renderer(ColorDepth::ansi16);
+    Terminal t;
+    Page p;
+    p.put(4, 10, 'a', 7);
+    t.feed(host::render(r, p.frame()));
+    p.put(5, 11, 'b', 7);
+    std::string bytes = host::render(r, p.frame());
+    EXPECT_EQ(bytes, "\nb") << "below the cursor, which stands after the a";
+    t.feed(bytes);
+    p.put(5, 11, 'c', 7);
+    EXPECT_EQ(host::render(r, p.frame()), "\bc") << "one to the left";
+    t.feed("\bc");
+    p.put(4, 12, 'd', 7);
+    bytes = host::render(r, p.frame());
+    EXPECT_EQ(bytes, "\x1bMd") << "a reverse index: one up in the same column";
+    t.feed(bytes);
+    expect_terminal_shows(t, r, p);
 }
 
 TEST(Renderer, TheCursorEndsAtItsCell) {

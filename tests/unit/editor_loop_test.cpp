@@ -66,20 +66,27 @@ TEST(ColorEditor, TheTypicalRunChangesNormalTextAndSavesAtEsc) {
 
 struct HoldCase {
     const char* what;
-    uint32_t clock;                 // hundredths since midnight before the first reading
-    uint32_t step;                  // hundredths per reading
-    uint32_t min_reads, max_reads;  // readings after the one that starts the hold
+    uint32_t clock;  // hundredths since midnight before the first reading
+    uint32_t step;   // hundredths per reading
+    uint32_t reads;  // readings after the one that starts the hold
+    std::vector<uint16_t> idles;  // the hold's idle calls: the hundredths asked for
 };
 
 const HoldCase hold_cases[] = {
-    {"at noon", 12 * 360000, 1, 200, 202},
-    {"at the very start of the day", 0, 1, 200, 202},
-    // Half seconds are exact: the hold ends when the difference is 2.0 itself.
-    {"in steps of half a second", 12 * 360000, 50, 4, 4},
-    {"half a second before midnight ends at the rollover", 8640000 - 51, 1, 50, 50},
+    // One reading, one sleep for what is left and a hundredth more, one
+    // reading when the program wakes.
+    {"at noon", 12 * 360000, 1, 2, {200}},  // 43200.01 - 43200.00 is 0.0078 in single precision
+    {"at the very start of the day", 0, 1, 2, {200}},
+    {"in steps of half a second", 12 * 360000, 50, 2, {151}},
+    // Whole seconds are exact: the hold ends when the difference is 2.0 itself.
+    {"in steps of two seconds", 12 * 360000 - 200, 200, 1, {}},
+    // The difference is taken as an absolute value: a hold that meets
+    // midnight ends at the first reading past it.
+    {"a tenth of a second before midnight ends at the rollover", 8640000 - 11, 10, 1, {}},
+    {"the same steps at noon", 12 * 360000, 10, 2, {191}},
 };
 
-TEST(ColorEditor, TheConfirmationHoldsForTwoSecondsOfTheClockAcrossMidnightToo) {
+TEST(ColorEditor, TheConfirmationHoldsForTwoSecondsOfTheClockAsleepAndAcrossMidnightToo) {
     for (const auto& c : hold_cases) {
         sim::Machine& m = fresh_machine();
         m.write_file(settings_path, settings_with(color_default_fields));
@@ -89,8 +96,11 @@ TEST(ColorEditor, TheConfirmationHoldsForTwoSecondsOfTheClockAcrossMidnightToo) 
         uint32_t reads = 0;
         count_clock_reads(m, reads);
         EXPECT_EQ(run_editor().status, 0) << c.what;
-        EXPECT_GE(reads - 1, c.min_reads) << c.what;
-        EXPECT_LE(reads - 1, c.max_reads) << c.what;
+        EXPECT_EQ(reads - 1, c.reads) << c.what;
+        std::vector<uint16_t> timed;
+        for (uint16_t h : m.idles)
+            if (h != machine::wait_for_input) timed.push_back(h);
+        EXPECT_EQ(timed, c.idles) << c.what;
     }
 }
 

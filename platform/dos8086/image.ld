@@ -10,6 +10,13 @@ ENTRY(_start)
 STACK_BYTES = 0x1800;
 MACHINE_STACK_BYTES = 0x300;
 
+/* One segment, readable, writable and executable, as the interpreter sees
+   memory; qemu-riscv32 then maps it in one piece too. */
+PHDRS
+{
+    image PT_LOAD FLAGS(7);
+}
+
 SECTIONS
 {
     . = IMAGE_BASE;
@@ -22,7 +29,7 @@ SECTIONS
         LONG(__bss_end)
         LONG(__guest_stack_top)
         LONG(__stack_top)
-    }
+    } :image
     .text : ALIGN(4) {
         __text_start = .;
         KEEP(*(.text.start))

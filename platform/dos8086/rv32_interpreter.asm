@@ -24,6 +24,10 @@ cpu 8086
 bits 16
 org 0x100
 
+%ifdef MAP
+[map symbols MAP]
+%endif
+
 %ifndef IMAGE_BASE
 %error "IMAGE_BASE: the offset the RV32 image is linked at"
 %endif

@@ -3,6 +3,8 @@
 #   build/asan/  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   build/fuzz/  libFuzzer targets (clang); a short run of each in `make test`
 #   build/dos/   the DOS programs (TAVCOLOR.COM, ...) with g++ -m16 and cmake/dos16-gcc.cmake
+#   build/dos8086/ the DOS programs for the 8086: the core for RV32IM (cmake/rv32-clang.cmake)
+#                behind an RV32 interpreter in 8086 assembly
 JOBS ?= $(shell nproc)
 
 FUZZ_SECONDS ?= 300
@@ -12,7 +14,7 @@ FUZZ_SECONDS ?= 300
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 
-.PHONY: all deps build dos fuzz-build asan-build test fuzz soak reliability demo bench install dist screenshots clean
+.PHONY: all deps build dos dos8086 fuzz-build asan-build test fuzz soak reliability demo bench install dist screenshots clean
 
 all: build
 
@@ -23,7 +25,11 @@ dos: deps
 	@cmake -S dos_programs -B build/dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/dos16-gcc.cmake >/dev/null
 	@cmake --build build/dos -j $(JOBS)
 
-build: deps dos
+dos8086: deps
+	@cmake -S dos8086_programs -B build/dos8086 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/rv32-clang.cmake >/dev/null
+	@cmake --build build/dos8086 -j $(JOBS)
+
+build: deps dos dos8086
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build -j $(JOBS)
 

@@ -153,7 +153,7 @@ Outcome run_in_dosbox(const Scenario& s) {
     }
     for (auto& entry : fs::directory_iterator(drive)) {
         std::string file = upper(entry.path().filename().string());
-        if (file == "KEYS.BIN" || file == "SCREENS.BIN" || file == "STATUS.BIN" ||
+        if (file == "KEYS.BIN" || file == "SCREENS.BIN" || file == "STATUS.BIN" || file == "TIMES.BIN" ||
             (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
             continue;
         out.files[file] = read_all(entry.path());

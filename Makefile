@@ -75,11 +75,16 @@ demo: build
 	@echo "Records 48-83 of build/demo/tavdata: $$(head -c 83 build/demo/tavdata | tail -c 36)"
 	@echo "Also try ./tavrokey and ./tavfresh in build/demo."
 
-# Sizes of the DOS programs and their largest functions; figures of the
-# Linux programs in a pseudo-terminal: processor time while waiting, bytes
-# sent to the terminal, time to the first screen.
+# Sizes of the DOS programs and their largest functions; of the 8086
+# programs also their memory, and TAVCOLOR's first screen and key echo in
+# DOSBox at the speed of a 4.77 MHz 8088 (the 386 build at the same speed
+# beside it); figures of the Linux programs in a pseudo-terminal: processor
+# time while waiting, bytes sent to the terminal, time to the first screen.
 bench: dos build
 	@scripts/dos-sizes build/dos
+	@scripts/dos8086-sizes build/dos8086
+	@scripts/dos-timing build/dos build/dos8086
+	@scripts/dos-timing build/dos build/dos
 	@python3 scripts/bench build/bin
 
 # The three Linux programs into DIR, their manual pages into MANDIR/man1.
@@ -89,9 +94,10 @@ install:
 	@scripts/install-programs build/bin "$(DESTDIR)$(DIR)" "$(DESTDIR)$(MANDIR)"
 
 # build/dist/: a .tar.gz of the Linux programs with their manual pages, a
-# ZIP of the DOS programs with a short text in DOS's line ends.
+# ZIP of the DOS programs (the 386 build, the 8086 build in 8086\) with a
+# short text in DOS's line ends.
 dist: build
-	@scripts/make-dist build/bin build/dos build/dist
+	@scripts/make-dist build/bin build/dos build/dist build/dos8086
 
 # docs/images/*.png, the README's pictures: the programs' screens in DOSBox,
 # drawn with the VGA font of Debian's console-data package.

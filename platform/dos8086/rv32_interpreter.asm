@@ -9,8 +9,8 @@
 ; an offset in that segment (its upper half is ignored), so a pointer the
 ; image hands to DOS is already the offset DOS wants in DX or BX.
 ;
-; At start every instruction of the image's .text is decoded once into an
-; entry of 8 bytes: the address of its handler and three words of operands
+; The first time an instruction of the image's .text runs, it is decoded
+; into its entry of 8 bytes: the address of its handler and three words of operands
 ; (register addresses, an immediate, a branch's entry). Handlers run one
 ; after the other, each ending with NEXT, which loads the next entry's
 ; handler and jumps to it; SI walks the entries. Writes to x0 go to a sink,
@@ -50,6 +50,7 @@ CALL_FAR_STORE      equ 3     ; a0 = segment, a1 = offset, a2 = byte
 CALL_FAR_LOAD_WORD  equ 4     ; a0 = segment, a1 = offset: the word there
 CALL_OWN_SEGMENT    equ 5     ; the program's segment
 CALL_HANDLERS       equ 6     ; a0 = address of the hard-error byte, a1 = 1: answer INT 24h
+CALLS               equ 7
 ; The two Linux system calls an RV32 test image uses, so that the same
 ; image runs under qemu-riscv32 and here.
 CALL_LINUX_WRITE    equ 64    ; a0 = handle, a1 = bytes, a2 = count
@@ -128,7 +129,7 @@ start:
     mov     dx, [HEADER_DECODED]
     sub     dx, ax
     mov     [bias], dx
-    call    decode_text
+    call    mark_text_undecoded
     mov     ax, [HEADER_GUEST_SP]
     mov     [X(2)], ax
     mov     ax, [HEADER_ENTRY]
@@ -138,27 +139,46 @@ start:
     NEXT
 
 ; ---------------------------------------------------------------- decoding
-; Decodes every instruction from text_start to text_end into its entry.
-decode_text:
-    mov     si, [text_start]
+; Every entry starts as op_decode: an instruction is decoded the first time
+; it runs, so start-up costs one store per instruction, and code that never
+; runs is never decoded.
+mark_text_undecoded:
+    mov     cx, [text_end]
+    sub     cx, [text_start]
+    shr     cx, 1
+    shr     cx, 1
     mov     di, [HEADER_DECODED]
+    mov     ax, op_decode
 .next:
-    cmp     si, [text_end]
-    jb      .one
+    stosw
+    add     di, 6
+    loop    .next
     ret
-.one:
-    mov     [d_pc], si
+
+; The handler of an entry not yet decoded: decodes the instruction of the
+; entry at SI - 2 into it and runs it.
+op_decode:
+    dec     si
+    dec     si
+    mov     di, si
+    mov     ax, si
+    sub     ax, [bias]
+    shr     ax, 1
+    mov     [d_pc], ax
+    xchg    ax, si
     lodsw
     mov     [d_lo], ax
     lodsw
     mov     [d_hi], ax
-    push    si
+    push    di
     call    decode_fields
     call    decode_one             ; AX handler, BX CX DX the operand words
+    pop     di
     cmp     ax, op_illegal
     jne     .emit
     mov     bx, [d_pc]
 .emit:
+    mov     si, di
     stosw
     xchg    ax, bx
     stosw
@@ -166,8 +186,7 @@ decode_text:
     stosw
     xchg    ax, dx
     stosw
-    pop     si
-    jmp     .next
+    NEXT
 
 ; The fields of the instruction in d_lo:d_hi: register numbers, their
 ; addresses (rd = x0: the sink), funct3, funct7 and the I-type immediate.
@@ -1134,24 +1153,19 @@ op_ecall:
     mov     bx, [X(10)]
     mov     cx, [X(11)]
     mov     dx, [X(12)]
-    cmp     ax, CALL_INTERRUPT
-    je      call_interrupt
-    cmp     ax, CALL_FAR_LOAD
-    je      call_far_load
-    cmp     ax, CALL_FAR_STORE
-    je      call_far_store
-    cmp     ax, CALL_FAR_LOAD_WORD
-    je      call_far_load_word
-    cmp     ax, CALL_OWN_SEGMENT
-    je      call_own_segment
-    cmp     ax, CALL_HANDLERS
-    je      call_handlers
+    cmp     ax, CALLS
+    jae     .linux
+    xchg    ax, bp
+    shl     bp, 1
+    jmp     [bp + call_handlers_table]
+.linux:
     cmp     ax, CALL_LINUX_WRITE
     je      call_linux_write
     cmp     ax, CALL_LINUX_EXIT
     je      call_linux_exit
     cmp     ax, CALL_LINUX_EXIT_ALL
     je      call_linux_exit
+call_unknown:
     mov     ax, 0xFFFF                ; an unknown call: -1
     mov     dx, ax
 call_done:
@@ -1314,6 +1328,9 @@ op_handlers:
     dw      op_add, op_sll, op_slt, op_sltu, op_xor, op_srl, op_or, op_and
 m_handlers:
     dw      op_mul, op_mulh, op_mulhsu, op_mulhu, op_div, op_divu, op_rem, op_remu
+call_handlers_table:
+    dw      call_unknown, call_interrupt, call_far_load, call_far_store, call_far_load_word
+    dw      call_own_segment, call_handlers
 
 memory_message:  db "Not enough memory", 13, 10, "$"
 illegal_message: db "Bad instruction at $"

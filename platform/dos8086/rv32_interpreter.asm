@@ -581,76 +581,68 @@ op_srli:
 op_srai:
     SHIFT_IMM shift_right_arithmetic
 
-; DX:AX shifted by CL (0-31)
+; DX:AX shifted by CL (0-31), in at most two shifts of each half by CL;
+; uses BX.
 shift_left:
-    test    cl, 16
-    jz      .bytes
+    cmp     cl, 16
+    jb      .within_halves
+    sub     cl, 16
     mov     dx, ax
+    shl     dx, cl
     xor     ax, ax
-.bytes:
-    test    cl, 8
-    jz      .bits
-    mov     dh, dl
-    mov     dl, ah
-    mov     ah, al
-    xor     al, al
-.bits:
-    and     cl, 7
+    ret
+.within_halves:
+    or      cl, cl
     jz      .done
-.loop:
-    shl     ax, 1
-    rcl     dx, 1
-    dec     cl
-    jnz     .loop
+    mov     bx, ax
+    shl     ax, cl
+    shl     dx, cl
+    neg     cl
+    add     cl, 16                 ; the bits of AX that pass into DX
+    shr     bx, cl
+    or      dx, bx
 .done:
     ret
 
 shift_right:
-    test    cl, 16
-    jz      .bytes
+    cmp     cl, 16
+    jb      .within_halves
+    sub     cl, 16
     mov     ax, dx
+    shr     ax, cl
     xor     dx, dx
-.bytes:
-    test    cl, 8
-    jz      .bits
-    mov     al, ah
-    mov     ah, dl
-    mov     dl, dh
-    xor     dh, dh
-.bits:
-    and     cl, 7
+    ret
+.within_halves:
+    or      cl, cl
     jz      .done
-.loop:
-    shr     dx, 1
-    rcr     ax, 1
-    dec     cl
-    jnz     .loop
+    mov     bx, dx
+    shr     ax, cl
+    shr     dx, cl
+    neg     cl
+    add     cl, 16                 ; the bits of DX that pass into AX
+    shl     bx, cl
+    or      ax, bx
 .done:
     ret
 
 shift_right_arithmetic:
-    test    cl, 16
-    jz      .bytes
+    cmp     cl, 16
+    jb      .within_halves
+    sub     cl, 16
     mov     ax, dx
+    sar     ax, cl
     cwd
-.bytes:
-    test    cl, 8
-    jz      .bits
-    mov     al, ah
-    mov     ah, dl
-    mov     dl, dh
-    mov     dh, 0
-    test    dl, 0x80
-    jz      .bits
-    mov     dh, 0xFF
-.bits:
-    and     cl, 7
+    ret
+.within_halves:
+    or      cl, cl
     jz      .done
-.loop:
-    sar     dx, 1
-    rcr     ax, 1
-    dec     cl
-    jnz     .loop
+    mov     bx, dx
+    shr     ax, cl
+    sar     dx, cl
+    neg     cl
+    add     cl, 16
+    shl     bx, cl
+    or      ax, bx
 .done:
     ret
 
@@ -1191,15 +1183,14 @@ call_far_load_word:
     pop     ds
     xor     dx, dx
     jmp     call_done
-call_far_store:
+call_far_store:                    ; leaves a0 as it was: there is no result
     push    ds
     mov     ds, bx
     mov     bx, cx
     mov     [bx], dl
     pop     ds
-    xor     ax, ax
-    xor     dx, dx
-    jmp     call_done
+    pop     si
+    NEXT
 call_own_segment:
     mov     ax, cs
     xor     dx, dx

@@ -341,14 +341,56 @@ decode_one:
 .shift_left:
     cmp     word [d_f7], 0
     jne     .illegal
-    mov     ax, op_slli
     mov     dx, [d_rs2_number]
+    mov     ax, op_slli
+    cmp     dx, 16
+    jne     .done
+    ; by 16: alone, or with the shift back by 16 of the same register that
+    ; follows it, the compiler's way to widen a 16-bit value
+    mov     ax, op_slli16
+    mov     si, [d_pc]
+    add     si, 4
+    cmp     si, [text_end]
+    jae     .done
+    mov     bp, [d_rd_number]
+    mov     ax, bp
+    and     ax, 1
+    ror     ax, 1                  ; rs1 bit 0 -> bit 15
+    push    cx
+    mov     cl, 7
+    shl     bp, cl
+    pop     cx
+    or      ax, bp
+    or      ax, 0x5013             ; funct3 5, OP-IMM
+    cmp     ax, [si]
+    jne     .alone
+    mov     ax, [d_rd_number]
+    shr     ax, 1
+    or      ax, 0x100              ; shamt 16; funct7 0 or 20h
+    cmp     ax, [si + 2]
+    je      .widen_unsigned
+    or      ax, 0x4000
+    cmp     ax, [si + 2]
+    je      .widen_signed
+.alone:
+    mov     ax, op_slli16
+    ret
+.widen_unsigned:
+    mov     ax, op_zero_extend_half
+    ret
+.widen_signed:
+    mov     ax, op_sign_extend_half
     ret
 .shift_right:
     mov     dx, [d_rs2_number]
     mov     ax, op_srli
     cmp     word [d_f7], 0
-    je      .done
+    jne     .arithmetic
+    cmp     dx, 16
+    jne     .done
+    mov     ax, op_srli16
+    ret
+.arithmetic:
     mov     ax, op_srai
     cmp     word [d_f7], 0x20
     jne     .illegal
@@ -573,6 +615,37 @@ set_one:
     call    %1
     STORE_DX_AX
 %endmacro
+
+; By 16 and the pairs that widen the low half: rd, rs1, -
+%macro RD_RS1 0
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
+%endmacro
+op_slli16:
+    RD_RS1
+    mov     dx, [bx]
+    xor     ax, ax
+    STORE_DX_AX
+op_srli16:
+    RD_RS1
+    mov     ax, [bx + 2]
+    xor     dx, dx
+    STORE_DX_AX
+op_zero_extend_half:               ; slli rd, rs1, 16 and srli rd, rd, 16
+    RD_RS1
+    mov     ax, [bx]
+    xor     dx, dx
+    add     si, 8                  ; past the second instruction's entry
+    STORE_DX_AX
+op_sign_extend_half:               ; slli rd, rs1, 16 and srai rd, rd, 16
+    RD_RS1
+    mov     ax, [bx]
+    cwd
+    add     si, 8
+    STORE_DX_AX
 
 op_slli:
     SHIFT_IMM shift_left

@@ -120,6 +120,36 @@ constexpr IType i_types[] = {
     AMOUNTS(slli),    AMOUNTS(srli),    AMOUNTS(srai),
 };
 
+// The pairs by which the compiler widens a 16-bit value, which the
+// interpreter runs as one.
+uint32_t widened_unsigned(uint32_t a) {
+    uint32_t r;
+    asm volatile("slli %0, %1, 16\n\tsrli %0, %0, 16" : "=&r"(r) : "r"(a));
+    return r;
+}
+uint32_t widened_signed(uint32_t a) {
+    uint32_t r;
+    asm volatile("slli %0, %1, 16\n\tsrai %0, %0, 16" : "=&r"(r) : "r"(a));
+    return r;
+}
+// The same register shifted back by another amount is no widening.
+uint32_t shifted_back_by_8(uint32_t a) {
+    uint32_t r;
+    asm volatile("slli %0, %1, 16\n\tsrli %0, %0, 8" : "=&r"(r) : "r"(a));
+    return r;
+}
+// Another register shifted back is none either.
+uint32_t other_shifted_back(uint32_t a) {
+    uint32_t r, s;
+    asm volatile("slli %0, %2, 16\n\tsrli %1, %0, 16" : "=&r"(r), "=&r"(s) : "r"(a));
+    return r ^ s;
+}
+
+constexpr IType widenings[] = {{"widen", 0, widened_unsigned},
+                               {"widen signed", 0, widened_signed},
+                               {"slli 16 srli 8", 0, shifted_back_by_8},
+                               {"slli 16 srli other", 0, other_shifted_back}};
+
 // Branches: which of the six are taken for a and b, one bit each.
 #define BRANCH(name, bit)                                                        \
     asm volatile(#name " %1, %2, 1f\n\tj 2f\n1:\tori %0, %0, " #bit "\n2:"      \
@@ -219,6 +249,11 @@ extern "C" [[noreturn]] void run_instruction_tests() {
     for (const IType& t : i_types) {
         put(t.name);
         put_hex(static_cast<uint32_t>(t.immediate));
+        for (uint32_t a : operands) put_hex(t.run(a));
+        end_line();
+    }
+    for (const IType& t : widenings) {
+        put(t.name);
         for (uint32_t a : operands) put_hex(t.run(a));
         end_line();
     }

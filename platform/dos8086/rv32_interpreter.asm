@@ -546,40 +546,34 @@ op_nop:
     cwd
 %endmacro
 
+; rd = rs1 op immediate, the low halves with %1, the high halves with %2.
+%macro ALU_IMMEDIATE 2
+    IMM_OPERANDS
+    %1      ax, [bx]
+    %2      dx, [bx + 2]
+    STORE_DX_AX
+%endmacro
 op_addi:
-    IMM_OPERANDS
-    add     ax, [bx]
-    adc     dx, [bx + 2]
-    STORE_DX_AX
+    ALU_IMMEDIATE add, adc
 op_xori:
-    IMM_OPERANDS
-    xor     ax, [bx]
-    xor     dx, [bx + 2]
-    STORE_DX_AX
+    ALU_IMMEDIATE xor, xor
 op_ori:
-    IMM_OPERANDS
-    or      ax, [bx]
-    or      dx, [bx + 2]
-    STORE_DX_AX
+    ALU_IMMEDIATE or, or
 op_andi:
+    ALU_IMMEDIATE and, and
+; rd = rs1 < immediate by the comparison at %1
+%macro SET_IF_LESS_IMMEDIATE 1
     IMM_OPERANDS
-    and     ax, [bx]
-    and     dx, [bx + 2]
-    STORE_DX_AX
+    mov     cx, ax
+    mov     bp, dx
+    mov     ax, [bx]
+    mov     dx, [bx + 2]
+    jmp     %1
+%endmacro
 op_slti:
-    IMM_OPERANDS
-    mov     cx, ax
-    mov     bp, dx
-    mov     ax, [bx]
-    mov     dx, [bx + 2]
-    jmp     set_if_less_signed
+    SET_IF_LESS_IMMEDIATE set_if_less_signed
 op_sltiu:
-    IMM_OPERANDS
-    mov     cx, ax
-    mov     bp, dx
-    mov     ax, [bx]
-    mov     dx, [bx + 2]
-    jmp     set_if_less_unsigned
+    SET_IF_LESS_IMMEDIATE set_if_less_unsigned
 
 ; DX:AX < BP:CX ? 1 : 0 into rd (DI)
 set_if_less_signed:
@@ -720,55 +714,38 @@ shift_right_arithmetic:
     ret
 
 ; -- OP: rd, rs1, rs2
+; rd = rs1 op rs2, the low halves with %1, the high halves with %2.
+%macro ALU_REGISTERS 2
+    OPERANDS_DI_BX_BP
+    mov     ax, [bx]
+    mov     dx, [bx + 2]
+    %1      ax, [bp]
+    %2      dx, [bp + 2]
+    STORE_DX_AX
+%endmacro
 op_add:
-    OPERANDS_DI_BX_BP
-    mov     ax, [bx]
-    mov     dx, [bx + 2]
-    add     ax, [bp]
-    adc     dx, [bp + 2]
-    STORE_DX_AX
+    ALU_REGISTERS add, adc
 op_sub:
-    OPERANDS_DI_BX_BP
-    mov     ax, [bx]
-    mov     dx, [bx + 2]
-    sub     ax, [bp]
-    sbb     dx, [bp + 2]
-    STORE_DX_AX
+    ALU_REGISTERS sub, sbb
 op_xor:
-    OPERANDS_DI_BX_BP
-    mov     ax, [bx]
-    mov     dx, [bx + 2]
-    xor     ax, [bp]
-    xor     dx, [bp + 2]
-    STORE_DX_AX
+    ALU_REGISTERS xor, xor
 op_or:
-    OPERANDS_DI_BX_BP
-    mov     ax, [bx]
-    mov     dx, [bx + 2]
-    or      ax, [bp]
-    or      dx, [bp + 2]
-    STORE_DX_AX
+    ALU_REGISTERS or, or
 op_and:
+    ALU_REGISTERS and, and
+; rd = rs1 < rs2 by the comparison at %1
+%macro SET_IF_LESS 1
     OPERANDS_DI_BX_BP
+    mov     cx, [bp]
+    mov     bp, [bp + 2]
     mov     ax, [bx]
     mov     dx, [bx + 2]
-    and     ax, [bp]
-    and     dx, [bp + 2]
-    STORE_DX_AX
+    jmp     %1
+%endmacro
 op_slt:
-    OPERANDS_DI_BX_BP
-    mov     cx, [bp]
-    mov     bp, [bp + 2]
-    mov     ax, [bx]
-    mov     dx, [bx + 2]
-    jmp     set_if_less_signed
+    SET_IF_LESS set_if_less_signed
 op_sltu:
-    OPERANDS_DI_BX_BP
-    mov     cx, [bp]
-    mov     bp, [bp + 2]
-    mov     ax, [bx]
-    mov     dx, [bx + 2]
-    jmp     set_if_less_unsigned
+    SET_IF_LESS set_if_less_unsigned
 
 %macro SHIFT_REG 1
     OPERANDS_DI_BX_BP
@@ -808,12 +785,8 @@ op_mulhu:
 op_mulh:
     OPERANDS_DI_BX_BP
     call    high_product
-    test    byte [bx + 3], 0x80
-    jz      .b
-    sub     ax, [bp]
-    sbb     dx, [bp + 2]
-.b:
-    test    byte [bp + 3], 0x80
+    call    signed_rs1
+    test    byte [bp + 3], 0x80    ; rs2 negative: its 2^32 counted rs1 too often
     jz      .done
     sub     ax, [bx]
     sbb     dx, [bx + 2]
@@ -822,12 +795,18 @@ op_mulh:
 op_mulhsu:
     OPERANDS_DI_BX_BP
     call    high_product
+    call    signed_rs1
+    STORE_DX_AX
+
+; The upper half of a product in DX:AX with [BX] as signed: a negative
+; [BX] counted [BP] 2^32 times too often.
+signed_rs1:
     test    byte [bx + 3], 0x80
     jz      .done
     sub     ax, [bp]
     sbb     dx, [bp + 2]
 .done:
-    STORE_DX_AX
+    ret
 
 ; DX:AX = the upper 32 bits of the unsigned product of [BX] and [BP].
 high_product:
@@ -1091,50 +1070,28 @@ op_bne:
     jne     branch_taken
     lodsw
     NEXT
+; Taken when rs1 < rs2 (%1, %2: the jumps for the high halves that decide
+; taken and not taken, %3 the jump for the low halves) or rs1 >= rs2.
+%macro COMPARE_BRANCH 3
+    BRANCH_OPERANDS
+    mov     ax, [bx + 2]
+    cmp     ax, [bp + 2]
+    %1      branch_taken
+    %2      branch_not_taken
+    mov     ax, [bx]
+    cmp     ax, [bp]
+    %3      branch_taken
+    lodsw
+    NEXT
+%endmacro
 op_blt:
-    BRANCH_OPERANDS
-    mov     ax, [bx + 2]
-    cmp     ax, [bp + 2]
-    jl      branch_taken
-    jg      branch_not_taken
-    mov     ax, [bx]
-    cmp     ax, [bp]
-    jb      branch_taken
-    lodsw
-    NEXT
+    COMPARE_BRANCH jl, jg, jb
 op_bge:
-    BRANCH_OPERANDS
-    mov     ax, [bx + 2]
-    cmp     ax, [bp + 2]
-    jg      branch_taken
-    jl      branch_not_taken
-    mov     ax, [bx]
-    cmp     ax, [bp]
-    jae     branch_taken
-    lodsw
-    NEXT
+    COMPARE_BRANCH jg, jl, jae
 op_bltu:
-    BRANCH_OPERANDS
-    mov     ax, [bx + 2]
-    cmp     ax, [bp + 2]
-    jb      branch_taken
-    ja      branch_not_taken
-    mov     ax, [bx]
-    cmp     ax, [bp]
-    jb      branch_taken
-    lodsw
-    NEXT
+    COMPARE_BRANCH jb, ja, jb
 op_bgeu:
-    BRANCH_OPERANDS
-    mov     ax, [bx + 2]
-    cmp     ax, [bp + 2]
-    ja      branch_taken
-    jb      branch_not_taken
-    mov     ax, [bx]
-    cmp     ax, [bp]
-    jae     branch_taken
-    lodsw
-    NEXT
+    COMPARE_BRANCH ja, jb, jae
 
 ; -- jumps
 op_jal:                            ; rd, the return address, the target's entry

@@ -6,19 +6,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/dos8086/machine_call.h"
+
 namespace {
 
+// The Linux system calls, which the interpreter carries out as well.
 constexpr uint32_t linux_write = 64;
 constexpr uint32_t linux_exit = 93;
-
-uint32_t system_call(uint32_t number, uint32_t a0, uint32_t a1 = 0, uint32_t a2 = 0) {
-    register uint32_t r0 asm("a0") = a0;
-    register uint32_t r1 asm("a1") = a1;
-    register uint32_t r2 asm("a2") = a2;
-    register uint32_t r7 asm("a7") = number;
-    asm volatile("ecall" : "+r"(r0) : "r"(r1), "r"(r2), "r"(r7) : "memory");
-    return r0;
-}
 
 char line[400];
 size_t length;
@@ -35,7 +29,7 @@ void put_hex(uint32_t value) {
 }
 void end_line() {
     put('\n');
-    system_call(linux_write, 1, reinterpret_cast<uintptr_t>(line), length);
+    rv32::machine_call(linux_write, 1, reinterpret_cast<uintptr_t>(line), length);
     length = 0;
 }
 
@@ -238,7 +232,8 @@ void run_jumps() {
 
 }  // namespace
 
-extern "C" [[noreturn]] void run_instruction_tests() {
+// Where the image's start code (platform/dos8086/start.S) hands over.
+extern "C" [[noreturn]] void dos_start() {
     for (const RType& t : r_types)
         for (uint32_t a : operands) {
             put(t.name);
@@ -265,6 +260,6 @@ extern "C" [[noreturn]] void run_instruction_tests() {
     }
     run_loads_and_stores();
     run_jumps();
-    system_call(linux_exit, 0);
+    rv32::machine_call(linux_exit, 0);
     __builtin_unreachable();
 }

@@ -991,8 +991,9 @@ op_lh:
 op_lhu:
     LOAD_ADDRESS
     mov     ax, [bx]
-    xor     dx, dx
-    STORE_DX_AX
+    mov     [di], ax
+    mov     word [di + 2], 0
+    NEXT
 op_lb:
     LOAD_ADDRESS
     mov     al, [bx]
@@ -1003,8 +1004,9 @@ op_lbu:
     LOAD_ADDRESS
     mov     al, [bx]
     xor     ah, ah
-    xor     dx, dx
-    STORE_DX_AX
+    mov     [di], ax
+    mov     word [di + 2], 0
+    NEXT
 
 ; -- stores: rs1 (base), rs2 (value), offset
 %macro STORE_ADDRESS 0
@@ -1170,7 +1172,6 @@ stop_with:
 ; ---------------------------------------------------------------- calls
 op_ecall:
     add     si, 6
-    push    si
     mov     ax, [X(17)]
     mov     bx, [X(10)]
     mov     cx, [X(11)]
@@ -1193,7 +1194,6 @@ call_unknown:
 call_done:
     mov     [X(10)], ax
     mov     [X(10) + 2], dx
-    pop     si
     NEXT
 
 call_far_load:
@@ -1219,7 +1219,6 @@ call_far_store:                    ; leaves a0 as it was: there is no result
     mov     bx, cx
     mov     [bx], dl
     pop     ds
-    pop     si
     NEXT
 call_own_segment:
     mov     ax, cs
@@ -1262,6 +1261,7 @@ call_linux_exit:
 ; but CS:IP changed, so the segments and the stack are restored from CS
 ; after every interrupt.
 call_interrupt:
+    push    si
     mov     [block], cx
     mov     [saved_sp], sp
     mov     bp, cx
@@ -1311,6 +1311,7 @@ call_interrupt:
     mov     al, [result_flags]
     xor     ah, ah
     mov     [bp + BLOCK_FLAGS], ax
+    pop     si
     xor     ax, ax
     xor     dx, dx
     jmp     call_done

@@ -10,11 +10,11 @@
 ; image hands to DOS is already the offset DOS wants in DX or BX.
 ;
 ; The first time an instruction of the image's .text runs, it is decoded
-; into its entry of 8 bytes: the address of its handler and three words of operands
-; (register addresses, an immediate, a branch's entry). Handlers run one
-; after the other, each ending with NEXT, which loads the next entry's
-; handler and jumps to it; SI walks the entries. Writes to x0 go to a sink,
-; so x0 always reads 0.
+; into its entry of 8 bytes: the address of its handler and three words of
+; operands (register addresses, an immediate, a branch's entry). Handlers
+; run one after the other, each ending with NEXT, which loads the next
+; entry's handler and jumps to it; SI walks the entries. Writes to x0 go to
+; a sink, so x0 always reads 0.
 ;
 ; Assembled by nasm under "cpu 8086": nasm refuses every instruction that
 ; the 8086 and 8088 do not have. All code lies between code_start and

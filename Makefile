@@ -3,6 +3,8 @@
 #   build/asan/  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   build/fuzz/  libFuzzer targets (clang); a short run of each in `make test`
 #   build/dos/   the DOS programs (TAVCOLOR.COM, ...) with g++ -m16 and cmake/dos16-gcc.cmake
+#   build/dos8086/ the DOS programs for the 8086: the core for RV32IM (cmake/rv32-clang.cmake)
+#                behind an RV32 interpreter in 8086 assembly
 JOBS ?= $(shell nproc)
 
 FUZZ_SECONDS ?= 300
@@ -12,7 +14,7 @@ FUZZ_SECONDS ?= 300
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 
-.PHONY: all deps build dos fuzz-build asan-build test fuzz soak reliability demo bench install dist screenshots clean
+.PHONY: all deps build dos dos8086 fuzz-build asan-build test fuzz soak reliability demo bench install dist screenshots clean
 
 all: build
 
@@ -23,7 +25,11 @@ dos: deps
 	@cmake -S dos_programs -B build/dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/dos16-gcc.cmake >/dev/null
 	@cmake --build build/dos -j $(JOBS)
 
-build: deps dos
+dos8086: deps
+	@cmake -S dos8086_programs -B build/dos8086 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/rv32-clang.cmake >/dev/null
+	@cmake --build build/dos8086 -j $(JOBS)
+
+build: deps dos dos8086
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build -j $(JOBS)
 
@@ -69,11 +75,16 @@ demo: build
 	@echo "Records 48-83 of build/demo/tavdata: $$(head -c 83 build/demo/tavdata | tail -c 36)"
 	@echo "Also try ./tavrokey and ./tavfresh in build/demo."
 
-# Sizes of the three DOS programs and their largest functions; figures of
-# TAVCOLOR beside dialog in pseudo-terminals: wakeups while waiting, bytes
-# per update beside a lower bound, system calls on tavdata, start time.
+# Sizes of the DOS programs and their largest functions; of the 8086
+# programs also their memory, and TAVCOLOR's first screen and key echo in
+# DOSBox at the speed of a 4.77 MHz 8088 (the 386 build at the same speed
+# beside it); figures of the Linux programs in a pseudo-terminal: processor
+# time while waiting, bytes sent to the terminal, time to the first screen.
 bench: dos build
 	@scripts/dos-sizes build/dos
+	@scripts/dos8086-sizes build/dos8086
+	@scripts/dos-timing build/dos build/dos8086
+	@scripts/dos-timing build/dos build/dos
 	@python3 scripts/bench build/bin
 
 # The three Linux programs into DIR, their manual pages into MANDIR/man1.
@@ -83,9 +94,10 @@ install:
 	@scripts/install-programs build/bin "$(DESTDIR)$(DIR)" "$(DESTDIR)$(MANDIR)"
 
 # build/dist/: a .tar.gz of the Linux programs with their manual pages, a
-# ZIP of the DOS programs with a short text in DOS's line ends.
+# ZIP of the DOS programs (the 386 build, the 8086 build in 8086\) with a
+# short text in DOS's line ends.
 dist: build
-	@scripts/make-dist build/bin build/dos build/dist
+	@scripts/make-dist build/bin build/dos build/dist build/dos8086
 
 # docs/images/*.png, the README's pictures: the programs' screens in DOSBox,
 # drawn with the VGA font of Debian's console-data package.

@@ -14,32 +14,11 @@ find_program(CMAKE_OBJCOPY NAMES objcopy REQUIRED)
 
 # The flags, one per line with their reasons, are kept in cmake/dos16-flags,
 # which the native build's freestanding check of the core reads too.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/dos16-flags TAV_DOS_FLAG_LINES)
-set(TAV_DOS_FLAGS)
-foreach(line ${TAV_DOS_FLAG_LINES})
-  string(REGEX REPLACE "#.*" "" flag "${line}")
-  string(STRIP "${flag}" flag)
-  if(flag)
-    list(APPEND TAV_DOS_FLAGS ${flag})
-  endif()
-endforeach()
-string(JOIN " " TAV_DOS_FLAGS_TEXT ${TAV_DOS_FLAGS})
-set(CMAKE_CXX_FLAGS_INIT "${TAV_DOS_FLAGS_TEXT}")
+include(${CMAKE_CURRENT_LIST_DIR}/freestanding_toolchain.cmake)
+tav_freestanding_toolchain(${CMAKE_CURRENT_LIST_DIR}/dos16-flags)
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
-# Release flags would add -O2/-O3 behind -Os.
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "")
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "")
-set(CMAKE_CXX_FLAGS_DEBUG_INIT "")
-set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "")
-
-# No compiler test programs: they would need a hosted runtime.
-set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # Executables are linked by ld itself with the .COM linker script; the
 # script and the map are set per program (see dos_programs/CMakeLists.txt).
 set(CMAKE_CXX_LINK_EXECUTABLE
   "${CMAKE_LINKER} -m elf_i386 --no-dynamic-linker -nostdlib <LINK_FLAGS> -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
-
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

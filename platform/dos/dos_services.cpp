@@ -121,14 +121,8 @@ int16_t stdin_byte() {
 }
 
 uint16_t parse_fcb(const char* text, Fcb& fcb) {
-    // AL bit 0: leading separators are skipped. SI comes back behind the name.
-    uint32_t si = dos::near_offset(text);
-    uint32_t ax = 0x2901;
-    asm volatile("int $0x21"
-                 : "+S"(si), "+a"(ax)
-                 : "D"(static_cast<uint32_t>(dos::near_offset(fcb.bytes)))
-                 : "memory", "cc");
-    return static_cast<uint16_t>(si - dos::near_offset(text));
+    uint16_t start = dos::near_offset(text);
+    return static_cast<uint16_t>(dos::parse_file_name(start, dos::near_offset(fcb.bytes)) - start);
 }
 
 uint16_t shrink_memory() {

@@ -1,6 +1,6 @@
-// Bytes outside the program's segment: the BIOS data area, the environment
-// block, the video buffer. FS is loaded for each access; the compiler never
-// uses it, so nothing else has to be saved.
+// The program's own segment and bytes outside it: the BIOS data area, the
+// environment block, the video buffer. FS is loaded for each access; the
+// compiler never uses it, so nothing else has to be saved.
 #pragma once
 
 #include <stdint.h>
@@ -30,6 +30,13 @@ inline void far_store(uint16_t segment, uint16_t offset, uint8_t value) {
                  :
                  : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
                  : "memory");
+}
+
+// The program's own segment: that of its PSP, its code, data and stack.
+inline uint16_t own_segment() {
+    uint16_t segment;
+    asm("mov %%cs, %0" : "=r"(segment));
+    return segment;
 }
 
 }  // namespace dos

@@ -29,11 +29,4 @@ inline uint16_t near_offset(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
-// The program's own segment: that of its PSP, its code, data and stack.
-inline uint16_t own_segment() {
-    uint16_t segment;
-    asm("mov %%cs, %0" : "=r"(segment));
-    return segment;
-}
-
 }  // namespace dos

@@ -4,11 +4,12 @@
 # .tar.gz beside a scratch TAVRO's settings file and runs them there with
 # their keys on standard input; installs with scripts/install-programs
 # (what `make install` runs) as well.
-#   tests/dist/dist_test.sh BIN_DIR DOS_DIR
+#   tests/dist/dist_test.sh BIN_DIR DOS_DIR DOS8086_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$(cd "$1" && pwd)
 dos=$(cd "$2" && pwd)
+dos8086=$(cd "$3" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -40,7 +41,7 @@ colour_defaults=$(python3 "$root/tests/support/tav_support.py" COLOR_DEFAULTS)
 monochrome_defaults=$(python3 "$root/tests/support/tav_support.py" MONO_DEFAULTS)
 
 # ---- the archives
-"$root/scripts/make-dist" "$bin" "$dos" "$work/dist" >/dev/null
+"$root/scripts/make-dist" "$bin" "$dos" "$work/dist" "$dos8086" >/dev/null
 tarball=$(ls "$work"/dist/tavro-tools-linux-*.tar.gz)
 zipfile=$work/dist/tavro-tools-dos.zip
 
@@ -54,11 +55,13 @@ while read -r mode _ _ _ _ _ name; do
   esac
 done < <(tar -tvzf "$tarball")
 
-expect_equal "the ZIP's files" "README.TXT TAVCOLOR.COM TAVFRESH.COM TAVROKEY.COM" \
+expect_equal "the ZIP's files" \
+  "8086/TAVCOLOR.COM 8086/TAVFRESH.COM 8086/TAVROKEY.COM README.TXT TAVCOLOR.COM TAVFRESH.COM TAVROKEY.COM" \
   "$(unzip -Z1 "$zipfile" | sort | tr '\n' ' ' | sed 's/ $//')"
 unzip -q "$zipfile" -d "$work/zip"
 for p in TAVCOLOR TAVROKEY TAVFRESH; do
   cmp -s "$dos/$p.COM" "$work/zip/$p.COM" || fail "$p.COM in the ZIP is not the one built"
+  cmp -s "$dos8086/$p.COM" "$work/zip/8086/$p.COM" || fail "8086/$p.COM in the ZIP is not the one built"
 done
 readme=$work/zip/README.TXT
 lines=$(wc -l < "$readme")
@@ -67,8 +70,9 @@ expect_equal "README.TXT lines ending in CR LF" "$lines" "$(grep -c $'\r$' "$rea
 [ "$(tr -d '\r\n' < "$readme" | wc -c)" -eq "$(tr -d '\r\n' < "$readme" | LC_ALL=C tr -cd ' -~' | wc -c)" ] ||
   fail "README.TXT holds characters outside ASCII"
 grep -q 'TAVFRESH' "$readme" || fail "README.TXT does not name TAVFRESH"
+grep -q '8086' "$readme" || fail "README.TXT does not say which programs the 8086 takes"
 
-"$root/scripts/make-dist" "$bin" "$dos" "$work/again" >/dev/null
+"$root/scripts/make-dist" "$bin" "$dos" "$work/again" "$dos8086" >/dev/null
 cmp -s "$tarball" "$work/again/$(basename "$tarball")" || fail "a second .tar.gz differs from the first"
 cmp -s "$zipfile" "$work/again/tavro-tools-dos.zip" || fail "a second ZIP differs from the first"
 

@@ -76,7 +76,18 @@ feed:
     jne     3f
     callw   snapshot
     jmp     2b
-3:  mov     $0x05, %ah              /* store the key word CX in the buffer */
+3:  push    %es                     /* the BIOS tick count as the key is typed */
+    mov     $0x40, %ax
+    mov     %ax, %es
+    mov     feeder_typed, %bx
+    shl     $2, %bx
+    mov     %es:0x6C, %ax
+    mov     %ax, feeder_times(%bx)
+    mov     %es:0x6E, %ax
+    mov     %ax, feeder_times+2(%bx)
+    incw    feeder_typed
+    pop     %es
+    mov     $0x05, %ah              /* store the key word CX in the buffer */
     pushf
     lcallw  *feeder_old16
     clc
@@ -140,13 +151,14 @@ feeder_take_snapshot:
     .section .data.feeder, "aw"
     .balign 4
     .globl feeder_old16, feeder_next, feeder_end, feeder_count, feeder_slots
-    .globl feeder_snapshot_segment, feeder_saw_empty
+    .globl feeder_snapshot_segment, feeder_saw_empty, feeder_typed
 feeder_old16:               .long 0     /* offset, segment */
 feeder_next:                .word 0     /* offsets of the script's words */
 feeder_end:                 .word 0
 feeder_count:               .word 0     /* snapshots taken */
 feeder_slots:               .word 0
 feeder_snapshot_segment:    .word 0
+feeder_typed:               .word 0     /* keys typed, entries of feeder_times */
 feeder_function:            .byte 0
 feeder_saw_empty:           .byte 0
 

@@ -6,7 +6,9 @@
 // program would leave it), hooks INT 16h, runs the program, takes a last
 // snapshot after it ends and writes every snapshot to SCREENS.BIN (4000
 // bytes each) and the program's end to STATUS.BIN (exit status, kind of
-// end, number of snapshots, error of the start). Shows nothing itself.
+// end, number of snapshots, error of the start), and TIMES.BIN: the BIOS
+// tick counts (18.2 a second) at the start and the end of the program and
+// at each key typed, 32 bits each. Shows nothing itself.
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/quirks.h"
@@ -17,11 +19,14 @@ void feeder_int16();
 void feeder_take_snapshot();
 extern volatile uint32_t feeder_old16;
 extern volatile uint16_t feeder_next, feeder_end, feeder_count, feeder_slots, feeder_snapshot_segment;
+extern volatile uint16_t feeder_typed;
+// The tick count as each key is typed; no script has more keys than words.
+volatile uint32_t feeder_times[1024];
 }
 
 namespace {
 
-constexpr uint16_t max_keys = 1024;
+constexpr uint16_t max_keys = sizeof feeder_times / sizeof feeder_times[0];
 constexpr uint16_t slots = 15;
 constexpr uint16_t page = machine::video_page_bytes;
 
@@ -68,6 +73,11 @@ void leave_free(uint16_t paragraphs) {
     if (largest > paragraphs + 1u) dos::dos_call(0x4800, static_cast<uint16_t>(largest - paragraphs - 1));
 }
 
+// The BIOS tick count at 0040:006C.
+uint32_t bios_ticks() {
+    return dos::far_load_word(0x40, 0x6C) | static_cast<uint32_t>(dos::far_load_word(0x40, 0x6E)) << 16;
+}
+
 void set_int16(uint16_t segment, uint16_t offset) {
     asm volatile("cli");
     uint16_t vector = 0x16 * 4;
@@ -110,7 +120,9 @@ void program_main() {
     static const uint8_t tail[2] = {0, '\r'};
     static machine::Fcb blank{};
     for (uint8_t i = 1; i < 12; ++i) blank.bytes[i] = ' ';
+    uint32_t times[2] = {bios_ticks(), 0};
     uint16_t error = machine::exec_program(program, tail, blank, blank);
+    times[1] = bios_ticks();
 
     feeder_take_snapshot();
     set_int16(old_segment, old_offset);
@@ -123,6 +135,13 @@ void program_main() {
     status[2] = static_cast<uint8_t>(feeder_count);
     status[3] = static_cast<uint8_t>(error);
     write_file("STATUS.BIN", status, sizeof status);
+
+    machine::DosResult t = machine::dos_create("TIMES.BIN", 0);
+    if (t.error == 0) {
+        machine::dos_write(t.value, times, sizeof times);
+        machine::dos_write(t.value, const_cast<uint32_t*>(feeder_times), static_cast<uint16_t>(feeder_typed * 4u));
+        machine::dos_close(t.value);
+    }
 
     machine::DosResult f = machine::dos_create("SCREENS.BIN", 0);
     if (f.error == 0) {

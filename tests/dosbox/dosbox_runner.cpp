@@ -85,13 +85,25 @@ Outcome run_in_dosbox(const Scenario& s) {
     fs::path drive = folder.path / "C";
     fs::create_directories(drive);
     const fs::path build = TAV_DOS_DIR;
+    // TAV_DOS_PROGRAMS names another build of the programs (the 8086 one);
+    // what it lacks, TAVTEST above all, comes from the DOS build.
+    const char* programs_dir = ::getenv("TAV_DOS_PROGRAMS");
+    auto program_file = [&](const std::string& name) {
+        if (programs_dir != nullptr && fs::exists(fs::path(programs_dir) / (name + ".COM")))
+            return fs::path(programs_dir) / (name + ".COM");
+        return build / (name + ".COM");
+    };
+    if (programs_dir != nullptr && !fs::exists(fs::path(programs_dir) / (s.program + ".COM"))) {
+        out.problem = std::string(programs_dir) + "/" + s.program + ".COM is missing: build the DOS programs first (make)";
+        return out;
+    }
     std::vector<std::string> programs{"TAVTEST", s.program};
     programs.insert(programs.end(), s.extra.begin(), s.extra.end());
     std::map<std::string, std::string> copies(s.stand_ins.begin(), s.stand_ins.end());
     for (auto& p : programs) copies[p] = p;
     for (auto& [built, as] : copies) {
         if (s.files.count(as + ".COM") != 0) continue;
-        fs::path com = build / (built + ".COM");
+        fs::path com = program_file(built);
         if (!fs::exists(com)) {
             out.problem = com.string() + " is missing: build the DOS programs first (make)";
             return out;
@@ -145,6 +157,7 @@ Outcome run_in_dosbox(const Scenario& s) {
     for (auto& entry : fs::directory_iterator(drive)) {
         std::string file = upper(entry.path().filename().string());
         if (file == "KEYS.BIN" || file == "MEMORY.BIN" || file == "SCREENS.BIN" || file == "STATUS.BIN" ||
+            file == "TIMES.BIN" ||
             (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
             continue;
         out.files[file] = read_bytes(entry.path());

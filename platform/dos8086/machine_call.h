@@ -1,0 +1,41 @@
+// Calls from the RV32 image to the interpreter beneath it (ECALL): the
+// number in a7, arguments in a0-a2, the result in a0. The numbers are the
+// interpreter's (platform/dos8086/rv32_interpreter.asm, CALL_*).
+#pragma once
+
+#include <stdint.h>
+
+namespace rv32 {
+
+namespace call {
+constexpr uint32_t interrupt = 1;         // vector, register block
+constexpr uint32_t far_load = 2;          // segment, offset -> byte
+constexpr uint32_t far_store = 3;         // segment, offset, byte
+constexpr uint32_t far_load_word = 4;     // segment, offset -> word
+constexpr uint32_t own_segment = 5;       // -> the program's segment
+constexpr uint32_t install_handlers = 6;  // address of the hard-error byte, whether to answer INT 24h
+}  // namespace call
+
+// What an INT gets in its registers and gives back, flags included (the
+// low byte of FLAGS: carry in bit 0, zero in bit 6).
+struct Registers {
+    uint16_t ax, bx, cx, dx, si, di;
+    uint16_t flags;
+};
+constexpr uint16_t carry_flag = 0x01;
+constexpr uint16_t zero_flag = 0x40;
+
+inline uint32_t machine_call(uint32_t number, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t a2 = 0) {
+    register uint32_t r0 asm("a0") = a0;
+    register uint32_t r1 asm("a1") = a1;
+    register uint32_t r2 asm("a2") = a2;
+    register uint32_t r7 asm("a7") = number;
+    asm volatile("ecall" : "+r"(r0) : "r"(r1), "r"(r2), "r"(r7) : "memory");
+    return r0;
+}
+
+inline void software_interrupt(uint8_t vector, Registers& registers) {
+    machine_call(call::interrupt, vector, reinterpret_cast<uintptr_t>(&registers));
+}
+
+}  // namespace rv32

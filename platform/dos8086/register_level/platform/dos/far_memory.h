@@ -1,0 +1,30 @@
+// The program's own segment and bytes outside it (the BIOS data area, the
+// environment block, the video buffer), through the interpreter: the RV32
+// image reaches only its own segment. Found before platform/dos/'s own
+// header of this name by the include path of the 8086 build.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/dos8086/machine_call.h"
+
+namespace dos {
+
+inline uint8_t far_load(uint16_t segment, uint16_t offset) {
+    return static_cast<uint8_t>(rv32::machine_call(rv32::call::far_load, segment, offset));
+}
+
+inline uint16_t far_load_word(uint16_t segment, uint16_t offset) {
+    return static_cast<uint16_t>(rv32::machine_call(rv32::call::far_load_word, segment, offset));
+}
+
+inline void far_store(uint16_t segment, uint16_t offset, uint8_t value) {
+    rv32::machine_call(rv32::call::far_store, segment, offset, value);
+}
+
+// The program's own segment: that of its PSP, the interpreter and the image.
+inline uint16_t own_segment() {
+    return static_cast<uint16_t>(rv32::machine_call(rv32::call::own_segment));
+}
+
+}  // namespace dos

@@ -1,0 +1,265 @@
+// RVTEST: every RV32IM instruction the interpreter decodes, on operands at
+// the edges of 32-bit arithmetic, one line of results per instruction and
+// operands. The same image runs under qemu-riscv32 (Linux system calls
+// write and exit) and under the 8086 interpreter, which carries out the
+// same two calls; the two outputs must be the same byte for byte.
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/dos8086/machine_call.h"
+
+namespace {
+
+// The Linux system calls, which the interpreter carries out as well.
+constexpr uint32_t linux_write = 64;
+constexpr uint32_t linux_exit = 93;
+
+char line[400];
+size_t length;
+
+void put(char c) {
+    if (length < sizeof line) line[length++] = c;
+}
+void put(const char* text) {
+    while (*text != 0) put(*text++);
+}
+void put_hex(uint32_t value) {
+    put(' ');
+    for (int shift = 28; shift >= 0; shift -= 4) put("0123456789abcdef"[(value >> shift) & 15]);
+}
+void end_line() {
+    put('\n');
+    rv32::machine_call(linux_write, 1, reinterpret_cast<uintptr_t>(line), length);
+    length = 0;
+}
+
+// Operands at the edges: signs, carries between the 16-bit halves the 8086
+// works in, shift amounts, divisors below and above 65536.
+constexpr uint32_t operands[] = {
+    0,          1,          2,          3,          7,          0xFFFFFFF9, 15,         16,         17,
+    31,         32,         0xFF,       0x100,      0x7FFF,     0x8000,     0xFFFF,     0x10000,    0x10001,
+    0x12345678, 0x7FFFFFFF, 0x80000000, 0x80000001, 0xFFFFFFFE, 0xFFFFFFFF, 0xDEADBEEF, 0x00FF00FF, 0xFFFF0000,
+    0x0001FFFF, 0x40000000, 0xC0000000,
+};
+
+#define R_TYPE(name)                                                  \
+    uint32_t name##_of(uint32_t a, uint32_t b) {                      \
+        uint32_t r;                                                   \
+        asm volatile(#name " %0, %1, %2" : "=r"(r) : "r"(a), "r"(b)); \
+        return r;                                                     \
+    }
+R_TYPE(add)
+R_TYPE(sub)
+R_TYPE(sll)
+R_TYPE(slt)
+R_TYPE(sltu)
+R_TYPE(xor)
+R_TYPE(srl)
+R_TYPE(sra)
+R_TYPE(or)
+R_TYPE(and)
+R_TYPE(mul)
+R_TYPE(mulh)
+R_TYPE(mulhsu)
+R_TYPE(mulhu)
+R_TYPE(div)
+R_TYPE(divu)
+R_TYPE(rem)
+R_TYPE(remu)
+
+struct RType {
+    const char* name;
+    uint32_t (*run)(uint32_t, uint32_t);
+};
+constexpr RType r_types[] = {
+    {"add", add_of},     {"sub", sub_of},   {"sll", sll_of},   {"slt", slt_of},       {"sltu", sltu_of},
+    {"xor", xor_of},     {"srl", srl_of},   {"sra", sra_of},   {"or", or_of},         {"and", and_of},
+    {"mul", mul_of},     {"mulh", mulh_of}, {"mulhsu", mulhsu_of}, {"mulhu", mulhu_of}, {"div", div_of},
+    {"divu", divu_of},   {"rem", rem_of},   {"remu", remu_of},
+};
+
+// The immediate forms, with immediates at the edges of 12 bits and shift
+// amounts at the byte and half boundaries.
+#define I_TYPE(name)                                                                \
+    template <int immediate>                                                        \
+    uint32_t name##_of(uint32_t a) {                                                \
+        uint32_t r;                                                                 \
+        asm volatile(#name " %0, %1, %2" : "=r"(r) : "r"(a), "i"(immediate));       \
+        return r;                                                                   \
+    }
+I_TYPE(addi)
+I_TYPE(slti)
+I_TYPE(sltiu)
+I_TYPE(xori)
+I_TYPE(ori)
+I_TYPE(andi)
+I_TYPE(slli)
+I_TYPE(srli)
+I_TYPE(srai)
+
+struct IType {
+    const char* name;
+    int immediate;
+    uint32_t (*run)(uint32_t);
+};
+#define IMMEDIATES(name) \
+    {#name, 0, name##_of<0>}, {#name, 1, name##_of<1>}, {#name, -1, name##_of<-1>}, {#name, 2047, name##_of<2047>}, \
+        {#name, -2048, name##_of<-2048>}, {#name, 0x555, name##_of<0x555>}
+#define AMOUNTS(name)                                                                                             \
+    {#name, 0, name##_of<0>}, {#name, 1, name##_of<1>}, {#name, 7, name##_of<7>}, {#name, 8, name##_of<8>},         \
+        {#name, 15, name##_of<15>}, {#name, 16, name##_of<16>}, {#name, 17, name##_of<17>}, {#name, 24, name##_of<24>}, \
+        {#name, 31, name##_of<31>}
+constexpr IType i_types[] = {
+    IMMEDIATES(addi), IMMEDIATES(slti), IMMEDIATES(sltiu), IMMEDIATES(xori), IMMEDIATES(ori), IMMEDIATES(andi),
+    AMOUNTS(slli),    AMOUNTS(srli),    AMOUNTS(srai),
+};
+
+// The pairs by which the compiler widens a 16-bit value, which the
+// interpreter runs as one.
+uint32_t widened_unsigned(uint32_t a) {
+    uint32_t r;
+    asm volatile("slli %0, %1, 16\n\tsrli %0, %0, 16" : "=&r"(r) : "r"(a));
+    return r;
+}
+uint32_t widened_signed(uint32_t a) {
+    uint32_t r;
+    asm volatile("slli %0, %1, 16\n\tsrai %0, %0, 16" : "=&r"(r) : "r"(a));
+    return r;
+}
+// The same register shifted back by another amount is no widening.
+uint32_t shifted_back_by_8(uint32_t a) {
+    uint32_t r;
+    asm volatile("slli %0, %1, 16\n\tsrli %0, %0, 8" : "=&r"(r) : "r"(a));
+    return r;
+}
+// Another register shifted back is none either.
+uint32_t other_shifted_back(uint32_t a) {
+    uint32_t r, s;
+    asm volatile("slli %0, %2, 16\n\tsrli %1, %0, 16" : "=&r"(r), "=&r"(s) : "r"(a));
+    return r ^ s;
+}
+
+constexpr IType widenings[] = {{"widen", 0, widened_unsigned},
+                               {"widen signed", 0, widened_signed},
+                               {"slli 16 srli 8", 0, shifted_back_by_8},
+                               {"slli 16 srli other", 0, other_shifted_back}};
+
+// Branches: which of the six are taken for a and b, one bit each.
+#define BRANCH(name, bit)                                                        \
+    asm volatile(#name " %1, %2, 1f\n\tj 2f\n1:\tori %0, %0, " #bit "\n2:"      \
+                 : "+r"(taken)                                                   \
+                 : "r"(a), "r"(b));
+uint32_t branches_taken(uint32_t a, uint32_t b) {
+    uint32_t taken = 0;
+    BRANCH(beq, 1)
+    BRANCH(bne, 2)
+    BRANCH(blt, 4)
+    BRANCH(bge, 8)
+    BRANCH(bltu, 16)
+    BRANCH(bgeu, 32)
+    return taken;
+}
+
+// Loads and stores at every alignment, with offsets on either side.
+uint8_t memory[32];
+
+#define LOAD(name, offset)                                                                 \
+    uint32_t name##_##offset##_of(const uint8_t* base) {                                   \
+        uint32_t r;                                                                        \
+        asm volatile(#name " %0, " #offset "(%1)" : "=r"(r) : "r"(base) : "memory");       \
+        return r;                                                                          \
+    }
+LOAD(lb, 0)
+LOAD(lh, 0)
+LOAD(lw, 0)
+LOAD(lbu, 0)
+LOAD(lhu, 0)
+LOAD(lw, 4)
+
+void run_loads_and_stores() {
+    for (unsigned i = 0; i < sizeof memory; ++i) memory[i] = static_cast<uint8_t>(0x71 + 0x93 * i);
+    for (unsigned at = 0; at < 8; ++at) {
+        const uint8_t* p = memory + 8 + at;
+        put("load");
+        put_hex(at);
+        put_hex(lb_0_of(p));
+        put_hex(lh_0_of(p));
+        put_hex(lw_0_of(p));
+        put_hex(lbu_0_of(p));
+        put_hex(lhu_0_of(p));
+        put_hex(lw_4_of(p));
+        uint32_t r;
+        asm volatile("lw %0, -4(%1)" : "=r"(r) : "r"(p) : "memory");
+        put_hex(r);
+        end_line();
+    }
+    for (unsigned at = 0; at < 4; ++at) {
+        for (auto& b : memory) b = 0;
+        uint8_t* p = memory + 8 + at;
+        asm volatile("sb %1, 0(%0)\n\tsh %1, 4(%0)\n\tsw %1, 8(%0)\n\tsw %1, -8(%0)"
+                     :
+                     : "r"(p), "r"(0xA1B2C3D4u)
+                     : "memory");
+        put("store");
+        put_hex(at);
+        for (unsigned w = 0; w < sizeof memory; w += 4)
+            put_hex(static_cast<uint32_t>(memory[w]) | memory[w + 1] << 8 | memory[w + 2] << 16 |
+                    static_cast<uint32_t>(memory[w + 3]) << 24);
+        end_line();
+    }
+}
+
+// lui, auipc, jal and jalr: their results relative to where they stand.
+void run_jumps() {
+    uint32_t upper, here, link, target, link2;
+    asm volatile(
+        "lui %0, 0xABCDE\n\t"
+        "auipc %1, 0\n\t"
+        "jal %2, 1f\n"
+        "1:\tauipc %3, 0\n\t"
+        "addi %3, %3, 16\n\t"
+        "jalr %4, 0(%3)\n\t"
+        "nop\n\t"
+        "nop\n"
+        : "=&r"(upper), "=&r"(here), "=&r"(link), "=&r"(target), "=&r"(link2));
+    put("jumps");
+    put_hex(upper);
+    put_hex(link - here);
+    put_hex(target - here);
+    put_hex(link2 - here);
+    end_line();
+}
+
+}  // namespace
+
+// Where the image's start code (platform/dos8086/start.S) hands over.
+extern "C" [[noreturn]] void dos_start() {
+    for (const RType& t : r_types)
+        for (uint32_t a : operands) {
+            put(t.name);
+            put_hex(a);
+            for (uint32_t b : operands) put_hex(t.run(a, b));
+            end_line();
+        }
+    for (const IType& t : i_types) {
+        put(t.name);
+        put_hex(static_cast<uint32_t>(t.immediate));
+        for (uint32_t a : operands) put_hex(t.run(a));
+        end_line();
+    }
+    for (const IType& t : widenings) {
+        put(t.name);
+        for (uint32_t a : operands) put_hex(t.run(a));
+        end_line();
+    }
+    for (uint32_t a : operands) {
+        put("branches");
+        put_hex(a);
+        for (uint32_t b : operands) put_hex(branches_taken(a, b));
+        end_line();
+    }
+    run_loads_and_stores();
+    run_jumps();
+    rv32::machine_call(linux_exit, 0);
+    __builtin_unreachable();
+}

@@ -69,11 +69,21 @@ std::string resolve_case(const std::string& path) {
     return path.substr(0, slash + 1) + found;
 }
 
-machine::DosResult keep(int fd, uint8_t access, bool write_protected) {
+// The failure as the DOS call returns it, its file and reason kept for the
+// line that names them at the end.
+uint16_t failed(FileCall call, const std::string& path, int error) {
+    machine_state().failed_path = path;
+    machine_state().failed_errno = error;
+    return fail(host::dos_failure(call, error));
+}
+
+machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std::string& path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
         // A directory, a pipe or a socket is no file to keep records in.
         ::close(fd);
+        machine_state().failed_path = path;
+        machine_state().failed_errno = S_ISDIR(st.st_mode) ? EISDIR : ESPIPE;
         return {machine::dos_error::access_denied, 0};
     }
     int flags = ::fcntl(fd, F_GETFL);
@@ -82,7 +92,8 @@ machine::DosResult keep(int fd, uint8_t access, bool write_protected) {
         ::close(fd);
         return {machine::dos_error::too_many_open_files, 0};
     }
-    machine_state().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected};
+    machine_state().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected, path};
+    machine_state().failed_errno = 0;
     return {0, static_cast<uint16_t>(fd)};
 }
 
@@ -118,6 +129,10 @@ std::vector<std::string> tail_words(const uint8_t* tail) {
 
 }  // namespace
 
+std::string host::name_on_disk(const std::string& path) {
+    return resolve_case(path);
+}
+
 namespace machine {
 
 DosVersion dos_version() {
@@ -148,23 +163,26 @@ DosResult dos_open(const char* path, uint8_t access_code) {
         // A read-only file system opens like a write-protected disk: the
         // records can be read, and the first write fails.
         fd = ::open(name.c_str(), O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY);
-        if (fd >= 0) return keep(fd, access_code, true);
+        if (fd >= 0) return keep(fd, access_code, true, name);
         errno = EROFS;
     }
     if (fd < 0) {
         int error = errno;
-        if (error == ENOENT && !is_directory(parent_of(name))) return {dos_error::path_not_found, 0};
-        return {fail(host::dos_failure(FileCall::open, error)), 0};
+        if (error == ENOENT && !is_directory(parent_of(name))) {
+            failed(FileCall::open, name, error);
+            return {dos_error::path_not_found, 0};
+        }
+        return {failed(FileCall::open, name, error), 0};
     }
-    return keep(fd, access_code, false);
+    return keep(fd, access_code, false, name);
 }
 
 DosResult dos_create(const char* path, uint16_t attributes) {
     std::string name = resolve_case(path);
     mode_t mode = (attributes & 1) != 0 ? 0444 : 0666;  // the read-only attribute
     int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
-    if (fd < 0) return {fail(host::dos_failure(FileCall::create, errno)), 0};
-    return keep(fd, access::read_write, false);
+    if (fd < 0) return {failed(FileCall::create, name, errno), 0};
+    return keep(fd, access::read_write, false, name);
 }
 
 uint16_t dos_close(Handle handle) {
@@ -186,7 +204,7 @@ SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
     off_t distance =
         origin == seek_from::start ? static_cast<off_t>(offset) : static_cast<off_t>(static_cast<int32_t>(offset));
     off_t at = ::lseek(f->fd, distance, whence);
-    if (at < 0) return {fail(host::dos_failure(FileCall::seek, errno)), 0};
+    if (at < 0) return {failed(FileCall::seek, f->path, errno), 0};
     return {0, static_cast<uint32_t>(at)};
 }
 
@@ -200,7 +218,7 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             if (done > 0) break;
-            return {fail(host::dos_failure(FileCall::read, errno)), 0};
+            return {failed(FileCall::read, f->path, errno), 0};
         }
         if (n == 0) break;
         done += static_cast<size_t>(n);
@@ -211,14 +229,22 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
 DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     host::OpenFile* f = find(handle);
     if (f == nullptr) return {dos_error::invalid_handle, 0};
-    if ((f->access & 7) == access::read_only) return {dos_error::access_denied, 0};
-    if (f->write_protected) return {fail(host::dos_failure(FileCall::write, EROFS)), 0};
+    if ((f->access & 7) == access::read_only) {
+        // Opened for reading only because writing was refused.
+        machine_state().failed_path = f->path;
+        machine_state().failed_errno = EACCES;
+        return {dos_error::access_denied, 0};
+    }
+    if (f->write_protected) return {failed(FileCall::write, f->path, EROFS), 0};
     size_t done = 0;
     while (done < count) {
         ssize_t n = ::write(f->fd, static_cast<const uint8_t*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            DosFailure failure = host::dos_failure(FileCall::write, errno);
+            int error = errno;
+            machine_state().failed_path = f->path;
+            machine_state().failed_errno = error;
+            DosFailure failure = host::dos_failure(FileCall::write, error);
             // The disk took what it could: DOS reports fewer bytes, no error.
             if (failure.short_write || done > 0) break;
             return {fail(failure), 0};
@@ -332,6 +358,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     pid_t pid = 0;
     int error = ::posix_spawn(&pid, path, nullptr, &attr, argv.data(), environ);
     ::posix_spawnattr_destroy(&attr);
+    h.exec_errno = error;
     if (error == 0) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -352,6 +379,8 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
 void terminate(uint8_t status) {
     host::update_display(true);
     host::release_terminal();
+    const std::string& line = machine_state().farewell;
+    if (!line.empty()) host::write_all(2, line.data(), line.size());
     ::exit(status);
 }
 

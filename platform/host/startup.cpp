@@ -100,19 +100,24 @@ void read_window_size(Host& h) {
     h.renderer.columns = columns;
 }
 
+std::string find_program_path(int argc, char** argv) {
+    std::string path = resolve_program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "", current_directory(),
+                                            ::getenv("PATH"));
+    if (path.empty()) {
+        std::vector<char> link(4096);
+        ssize_t n = ::readlink("/proc/self/exe", link.data(), link.size() - 1);
+        if (n > 0) path.assign(link.data(), static_cast<size_t>(n));
+    }
+    return path;
+}
+
 void start_machine(int argc, char** argv) {
     Host& h = machine_state();
     reserve_standard_handles();
     ::setlocale(LC_CTYPE, "");
     bool utf8 = ::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
 
-    std::string cwd = current_directory();
-    h.program_path = resolve_program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "", cwd, ::getenv("PATH"));
-    if (h.program_path.empty()) {
-        std::vector<char> link(4096);
-        ssize_t n = ::readlink("/proc/self/exe", link.data(), link.size() - 1);
-        if (n > 0) h.program_path.assign(link.data(), static_cast<size_t>(n));
-    }
+    h.program_path = find_program_path(argc, argv);
     build_environment(h);
 
     h.stdin_console = ::isatty(0) == 1;

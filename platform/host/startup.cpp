@@ -82,11 +82,6 @@ int64_t escape_delay() {
     return v;
 }
 
-bool colorterm_is_truecolor() {
-    const char* c = ::getenv("COLORTERM");
-    return c != nullptr && (::strcmp(c, "truecolor") == 0 || ::strcmp(c, "24bit") == 0);
-}
-
 }  // namespace
 
 void read_window_size(Host& h) {
@@ -130,10 +125,7 @@ void start_machine(int argc, char** argv) {
     TerminalCaps caps = read_terminal_caps(h.tty);
     h.monochrome = caps.colors < 8;
     RenderSettings& s = h.renderer.settings;
-    s.depth = h.monochrome               ? ColorDepth::monochrome
-              : colorterm_is_truecolor() ? ColorDepth::truecolor
-              : caps.colors >= 16        ? ColorDepth::ansi16
-                                         : ColorDepth::ansi8;
+    s.depth = choose_color_depth(caps.colors, ::getenv("COLORTERM"), ::getenv("TAV_PALETTE"));
     s.utf8 = utf8;
     s.cursor_styles = caps.cursor_styles;
     h.bell = caps.bell_bytes;

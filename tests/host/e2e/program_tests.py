@@ -257,9 +257,10 @@ def test_tavfresh_resets_through_the_interpreter(bin_dir):
 
 
 def test_tavfresh_without_comspec_writes_the_marker(bin_dir):
+    # Status 1: TAVCOLOR did not run, so nothing was reset yet.
     setup = Setup(bin_dir, programs=("tavfresh", "tavcolor"), data=tavro_file())
     with setup.pane(["./tavfresh"]) as pane:
-        assert pane.status() == 0
+        assert pane.status() == 1
     expect_changed_only(setup.before, setup.read(), {47: b"100"})
 
 

@@ -76,17 +76,31 @@ look_for_slash:
     jne     run                     /* no "/" left */
     cmpb    $'?', (%di)
     jne     look_for_slash
-    /* The usage: program_about's line (its first pointer, whose upper
-       half is 0), a full stop and a line end, one character at a time
-       (INT 21h AH=02h); status 0. */
+    jmp     usage
+run:
+    calll   dos_start               /* never returns */
+
+    .arch   i8086
+older_processor:
+    mov     $processor_message, %dx
+    /* DS is still the PSP's segment, as DOS entered. */
+refuse:
+    mov     $0x09, %ah
+    int     $0x21
+    mov     $0x4c01, %ax
+    int     $0x21
+
+    /* The usage, after the 8086 code so that its jumps stay short:
+       program_about's line (its first pointer, whose upper half is 0), a
+       full stop and a line end, one character at a time (INT 21h AH=02h);
+       status 0. */
+usage:
     mov     program_about, %si
     call    print_text
     mov     $usage_end, %si
     call    print_text
     mov     $0x4c00, %ax
     int     $0x21
-run:
-    calll   dos_start               /* never returns */
 
 /* The NUL-terminated text at DS:SI to standard output. */
 print_text:
@@ -98,16 +112,6 @@ print_text:
     int     $0x21
     jmp     print_text
 1:  ret
-
-    .arch   i8086
-older_processor:
-    mov     $processor_message, %dx
-    /* DS is still the PSP's segment, as DOS entered. */
-refuse:
-    mov     $0x09, %ah
-    int     $0x21
-    mov     $0x4c01, %ax
-    int     $0x21
     .arch   i386
 
     .section .rodata.usage_end, "a"

@@ -22,6 +22,7 @@ sim::Machine& tavfresh_machine() {
     m.program_path = "C:\\TAVRO\\TAVFRESH.COM";
     m.make_directory("C:\\WORK");
     m.current_directory = "\\WORK";
+    m.programs["C:\\COMMAND.COM"] = [] {};  // the default COMSPEC's interpreter, which does nothing
     return m;
 }
 
@@ -57,10 +58,11 @@ TEST(ResetMarker, GoesIntoRecords48To50InOneWriteAndTheFileStaysOpen) {
     };
     for (const Case& c : cases) {
         sim::Machine& m = tavfresh_machine();
-        m.environment.clear();  // nothing to run
+        m.environment.clear();  // nothing to run, so nothing is reset yet: status 1
         const std::vector<uint8_t> before = patterned_file(c.length, 0x80);
         if (c.exists) m.write_file(work_file, before);
-        EXPECT_EQ(sim::run(run_color_reset), 0) << c.what;
+        EXPECT_EQ(sim::run(run_color_reset), 1) << c.what;
+        EXPECT_EQ(m.undone, machine::undone::no_interpreter) << c.what;
 
         std::vector<uint8_t> got = m.read_file(work_file);
         ASSERT_EQ(got.size(), std::max<size_t>(c.length, 50)) << c.what;
@@ -197,8 +199,8 @@ TEST(ColorReset, TheInterpreterIsTheFirstStringThatBeginsExactlyWithComspec) {
         {"an empty environment", {}, nullptr, u::no_interpreter},
         {"a value too long for any path", {"COMSPEC=C:\\" + std::string(200, 'D') + "\\COMMAND.COM"}, nullptr,
          u::interpreter_too_long},
-        {"a value of 127 characters", {"COMSPEC=C:\\" + std::string(125, 'D')}, nullptr, u::interpreter_start},
-        {"a value of 128 characters", {"COMSPEC=C:\\" + std::string(126, 'D')}, nullptr, u::interpreter_too_long},
+        {"a value of 127 characters", {"COMSPEC=C:\\" + std::string(124, 'D')}, nullptr, u::interpreter_start},
+        {"a value of 128 characters", {"COMSPEC=C:\\" + std::string(125, 'D')}, nullptr, u::interpreter_too_long},
     };
     for (const Case& c : cases) {
         sim::Machine& m = tavfresh_machine();

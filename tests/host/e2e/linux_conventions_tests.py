@@ -13,6 +13,7 @@ import tempfile
 import time
 
 from tav_support import MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
+from probe_tests import check_page, probe_pane
 from terminal import Pane
 
 PROGRAMS = ("tavcolor", "tavrokey", "tavfresh")
@@ -125,7 +126,9 @@ def test_tavcolor_options_leave_the_terminal_and_the_files_alone(bin_dir):
                     ("--", 2, "err", r"^{p}: unknown option --\n")):
                 script = ("stty -g > before; ./%s %s > out 2> err; echo $? > status; stty -g > after"
                           % (program, option))
-                with Pane(["sh", "-c", script + "; sleep 5"], cwd=place.dir, workdir=place.root) as pane:
+                # A tmux server of its own for each run, in a folder of its own.
+                workdir = tempfile.mkdtemp(dir=place.root)
+                with Pane(["sh", "-c", script + "; sleep 5"], cwd=place.dir, workdir=workdir):
                     deadline = time.time() + 15
                     while not os.path.exists(os.path.join(place.dir, "after")) and time.time() < deadline:
                         time.sleep(0.05)
@@ -227,6 +230,13 @@ def foreground_codes(kind, c):
     if kind == "ansi8":
         return ["%d" % (30 + ANSI[c & 7])]
     return ["%d" % ((90 if c >= 8 else 30) + ANSI[c & 7])]
+
+
+def test_sixteen_colour_page_kept_by_tav_palette(bin_dir):
+    # The terminal's own sixteen colours on a 256-colour terminal, cell by
+    # cell as the probe draws every attribute byte.
+    with probe_pane(bin_dir, env={"TAV_PALETTE": "terminal"}) as pane:
+        check_page(pane, "16")
 
 
 def test_tavcolor_colour_codes_on_each_kind_of_terminal(bin_dir):

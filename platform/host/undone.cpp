@@ -56,7 +56,7 @@ std::string reset_sentence(const Host& h, uint8_t what) {
     }
     std::string marker = "the reset marker could not be written into " +
                          absolute(h.failed_path.empty() ? settings_file_name : h.failed_path) + reason(h.failed_errno);
-    if (interpreter.empty()) return marker + "; TAVCOLOR ran, but the colours were not reset";
+    if (interpreter.empty()) return marker + "; the interpreter ran, but the colours were not reset";
     return marker + ", and " + interpreter + ": nothing was reset";
 }
 

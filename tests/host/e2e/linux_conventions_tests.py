@@ -74,7 +74,7 @@ def test_tavfresh_tells_what_was_not_done(bin_dir):
         # ran, its status is its own.
         ("a shell as COMSPEC", "/bin/sh", False, 0, marker, r"^(?!tavfresh).*/C"),
         ("a read-only tavdata", "{dir}/command", True, 1, SET_TABLE,
-         r"^tavfresh: the reset marker could not be written into {dir}/tavdata \(Permission denied\); TAVCOLOR "
+         r"^tavfresh: the reset marker could not be written into {dir}/tavdata \(Permission denied\); the interpreter "
          r"ran, but the colours were not reset\n$"),
         ("a read-only tavdata and no COMSPEC", None, True, 1, SET_TABLE,
          r"^tavfresh: the reset marker could not be written into {dir}/tavdata \(Permission denied\), and COMSPEC "

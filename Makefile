@@ -6,6 +6,8 @@
 #   build/dos8086/ the DOS programs for the 8086: the core for RV32IM (cmake/rv32-clang.cmake)
 #                behind an RV32 interpreter in 8086 assembly
 JOBS ?= $(shell nproc)
+# The build's output without make's "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
 FUZZ_SECONDS ?= 300
 
@@ -14,9 +16,25 @@ FUZZ_SECONDS ?= 300
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 
-.PHONY: all deps build dos dos8086 fuzz-build asan-build test fuzz soak reliability demo bench install dist screenshots clean
+.PHONY: all help deps build dos dos8086 fuzz-build asan-build test fuzz soak reliability demo bench install uninstall dist screenshots clean
 
 all: build
+
+help:
+	@echo "make               build/: the Linux programs and the tests; build/dos/: the DOS programs"
+	@echo "make test          everything, and every test (as CI runs it)"
+	@echo "make demo          TAVCOLOR on a sample tavdata in build/demo/"
+	@echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)] [DESTDIR=...]"
+	@echo "                   the Linux programs and command into DIR, the manual pages into PREFIX/share/man/man1"
+	@echo "make uninstall DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]"
+	@echo "                   removes exactly what make install put there"
+	@echo "make dist          build/dist/: the .tar.gz for Linux, the ZIP for DOS"
+	@echo "make screenshots   docs/images/*.png"
+	@echo "make bench         sizes of the DOS programs, figures of the Linux programs"
+	@echo "make fuzz          a long run of every fuzz target (FUZZ_SECONDS each)"
+	@echo "make soak          a long property run (SOAK_RUNS of each program, SOAK_SEED)"
+	@echo "make reliability   the reliability figures"
+	@echo "make clean         removes build/"
 
 deps:
 	@scripts/install-deps
@@ -71,9 +89,9 @@ reliability: build fuzz-build asan-build
 # TAVCOLOR in this terminal, in a demo directory with a sample settings file.
 demo: build
 	@scripts/make-demo build/bin build/demo
-	@cd build/demo && PATH="$$PWD:$$PATH" COMSPEC="$$PWD/command" ./tavcolor
-	@echo "Records 48-83 of build/demo/tavdata: $$(head -c 83 build/demo/tavdata | tail -c 36)"
-	@echo "Also try ./tavrokey and ./tavfresh in build/demo."
+	@cd build/demo && COMSPEC="$$PWD/command" ./tavcolor
+	@scripts/make-demo --show build/demo
+	@echo "Also try ./tavrokey and COMSPEC=\$$PWD/command ./tavfresh in build/demo."
 
 # Sizes of the DOS programs and their largest functions; of the 8086
 # programs also their memory, and TAVCOLOR's first screen and key echo in
@@ -87,15 +105,21 @@ bench: dos build
 	@scripts/dos-timing build/dos build/dos
 	@python3 scripts/bench build/bin
 
-# The three Linux programs into DIR, their manual pages into MANDIR/man1.
+# The three Linux programs and command into DIR, stripped, their manual
+# pages into MANDIR/man1; uninstall removes exactly those files.
 install:
 	@if [ -z "$(DIR)" ]; then echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]" >&2; exit 2; fi
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) build
 	@scripts/install-programs build/bin "$(DESTDIR)$(DIR)" "$(DESTDIR)$(MANDIR)"
 
-# build/dist/: a .tar.gz of the Linux programs with their manual pages, a
-# ZIP of the DOS programs (the 386 build, the 8086 build in 8086\) with a
-# short text in DOS's line ends.
+uninstall:
+	@if [ -z "$(DIR)" ]; then echo "make uninstall DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]" >&2; exit 2; fi
+	@scripts/install-programs --uninstall build/bin "$(DESTDIR)$(DIR)" "$(DESTDIR)$(MANDIR)"
+
+# build/dist/: a .tar.gz of the Linux programs and command with their manual
+# pages, a README and the LICENSE; a ZIP of the DOS programs (the 386 build,
+# the 8086 build in 8086\) with a short text and the LICENSE in DOS's line
+# ends.
 dist: build
 	@scripts/make-dist build/bin build/dos build/dist build/dos8086
 

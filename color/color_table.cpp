@@ -70,14 +70,28 @@ int16_t decode_color_field(const uint8_t* text) {
     return negative ? static_cast<int16_t>(-whole) : whole;
 }
 
-ColorTable load_color_table(Console& console, SettingsFile file) {
-    uint8_t text[color_field_count * color_field_width];
+ColorTableText read_color_table_text(Console& console, SettingsFile file) {
+    ColorTableText text;
     for (uint16_t r = color_table_first_record; r <= color_table_last_record; ++r)
-        text[r - color_table_first_record] = read_record(console, file, r);
+        text.bytes[r - color_table_first_record] = read_record(console, file, r);
+    return text;
+}
+
+ColorTable decode_color_table(const ColorTableText& text) {
     ColorTable table{};
     for (int k = 0; k < color_field_count; ++k)
-        table.cells[k / 2][k % 2] = decode_color_field(text + k * color_field_width);
+        table.cells[k / 2][k % 2] = decode_color_field(text.bytes + k * color_field_width);
     return table;
+}
+
+ColorTable load_color_table(Console& console, SettingsFile file) {
+    return decode_color_table(read_color_table_text(console, file));
+}
+
+bool holds_a_color(const ColorTableText& text) {
+    for (uint8_t ch : text.bytes)
+        if (is_digit(ch)) return true;
+    return false;
 }
 
 bool color_table_is_set(const ColorTable& table) {

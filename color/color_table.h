@@ -41,7 +41,18 @@ ColorField encode_color_field(int16_t value);
 // first character that cannot continue the number ends it, no number is 0.
 int16_t decode_color_field(const uint8_t* text);
 
+// Records 48-83 as read, one character per record.
+struct ColorTableText {
+    uint8_t bytes[color_field_count * color_field_width];
+};
+
+ColorTableText read_color_table_text(Console& console, SettingsFile file);
+// The twelve fields decoded into the cells in row-major order.
+ColorTable decode_color_table(const ColorTableText& text);
 ColorTable load_color_table(Console& console, SettingsFile file);
+// Whether the records ever held a table: a digit in any of them. A new
+// file, or one that ends before record 48, holds only NUL bytes there.
+bool holds_a_color(const ColorTableText& text);
 // Not set once the Bright foreground is above 90: the reset marker "100".
 bool color_table_is_set(const ColorTable& table);
 // Rows 1-4 from the defaults of the adapter kind; rows 5-6 stay.

@@ -29,7 +29,9 @@ constexpr float confirmation_hold = 2.0f;
 
 // The program: never returns. A table that is not set is replaced by the
 // adapter's defaults and saved without anything drawn; otherwise the editor
-// runs until Esc saves the table.
+// runs until Esc saves the table. Records 48-83 without a single digit (a
+// new or short file) never held a table: the editor starts from the
+// adapter's defaults.
 [[noreturn]] void run_color_editor();
 
 // The row and column dialogue for one type: its colours change, its label

@@ -67,5 +67,6 @@ void report_error(Console& c, uint8_t number, Site place) {
         out("\r\n");
     }
     restore_cursor(c);
+    machine::tell_undone(machine::undone::file_operation);
     machine::terminate(exit_failed);
 }

@@ -8,8 +8,9 @@
 void run_color_reset() {
     // First of all, so that the interpreter and TAVCOLOR find room to load.
     machine::shrink_memory();
-    bool marked = write_reset_marker();
+    uint8_t undone = write_reset_marker();
     // Runs whatever became of the marker.
-    run_through_interpreter(color_editor_command);
-    machine::terminate(marked ? exit_normal : exit_failed);
+    undone |= run_through_interpreter(color_editor_command);
+    machine::tell_undone(undone);
+    machine::terminate(undone != 0 ? exit_failed : exit_normal);
 }

@@ -6,6 +6,8 @@
 constexpr char color_editor_command[] = "tavcolor";
 
 // Gives back the spare memory, writes the reset marker, runs "tavcolor"
-// through the interpreter and ends: status 0, or 1 when the marker could
-// not be written and so nothing was reset. It never shows anything.
+// through the interpreter and ends: status 0 when both were done, or 1
+// when the marker could not be written or the interpreter did not run, so
+// that the reset was not carried out; the machine is told which. It never
+// shows anything.
 [[noreturn]] void run_color_reset();

@@ -8,17 +8,17 @@ constexpr uint8_t carriage_return = 13;
 
 }  // namespace
 
-bool find_interpreter(InterpreterPath& path) {
+uint8_t find_interpreter(InterpreterPath& path) {
     uint16_t value = find_environment_value("COMSPEC=");
-    if (value == 0) return false;
+    if (value == 0) return machine::undone::no_interpreter;
     uint16_t length = 0;
     for (uint8_t c; (c = machine::environment_byte(static_cast<uint16_t>(value + length))) != 0; ++length) {
         // A cut path would name some other program.
-        if (length + 1u >= max_interpreter_path) return false;
+        if (length + 1u >= max_interpreter_path) return machine::undone::interpreter_too_long;
         path.text[length] = static_cast<char>(c);
     }
     path.text[length] = 0;
-    return true;
+    return 0;
 }
 
 bool build_command_tail(const char* command, CommandTail& tail) {
@@ -35,11 +35,11 @@ bool build_command_tail(const char* command, CommandTail& tail) {
     return true;
 }
 
-void run_through_interpreter(const char* command) {
+uint8_t run_through_interpreter(const char* command) {
     InterpreterPath interpreter;
-    if (!find_interpreter(interpreter)) return;
+    if (uint8_t missing = find_interpreter(interpreter)) return missing;
     CommandTail tail;
-    if (!build_command_tail(command, tail)) return;
+    if (!build_command_tail(command, tail)) return machine::undone::interpreter_start;
     // The operating system fills the two default file control blocks from
     // the command text on: its first word, then the word after it.
     const char* text = reinterpret_cast<const char*>(tail.bytes + 1 + interpreter_switch_length);
@@ -47,6 +47,7 @@ void run_through_interpreter(const char* command) {
     machine::Fcb second;
     uint16_t used = machine::parse_fcb(text, first);
     machine::parse_fcb(text + used, second);
-    // The interpreter's exit status, or its failure to start, changes nothing.
-    machine::exec_program(interpreter.text, tail.bytes, first, second);
+    // The interpreter's exit status is its own business.
+    if (machine::exec_program(interpreter.text, tail.bytes, first, second) != 0) return machine::undone::interpreter_start;
+    return 0;
 }

@@ -24,12 +24,16 @@ struct InterpreterPath {
 };
 
 // The value of the first environment string that begins exactly with
-// "COMSPEC=". False when there is none, or when it is too long to be a path.
-bool find_interpreter(InterpreterPath& path);
+// "COMSPEC=". Returns 0, or machine::undone::no_interpreter when there is
+// none and machine::undone::interpreter_too_long when it is too long to be
+// a path (128 characters or more).
+uint8_t find_interpreter(InterpreterPath& path);
 
 // " /C " and the command, as a tail. False when the command does not fit.
 bool build_command_tail(const char* command, CommandTail& tail);
 
-// Starts the interpreter with " /C " and `command` and waits for it to end.
-// Nothing starts without a COMSPEC; a failure to start is passed over.
-void run_through_interpreter(const char* command);
+// Starts the interpreter with " /C " and `command` and waits for it to end;
+// its exit status is not examined. Returns 0 when it ran, otherwise the
+// machine::undone bit of what stopped it: no COMSPEC, a COMSPEC too long to
+// be a path, or a failed start.
+uint8_t run_through_interpreter(const char* command);

@@ -15,5 +15,6 @@ static_assert(reset_marker_offset == 47);
 // Writes the marker into "tavdata" of the current directory in one
 // unbuffered write, creating the file when it is missing, and leaves the
 // file open for the rest of the run. Every failure is passed over; the
-// result tells whether all three bytes reached the file.
-bool write_reset_marker();
+// result is 0 when all three bytes reached the file, otherwise
+// machine::undone::reset_marker.
+uint8_t write_reset_marker();

@@ -64,6 +64,20 @@ _start:
     xor     %al, %al
     rep stosb
     xorl    %ebp, %ebp
+    /* "/?" anywhere in the command tail (PSP:80h, its length first): the
+       program answers with its line about itself instead of running. Any
+       other tail is ignored. */
+    mov     $0x81, %di              /* ES is the PSP's segment */
+    movzbw  0x80, %cx
+    jcxz    run
+    mov     $'/', %al
+look_for_slash:
+    repne scasb
+    jne     run                     /* no "/" left */
+    cmpb    $'?', (%di)
+    jne     look_for_slash
+    jmp     usage
+run:
     calll   dos_start               /* never returns */
 
     .arch   i8086
@@ -75,7 +89,34 @@ refuse:
     int     $0x21
     mov     $0x4c01, %ax
     int     $0x21
+
+    /* The usage, after the 8086 code so that its jumps stay short:
+       program_about's line (its first pointer, whose upper half is 0), a
+       full stop and a line end, one character at a time (INT 21h AH=02h);
+       status 0. */
+usage:
+    mov     program_about, %si
+    call    print_text
+    mov     $usage_end, %si
+    call    print_text
+    mov     $0x4c00, %ax
+    int     $0x21
+
+/* The NUL-terminated text at DS:SI to standard output. */
+print_text:
+    lodsb
+    test    %al, %al
+    jz      1f
+    mov     %al, %dl
+    mov     $0x02, %ah
+    int     $0x21
+    jmp     print_text
+1:  ret
     .arch   i386
+
+    .section .rodata.usage_end, "a"
+usage_end:
+    .asciz  ".\r\n"
 
     .section .rodata.start_message, "a"
 processor_message:

@@ -113,11 +113,25 @@ bool link_into_missing_directory(const std::string& name) {
     return !is_directory(parent_of(to));
 }
 
-machine::DosResult keep(int fd, uint8_t access, bool write_protected) {
+// Keeps the file and the reason of a failure for the line that names them
+// at the end.
+void note_failure(const std::string& path, int error) {
+    machine_state().failed_path = path;
+    machine_state().failed_errno = error;
+}
+
+// The failure as the DOS call returns it, its file and reason kept.
+uint16_t failed(FileCall call, const std::string& path, int error) {
+    note_failure(path, error);
+    return fail(host::dos_failure(call, error));
+}
+
+machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std::string& path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
         // A directory, a pipe or a socket is no file to keep records in.
         ::close(fd);
+        note_failure(path, S_ISDIR(st.st_mode) ? EISDIR : ESPIPE);
         return {machine::dos_error::access_denied, 0};
     }
     int flags = ::fcntl(fd, F_GETFL);
@@ -126,7 +140,8 @@ machine::DosResult keep(int fd, uint8_t access, bool write_protected) {
         ::close(fd);
         return {machine::dos_error::too_many_open_files, 0};
     }
-    machine_state().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected};
+    machine_state().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected, 0, path};
+    machine_state().failed_errno = 0;
     return {0, static_cast<uint16_t>(fd)};
 }
 
@@ -184,6 +199,10 @@ ssize_t write_at(host::OpenFile& f, const void* buffer, size_t count) {
 
 }  // namespace
 
+std::string host::name_on_disk(const std::string& path) {
+    return resolve_case(path);
+}
+
 namespace machine {
 
 DosVersion dos_version() {
@@ -214,15 +233,18 @@ DosResult dos_open(const char* path, uint8_t access_code) {
         // A read-only file system opens like a write-protected disk: the
         // records can be read, and the first write fails.
         fd = open_entry(name, O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY);
-        if (fd >= 0) return keep(fd, access_code, true);
+        if (fd >= 0) return keep(fd, access_code, true, name);
         errno = EROFS;
     }
     if (fd < 0) {
         int error = errno;
-        if (error == ENOENT && !is_directory(parent_of(name))) return {dos_error::path_not_found, 0};
-        return {fail(host::dos_failure(FileCall::open, error)), 0};
+        if (error == ENOENT && !is_directory(parent_of(name))) {
+            failed(FileCall::open, name, error);
+            return {dos_error::path_not_found, 0};
+        }
+        return {failed(FileCall::open, name, error), 0};
     }
-    return keep(fd, access_code, false);
+    return keep(fd, access_code, false, name);
 }
 
 DosResult dos_create(const char* path, uint16_t attributes) {
@@ -235,9 +257,9 @@ DosResult dos_create(const char* path, uint16_t attributes) {
     if (fd < 0) {
         int error = errno;
         if (error == EEXIST && link_into_missing_directory(name)) return {dos_error::path_not_found, 0};
-        return {fail(host::dos_failure(FileCall::create, error)), 0};
+        return {failed(FileCall::create, name, error), 0};
     }
-    return keep(fd, access::read_write, false);
+    return keep(fd, access::read_write, false, name);
 }
 
 uint16_t dos_close(Handle handle) {
@@ -268,7 +290,7 @@ SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
     off_t distance =
         origin == seek_from::start ? static_cast<off_t>(offset) : static_cast<off_t>(static_cast<int32_t>(offset));
     off_t at = base + distance;
-    if (at < 0) return {fail(host::dos_failure(FileCall::seek, EINVAL)), 0};
+    if (at < 0) return {failed(FileCall::seek, f->path, EINVAL), 0};
     f->position = at;
     return {0, static_cast<uint32_t>(at)};
 }
@@ -283,7 +305,7 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             if (done > 0) break;
-            return {fail(host::dos_failure(FileCall::read, errno)), 0};
+            return {failed(FileCall::read, f->path, errno), 0};
         }
         if (n == 0) break;
         done += static_cast<size_t>(n);
@@ -294,15 +316,26 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
 DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     host::OpenFile* f = find(handle);
     if (f == nullptr) return {dos_error::invalid_handle, 0};
-    if ((f->access & 7) == access::read_only) return {dos_error::access_denied, 0};
-    if (f->write_protected) return {fail(host::dos_failure(FileCall::write, EROFS)), 0};
-    if (lost_its_name(f->fd)) return {dos_error::access_denied, 0};
+    if ((f->access & 7) == access::read_only) {
+        // Opened for reading only because writing was refused.
+        note_failure(f->path, EACCES);
+        return {dos_error::access_denied, 0};
+    }
+    if (f->write_protected) return {failed(FileCall::write, f->path, EROFS), 0};
+    if (lost_its_name(f->fd)) {
+        // Removed or renamed away while the program waited: what is
+        // written now would reach no file that has a name.
+        note_failure(f->path, ENOENT);
+        return {dos_error::access_denied, 0};
+    }
     size_t done = 0;
     while (done < count) {
         ssize_t n = write_at(*f, static_cast<const uint8_t*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            DosFailure failure = host::dos_failure(FileCall::write, errno);
+            int error = errno;
+            note_failure(f->path, error);
+            DosFailure failure = host::dos_failure(FileCall::write, error);
             // The disk took what it could: DOS reports fewer bytes, no error.
             if (failure.short_write || done > 0) break;
             return {fail(failure), 0};
@@ -413,6 +446,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     pid_t pid = 0;
     int error = ::posix_spawn(&pid, path, nullptr, &attr, argv.data(), environ);
     ::posix_spawnattr_destroy(&attr);
+    h.exec_errno = error;
     if (error == 0) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -432,6 +466,8 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
 
 void terminate(uint8_t status) {
     host::release_terminal();
+    const std::string& line = machine_state().farewell;
+    if (!line.empty()) host::write_all(2, line.data(), line.size());
     ::exit(status);
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/host/key_decoder.h"
 #include "platform/host/renderer.h"
+#include "platform/machine.h"
 
 namespace host {
 
@@ -23,6 +24,7 @@ struct OpenFile {
     uint8_t access;
     bool write_protected;  // on a read-only file system: reads only, writes fail as on a protected disk
     off_t position = 0;    // the handle's file position: reads and writes go there by pread/pwrite
+    std::string path;      // as opened, for the line that names a failure
 };
 
 struct Host {
@@ -61,9 +63,33 @@ struct Host {
     std::vector<uint8_t> stdin_buffer;
     size_t stdin_at = 0;
     bool stdin_ended = false;
+
+    // ---- what went wrong, for the line on standard error at the end
+    std::string program_name;  // "tavcolor": the program's name on Linux, which the line begins with
+    std::string failed_path;  // the file of the last file call that failed
+    int failed_errno = 0;     // its reason; 0 once a later open succeeded
+    int exec_errno = 0;       // why the last load-and-execute did not start
+    std::string farewell;     // written to standard error once the terminal is released
 };
 
 Host& machine_state();
+
+// The file a DOS name stands for on Linux: as written, or the entry of its
+// directory that differs only in case ("TAVDATA").
+std::string name_on_disk(const std::string& path);
+
+// The Linux conventions for arguments: --help and -h print the usage and
+// --version the version to standard output, status 0; any other argument
+// that begins with "-" gets the usage on standard error, status 2. Every
+// other argument is ignored, as the programs take none. Sets the program's
+// name on Linux, and returns only when the program is to run; touches
+// neither the terminal nor any file.
+void answer_options(int argc, char** argv, const machine::ProgramAbout& about);
+
+// The path of the running program, by which it was started where that
+// path names it (platform/host/program_path.h); empty when no path can be
+// shown to be the running program.
+std::string find_program_path(int argc, char** argv);
 
 // The start code's part: sets up the machine for the program. Without the
 // terminal (the command-line face) no terminal is opened or taken, neither

@@ -83,11 +83,6 @@ int64_t escape_delay() {
     return v;
 }
 
-bool colorterm_is_truecolor() {
-    const char* c = ::getenv("COLORTERM");
-    return c != nullptr && (::strcmp(c, "truecolor") == 0 || ::strcmp(c, "24bit") == 0);
-}
-
 }  // namespace
 
 void read_window_size(Host& h) {
@@ -101,15 +96,19 @@ void read_window_size(Host& h) {
     h.renderer.columns = columns;
 }
 
+std::string find_program_path(int argc, char** argv) {
+    return program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "",
+                        reinterpret_cast<const char*>(::getauxval(AT_EXECFN)), current_directory(), ::getenv("PATH"),
+                        running_program());
+}
+
 void start_machine(int argc, char** argv, bool with_terminal) {
     Host& h = machine_state();
     reserve_standard_handles();
     ::setlocale(LC_CTYPE, "");
     bool utf8 = ::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
 
-    h.program_path = program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "",
-                                  reinterpret_cast<const char*>(::getauxval(AT_EXECFN)), current_directory(),
-                                  ::getenv("PATH"), running_program());
+    h.program_path = find_program_path(argc, argv);
     if (h.program_path.empty()) h.program_path = unreachable_program_path;
     build_environment(h);
 
@@ -124,10 +123,7 @@ void start_machine(int argc, char** argv, bool with_terminal) {
     TerminalCaps caps = read_terminal_caps(h.tty);
     h.monochrome = caps.colors < 8;
     RenderSettings& s = h.renderer.settings;
-    s.depth = h.monochrome               ? ColorDepth::monochrome
-              : colorterm_is_truecolor() ? ColorDepth::truecolor
-              : caps.colors >= 16        ? ColorDepth::ansi16
-                                         : ColorDepth::ansi8;
+    s.depth = choose_color_depth(caps.colors, ::getenv("COLORTERM"), ::getenv("TAV_PALETTE"));
     s.utf8 = utf8;
     s.cursor_styles = caps.cursor_styles;
     s.erase_display = caps.erase_display;

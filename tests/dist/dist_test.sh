@@ -46,17 +46,17 @@ tarball=$(ls "$work"/dist/tavro-tools-linux-*.tar.gz)
 zipfile=$work/dist/tavro-tools-dos.zip
 
 expect_equal "the .tar.gz's files" \
-  "tavro-tools/ tavro-tools/man1/ tavro-tools/man1/tavcolor.1 tavro-tools/man1/tavfresh.1 tavro-tools/man1/tavrokey.1 tavro-tools/tavcolor tavro-tools/tavfresh tavro-tools/tavrokey" \
+  "tavro-tools/ tavro-tools/LICENSE tavro-tools/README tavro-tools/command tavro-tools/man1/ tavro-tools/man1/tavcolor.1 tavro-tools/man1/tavfresh.1 tavro-tools/man1/tavrokey.1 tavro-tools/tavcolor tavro-tools/tavfresh tavro-tools/tavrokey" \
   "$(tar -tzf "$tarball" | sort | tr '\n' ' ' | sed 's/ $//')"
 while read -r mode _ _ _ _ _ name; do
   case $name in
-    */man1/*.1) expect_equal "mode of $name" -rw-r--r-- "$mode" ;;
-    */tav*[a-z]) expect_equal "mode of $name" -rwxr-xr-x "$mode" ;;
+    */man1/*.1 | */LICENSE | */README) expect_equal "mode of $name" -rw-r--r-- "$mode" ;;
+    */tav*[a-z] | */command) expect_equal "mode of $name" -rwxr-xr-x "$mode" ;;
   esac
 done < <(tar -tvzf "$tarball")
 
 expect_equal "the ZIP's files" \
-  "8086/TAVCOLOR.COM 8086/TAVFRESH.COM 8086/TAVROKEY.COM README.TXT TAVCOLOR.COM TAVFRESH.COM TAVROKEY.COM" \
+  "8086/TAVCOLOR.COM 8086/TAVFRESH.COM 8086/TAVROKEY.COM LICENSE.TXT README.TXT TAVCOLOR.COM TAVFRESH.COM TAVROKEY.COM" \
   "$(unzip -Z1 "$zipfile" | sort | tr '\n' ' ' | sed 's/ $//')"
 unzip -q "$zipfile" -d "$work/zip"
 for p in TAVCOLOR TAVROKEY TAVFRESH; do
@@ -71,6 +71,7 @@ expect_equal "README.TXT lines ending in CR LF" "$lines" "$(grep -c $'\r$' "$rea
   fail "README.TXT holds characters outside ASCII"
 grep -q 'TAVFRESH' "$readme" || fail "README.TXT does not name TAVFRESH"
 grep -q '8086' "$readme" || fail "README.TXT does not say which programs the 8086 takes"
+grep -q 'MIT License' "$work/zip/LICENSE.TXT" || fail "LICENSE.TXT in the ZIP is not the MIT licence"
 
 "$root/scripts/make-dist" "$bin" "$dos" "$work/again" "$dos8086" >/dev/null
 cmp -s "$tarball" "$work/again/$(basename "$tarball")" || fail "a second .tar.gz differs from the first"
@@ -97,15 +98,12 @@ printf '!q' | TERM=xterm "$tavro/tavrokey" >/dev/null 2>&1 || status=$?
 expect_equal "TAVROKEY's exit status" 0 "$status"
 expect_equal "records 19-23 after TAVROKEY" 1051202020 "$(records "$tavro/tavdata" 19 23)"
 
-# TAVFRESH in TAVRO's directory, with an interpreter that runs what follows
-# /C: TAVCOLOR resets the table, here to the monochrome defaults.
-cat > "$work/command" <<'SH'
-#!/bin/sh
-[ "$1" = /C ] && shift && exec "$@"
-SH
-chmod +x "$work/command"
+# TAVFRESH in TAVRO's directory with the archive's command, and no PATH:
+# command finds TAVCOLOR in the current directory, which resets the table,
+# here to the monochrome defaults.
+cp "$work/tavro-tools/command" "$tavro/"
 status=0
-(cd "$tavro" && COMSPEC="$work/command" PATH="$tavro:/usr/bin:/bin" TERM=vt100 ./tavfresh </dev/null >/dev/null 2>&1) ||
+(cd "$tavro" && env -i COMSPEC="$tavro/command" TERM=vt100 ./tavfresh </dev/null >/dev/null 2>&1) ||
   status=$?
 expect_equal "TAVFRESH's exit status" 0 "$status"
 expect_equal "records 48-83 after TAVFRESH" "$(hex $monochrome_defaults)" "$(records "$tavro/tavdata" 48 83)"
@@ -123,14 +121,50 @@ expect_equal "TAVFRESH's exit status without its marker" 1 "$status"
 
 # ---- what `make install DIR=... PREFIX=...` runs
 "$root/scripts/install-programs" "$bin" "$work/installed/tavro" "$work/installed/prefix/share/man" >/dev/null 2>&1
-for p in tavcolor tavrokey tavfresh; do
+for p in tavcolor tavrokey tavfresh command; do
   [ -x "$work/installed/tavro/$p" ] || fail "install: $p is not in TAVRO's directory"
+  file "$work/installed/tavro/$p" | grep -q ', stripped' || fail "install: $p is not stripped"
+done
+for p in tavcolor tavrokey tavfresh; do
   [ -f "$work/installed/prefix/share/man/man1/$p.1" ] || fail "install: $p.1 is not under share/man/man1"
 done
 tavro_file "$work/installed/tavro/tavdata"
 printf 'R\033' | TERM=xterm "$work/installed/tavro/tavcolor" >/dev/null 2>&1 || fail "the installed TAVCOLOR failed"
 expect_equal "records 48-83 after the installed TAVCOLOR" "$(hex $colour_defaults)" \
   "$(records "$work/installed/tavro/tavdata" 48 83)"
+
+# ---- uninstall removes exactly what install put there
+touch "$work/installed/tavro/TAVRO.EXE" "$work/installed/prefix/share/man/man1/other.1"
+"$root/scripts/install-programs" --uninstall "$bin" "$work/installed/tavro" "$work/installed/prefix/share/man" \
+  >/dev/null
+expect_equal "TAVRO's directory after uninstall" "TAVRO.EXE tavdata" "$(ls "$work/installed/tavro" | tr '\n' ' ' | sed 's/ $//')"
+expect_equal "man1 after uninstall" "other.1" "$(ls "$work/installed/prefix/share/man/man1")"
+
+# ---- the .tar.gz in an empty root: nothing but the archive's files, one
+# terminfo entry and the kernel's /proc (in a mount namespace of its own),
+# through which the programs tell their own directory; TAVCOLOR under tmux
+# to its first screen, then R and Esc.
+empty=$work/empty
+mkdir -p "$empty/opt" "$empty/proc" "$empty/usr/share/terminfo/x"
+tar -xzf "$tarball" -C "$empty/opt"
+cp "$(find /usr/share/terminfo /lib/terminfo -name xterm-256color | head -1)" "$empty/usr/share/terminfo/x/"
+tavro_file "$empty/opt/tavro-tools/tavdata"
+socket=$work/tmux.socket
+chroot=$(command -v chroot)
+tmux -S "$socket" new-session -d -x 80 -y 25 \
+  "unshare --mount --fork sh -c 'mount -t proc proc $empty/proc && exec env -i TERM=xterm-256color $chroot $empty /opt/tavro-tools/tavcolor'; echo \$? > $work/empty-status; sleep 30"
+shown=false
+for _ in $(seq 100); do
+  if tmux -S "$socket" capture-pane -p | grep -q 'Instructions to change the colors within TAVRO'; then shown=true; break; fi
+  sleep 0.1
+done
+$shown || fail "TAVCOLOR in an empty root did not show its screen: $(tmux -S "$socket" capture-pane -p | head -3)"
+tmux -S "$socket" send-keys r Escape
+for _ in $(seq 100); do [ -s "$work/empty-status" ] && break; sleep 0.1; done
+tmux -S "$socket" kill-server 2>/dev/null || true
+expect_equal "TAVCOLOR's exit status in an empty root" 0 "$(cat "$work/empty-status" 2>/dev/null)"
+expect_equal "records 48-83 after TAVCOLOR in an empty root" "$(hex $colour_defaults)" \
+  "$(records "$empty/opt/tavro-tools/tavdata" 48 83)"
 
 if [ "$failures" -eq 0 ]; then
   echo "dist_test: the archives and the installed programs are as they should be"

@@ -69,6 +69,8 @@ void show_clock(Console& c) {
 
 }  // namespace
 
+extern const machine::ProgramAbout program_about = {"DOSTEST exercises the DOS machine for the tests", false};
+
 void program_main() {
     Console c = start_console("DOSTEST");
     AdapterKind kind = detect_adapter(c);

@@ -90,6 +90,8 @@ void set_int16(uint16_t segment, uint16_t offset) {
 
 }  // namespace
 
+extern const machine::ProgramAbout program_about = {"TAVTEST runs a program under the key feeder", false};
+
 void program_main() {
     read_program_name();
     uint16_t script_bytes = load_file("KEYS.BIN", script, sizeof script);

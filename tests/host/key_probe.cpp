@@ -18,6 +18,8 @@ void number(char* out, unsigned value) {
 
 }  // namespace
 
+extern const machine::ProgramAbout program_about = {"TAV_PROBE shows the key words the Linux machine decodes", false};
+
 [[noreturn]] void program_main() {
     Console c = start_console("TAVPROBE");
     AdapterKind kind = detect_adapter(c);

@@ -22,6 +22,10 @@ def _default_fields():
 # monochrome adapter.
 COLOR_DEFAULTS, MONO_DEFAULTS = _default_fields()
 
+# The entry of the 256-colour palette that draws each PC colour 0-15: the
+# nearest of the cube (levels 0, 95, 135, 175, 215, 255) and the grey ramp.
+PALETTE_256 = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
+
 
 def as_unprivileged(command):
     """`command` run as a user that file modes bind: root ignores them."""

@@ -116,8 +116,9 @@ TEST(ColorResetEndToEnd, WithoutComspecNothingRunsAndTheNextTavcolorResets) {
         if (*environment != 0) r.m.environment.push_back(environment);
         const std::vector<uint8_t> before = file_with_table(set_table);
         r.m.write_file(tavcolor_file, before);
-        EXPECT_EQ(sim::run(run_color_reset), 0) << environment;
+        EXPECT_EQ(sim::run(run_color_reset), 1) << environment << ": TAVCOLOR did not run";
         EXPECT_TRUE(r.m.execs.empty()) << environment;
+        EXPECT_EQ(r.m.undone, machine::undone::no_interpreter) << environment;
         std::vector<uint8_t> marked = before;
         marked[47] = '1';
         marked[48] = marked[49] = '0';

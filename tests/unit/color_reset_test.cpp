@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ sim::Machine& tavfresh_machine() {
     m.program_path = "C:\\TAVRO\\TAVFRESH.COM";
     m.make_directory("C:\\WORK");
     m.current_directory = "\\WORK";
+    m.programs["C:\\COMMAND.COM"] = [] {};  // the default COMSPEC's interpreter, which does nothing
     return m;
 }
 
@@ -56,10 +58,11 @@ TEST(ResetMarker, GoesIntoRecords48To50InOneWriteAndTheFileStaysOpen) {
     };
     for (const Case& c : cases) {
         sim::Machine& m = tavfresh_machine();
-        m.environment.clear();  // nothing to run
+        m.environment.clear();  // nothing to run, so nothing is reset yet: status 1
         const std::vector<uint8_t> before = patterned_file(c.length, 0x80);
         if (c.exists) m.write_file(work_file, before);
-        EXPECT_EQ(sim::run(run_color_reset), 0) << c.what;
+        EXPECT_EQ(sim::run(run_color_reset), 1) << c.what;
+        EXPECT_EQ(m.undone, machine::undone::no_interpreter) << c.what;
 
         std::vector<uint8_t> got = m.read_file(work_file);
         ASSERT_EQ(got.size(), std::max<size_t>(c.length, 50)) << c.what;
@@ -123,6 +126,7 @@ TEST(ResetMarker, AFileThatCannotBeWrittenIsLeftAsItWasAndTheInterpreterStillRun
         EXPECT_EQ(m.read_file(work_file), before) << c.what;
         EXPECT_TRUE(events_of(m, sim::Op::create).empty()) << c.what;
         EXPECT_TRUE(interpreter_ran) << c.what;
+        EXPECT_EQ(m.undone, machine::undone::reset_marker) << c.what;
         EXPECT_TRUE(m.stdout_data.empty()) << c.what;
     }
 }
@@ -130,9 +134,11 @@ TEST(ResetMarker, AFileThatCannotBeWrittenIsLeftAsItWasAndTheInterpreterStillRun
 TEST(ResetMarker, AFileThatCanBeNeitherOpenedNorCreatedStillLetsTheInterpreterRun) {
     sim::Machine& m = tavfresh_machine();
     m.current_directory = "\\GONE";  // no such directory
+    m.programs["C:\\COMMAND.COM"] = [] {};
     EXPECT_EQ(sim::run(run_color_reset), 1);
     ASSERT_EQ(m.execs.size(), 1u);
     EXPECT_EQ(m.execs[0].path, "C:\\COMMAND.COM");
+    EXPECT_EQ(m.undone, machine::undone::reset_marker);
 }
 
 TEST(ColorReset, RunsTavcolorThroughTheInterpreterWithTailAndFileControlBlocks) {
@@ -147,6 +153,7 @@ TEST(ColorReset, RunsTavcolorThroughTheInterpreterWithTailAndFileControlBlocks) 
         machine::terminate(7);
     };
     EXPECT_EQ(sim::run(run_color_reset), 0) << "the interpreter's status is not examined";
+    EXPECT_EQ(m.undone, 0);
 
     ASSERT_EQ(m.execs.size(), 1u);
     const sim::ExecRecord& call = m.execs[0];
@@ -173,30 +180,41 @@ TEST(ColorReset, TheInterpreterIsTheFirstStringThatBeginsExactlyWithComspec) {
         const char* what;
         std::vector<std::string> environment;
         const char* interpreter;  // nullptr: nothing is started
+        uint8_t undone = 0;       // when nothing is started: why
     };
+    namespace u = machine::undone;
     const Case cases[] = {
         {"the only string", {"COMSPEC=C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},
         {"after others", {"PATH=C:\\DOS", "COMSPEC=D:\\4DOS\\4DOS.COM"}, "D:\\4DOS\\4DOS.COM"},
         {"the first of two", {"COMSPEC=C:\\A.COM", "COMSPEC=C:\\B.COM"}, "C:\\A.COM"},
         {"the value taken unchanged", {"COMSPEC=c:\\dos\\command.com x"}, "c:\\dos\\command.com x"},
         {"an empty value", {"COMSPEC=", "COMSPEC=C:\\B.COM"}, ""},
-        {"lower case", {"comspec=C:\\COMMAND.COM"}, nullptr},
-        {"mixed case", {"ComSpec=C:\\COMMAND.COM"}, nullptr},
+        {"lower case", {"comspec=C:\\COMMAND.COM"}, nullptr, u::no_interpreter},
+        {"mixed case", {"ComSpec=C:\\COMMAND.COM"}, nullptr, u::no_interpreter},
         {"a longer name", {"XCOMSPEC=C:\\X.COM", "COMSPEC=C:\\Y.COM"}, "C:\\Y.COM"},
-        {"a blank before =", {"COMSPEC =C:\\X.COM"}, nullptr},
-        {"no =", {"COMSPEC"}, nullptr},
-        {"a prefix", {"COMSPE"}, nullptr},
-        {"inside another value", {"PATH=COMSPEC=C:\\X.COM"}, nullptr},
-        {"an empty environment", {}, nullptr},
-        {"a value too long for any path", {"COMSPEC=C:\\" + std::string(200, 'D') + "\\COMMAND.COM"}, nullptr},
+        {"a blank before =", {"COMSPEC =C:\\X.COM"}, nullptr, u::no_interpreter},
+        {"no =", {"COMSPEC"}, nullptr, u::no_interpreter},
+        {"a prefix", {"COMSPE"}, nullptr, u::no_interpreter},
+        {"inside another value", {"PATH=COMSPEC=C:\\X.COM"}, nullptr, u::no_interpreter},
+        {"an empty environment", {}, nullptr, u::no_interpreter},
+        {"a value too long for any path", {"COMSPEC=C:\\" + std::string(200, 'D') + "\\COMMAND.COM"}, nullptr,
+         u::interpreter_too_long},
+        {"a value of 127 characters", {"COMSPEC=C:\\" + std::string(124, 'D')}, nullptr, u::interpreter_start},
+        {"a value of 128 characters", {"COMSPEC=C:\\" + std::string(125, 'D')}, nullptr, u::interpreter_too_long},
     };
     for (const Case& c : cases) {
         sim::Machine& m = tavfresh_machine();
         m.environment = c.environment;
-        EXPECT_EQ(sim::run(run_color_reset), 0) << c.what;
+        if (c.interpreter != nullptr) {
+            std::string key = c.interpreter;
+            for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            m.programs[key] = [] {};
+        }
+        EXPECT_EQ(sim::run(run_color_reset), c.interpreter != nullptr ? 0 : 1) << c.what;
         EXPECT_EQ(m.read_file(work_file), with_marker({})) << c.what << ": the marker is written either way";
+        EXPECT_EQ(m.undone, c.undone) << c.what;
         if (c.interpreter == nullptr) {
-            EXPECT_TRUE(m.execs.empty()) << c.what;
+            EXPECT_EQ(m.execs.size(), c.undone == u::interpreter_start ? 1u : 0u) << c.what;
             continue;
         }
         ASSERT_EQ(m.execs.size(), 1u) << c.what;
@@ -208,18 +226,20 @@ TEST(ColorReset, OnlyTheEnvironmentStringsAreSearchedNotTheProgramPathBehindThem
     sim::Machine& m = tavfresh_machine();
     m.use_raw_environment = true;
     m.raw_environment = bytes_of("\0\x01\0COMSPEC=C:\\X.COM\0"s);
-    EXPECT_EQ(sim::run(run_color_reset), 0);
+    EXPECT_EQ(sim::run(run_color_reset), 1);
     EXPECT_TRUE(m.execs.empty());
+    EXPECT_EQ(m.undone, machine::undone::no_interpreter);
 
     m.raw_environment = bytes_of("A=1\0\0\x01\0COMSPEC=C:\\X.COM\0"s);
-    EXPECT_EQ(sim::run(run_color_reset), 0);
+    EXPECT_EQ(sim::run(run_color_reset), 1);
     EXPECT_TRUE(m.execs.empty());
 }
 
-TEST(ColorReset, AnInterpreterThatCannotBeStartedEndsTheRunNormally) {
+TEST(ColorReset, AnInterpreterThatCannotBeStartedEndsTheRunWithStatusOne) {
     sim::Machine& m = tavfresh_machine();
     m.environment = {"COMSPEC=C:\\MISSING.COM"};
-    EXPECT_EQ(sim::run(run_color_reset), 0);
+    EXPECT_EQ(sim::run(run_color_reset), 1);
+    EXPECT_EQ(m.undone, machine::undone::interpreter_start);
     ASSERT_EQ(m.execs.size(), 1u);
     EXPECT_EQ(m.execs[0].child_status, -1) << "nothing ran";
     EXPECT_EQ(m.read_file(work_file), with_marker({}));

@@ -340,7 +340,7 @@ TEST(ColorEditor, RRestoresTheAdaptersDefaultsInMemoryUntilEsc) {
 struct StartCase {
     const char* what;
     Display display;
-    std::string stored;  // empty: no file
+    std::string stored;
     bool editor;         // the editor opens; false: defaults saved, nothing drawn
     uint8_t bright_bar;  // when the editor opens
     std::string saved;
@@ -353,7 +353,7 @@ const StartCase start_cases[] = {
     {"999", Display::color, "999", false, 0, color_default_fields},
     {"90 is set", Display::color, "090001007001015001000003030023048023", true, 1 * 16 + 90,
      "090001007001015001000003106023048023"},
-    {"a new file reads as zeros, which is set", Display::color, "", true, 0, std::string(36, '0')},
+    {"a table of zeros is set", Display::color, std::string(36, '0'), true, 0, std::string(36, '0')},
 };
 
 TEST(ColorEditor, AStoredTableThatIsNotSetGetsTheDefaultsWithNothingDrawn) {
@@ -362,19 +362,11 @@ TEST(ColorEditor, AStoredTableThatIsNotSetGetsTheDefaultsWithNothingDrawn) {
         sim::Machine& m = fresh_machine(c.display);
         auto& video = m.console_video();
         for (size_t i = 0; i < video.size(); i += 2) video[i] = '.', video[i + 1] = 0x4E;
-        std::vector<uint8_t> original;
-        if (c.stored.empty()) {
-            m.make_directory("C:\\TAVRO");
-        } else {
-            original = settings_with(c.stored);
-            m.write_file(settings_path, original);
-        }
+        std::vector<uint8_t> original = settings_with(c.stored);
+        m.write_file(settings_path, original);
         if (c.editor) {
             ASSERT_TRUE(run_editor().waiting) << "the editor waits for its first key";
             EXPECT_EQ(bar_attribute(m, 1), c.bright_bar);
-            if (c.stored.empty()) {
-                for (int type = 2; type <= 4; ++type) EXPECT_EQ(bar_attribute(m, type), 0) << "black on black";
-            }
             EXPECT_EQ(m.row_text(24).substr(0, 14), "F1:Bright text");
             type_keys(m, "<Esc>");
         }
@@ -384,16 +376,9 @@ TEST(ColorEditor, AStoredTableThatIsNotSetGetsTheDefaultsWithNothingDrawn) {
         EXPECT_TRUE(m.keys.empty());
         EXPECT_TRUE(screen_is_blank_in(m, c.editor ? 15 : 7));
         EXPECT_EQ(m.stdout_data, "");
-        auto after = m.read_file(settings_path);
-        if (c.stored.empty()) {
-            EXPECT_EQ(after.size(), 83u);
-        } else {
-            ASSERT_EQ(after.size(), original.size()) << "the length stays";
-            auto expected = original;
-            std::copy(c.saved.begin(), c.saved.end(), expected.begin() + 47);
-            EXPECT_EQ(after, expected) << "records 48-83 and nothing else";
-        }
-        EXPECT_EQ(stored_fields(m), c.saved);
+        auto expected = original;
+        std::copy(c.saved.begin(), c.saved.end(), expected.begin() + 47);
+        EXPECT_EQ(m.read_file(settings_path), expected) << "records 48-83 and nothing else";
     }
 }
 

@@ -2,7 +2,8 @@
 // 0-200, every byte value, colour tables and trigger key fields with damaged
 // fields) and generated key scripts. After every run, and at every key wait
 // on the way:
-//   - the run ended, with status 0;
+//   - the run ended, with status 0 (TAVFRESH without an interpreter: 1, as
+//     nothing was reset);
 //   - no byte outside the records the program writes changed, and the file
 //     grew only as far as its writes reach;
 //   - the screen holds exactly what the program drew: both video pages
@@ -147,7 +148,8 @@ void run_watched(sim::Machine& m, const Inputs& in, Models& models, Figures& fig
     }
     m.on_empty_keyboard = nullptr;
     m.on_clock_read = nullptr;
-    if (status != 0) v.note("exit status " + std::to_string(status));
+    int want = in.program == Program::tavfresh && !in.interpreter ? 1 : 0;
+    if (status != want) v.note("exit status " + std::to_string(status));
     if (!m.stdout_data.empty()) v.note("output \"" + printable(m.stdout_data) + "\"");
     models.advance(in.redirected ? models.strokes.size() : consumed(m));
 }

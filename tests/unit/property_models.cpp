@@ -1,5 +1,6 @@
 #include "property_models.h"
 
+#include <algorithm>
 #include <string>
 
 #include "color/color_table.h"
@@ -46,6 +47,8 @@ EditorModel::EditorModel(Display d, const std::vector<uint8_t>& file) : display(
         state = ended;
         return;
     }
+    // Records without a single digit never held a table: the defaults.
+    if (std::none_of(text, text + 36, [](uint8_t ch) { return ch >= '0' && ch <= '9'; })) defaults();
     opened = true;
     load_golden_characters(screen, golden_path("editor_characters.txt").string());
     load_golden_attributes(screen, golden_path(editor_attributes_golden(d)).string());

@@ -244,7 +244,9 @@ def check(bin_dir, name, program, setup, clean):
         after = listing(tree.root)
         problems = []
         if isinstance(outcome, Written):
-            want_status, want_output = 0, b""
+            # TAVFRESH runs without COMSPEC here: the marker is written, but
+            # nothing resets the colours, so it ends with status 1.
+            want_status, want_output = (1 if program == "tavfresh" else 0), b""
             key = "/" + os.path.relpath(outcome.file, tree.root)
             got = after.get(key)
             if got is None or got[3] != clean[program]:

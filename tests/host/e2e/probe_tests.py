@@ -31,7 +31,7 @@ def check_page(pane, depth):
 def test_colour_page(bin_dir):
     with probe_pane(bin_dir) as pane:
         assert pane.row_text(1).startswith("Key probe: colour")
-        check_page(pane, "16")
+        check_page(pane, "256")
 
 
 def test_eight_colour_page(bin_dir):
@@ -109,7 +109,7 @@ def test_end_leaves_screen_and_cooked_terminal(bin_dir):
         assert pane.terminal_restored(), "the terminal's modes are given back"
         s = pane.screen()
         assert pane.row_text(1, s).startswith("Key probe"), "the last screen stays"
-        check_page(pane, "16")
+        check_page(pane, "256")
         assert pane.cursor()[2], "the cursor is shown again"
 
 
@@ -170,7 +170,7 @@ def test_resize(bin_dir):
         pane.tmux("resize-window", "-t", "0", "-x", "80", "-y", "25")
         pane.keys("F2")
         pane.wait_for(lambda s: 2 in logged(pane), "the second key")
-        check_page(pane, "16")
+        check_page(pane, "256")
         pane.keys("q")
         assert pane.status() == 0
 

@@ -64,7 +64,7 @@ def bar_attributes(screen, label):
 def expect_bar(screen, label, attribute):
     text = {1: "Bright text", 2: "Normal text", 3: "Help text", 4: "Highlighted text"}[label].ljust(16)
     for i, cell in enumerate(bar_attributes(screen, label)):
-        assert cell_matches(cell, ord(text[i]), attribute, "16"), "bar %d cell %d: %r, want %02X" % (
+        assert cell_matches(cell, ord(text[i]), attribute, "256"), "bar %d cell %d: %r, want %02X" % (
             label, i, cell, attribute)
 
 
@@ -78,8 +78,8 @@ def test_tavcolor_typical_run(bin_dir):
         s = pane.wait_for(editor_shown, "the editor screen")
         for label, attribute in ((1, 0x1E), (2, 0x17), (3, 0x1F), (4, 0x30)):
             expect_bar(s, label, attribute)
-        assert cell_matches(s[13][2], ord("x"), 0x00, "16") and cell_matches(s[20][79], ord("x"), 0x7F, "16")
-        assert cell_matches(s[12][3], ord("A"), 0x0F, "16")
+        assert cell_matches(s[13][2], ord("x"), 0x00, "256") and cell_matches(s[20][79], ord("x"), 0x7F, "256")
+        assert cell_matches(s[12][3], ord("A"), 0x0F, "256")
         pane.keys("F2")
         pane.wait_for_text(10, "Enter the row (1-8) for    : Normal text")
         assert pane.cursor() == (10, 42, True), "the cursor stands after the prompt"
@@ -161,16 +161,18 @@ def test_tavcolor_disk_full(bin_dir):
 
 
 def test_tavcolor_creates_a_missing_settings_file(bin_dir):
-    # No settings file: it is created empty, reads as all zeros (a set
-    # table) and gets 83 bytes at Esc.
+    # No settings file: it is created empty; records without a digit never
+    # held a table, so the editor starts from the defaults, and the file
+    # gets 83 bytes at Esc.
     setup = Setup(bin_dir, data=None)
     with setup.pane(["./tavcolor"]) as pane:
         s = pane.wait_for(editor_shown, "the editor screen")
-        expect_bar(s, 1, 0x00)
+        for label, attribute in ((1, 0x1E), (2, 0x17), (3, 0x1F), (4, 0x30)):
+            expect_bar(s, label, attribute)
         pane.keys("Escape")
         assert pane.status() == 0
     data = setup.read()
-    assert len(data) == 83 and data[47:] == b"000000000000000000000000000000000000", data
+    assert len(data) == 83 and data[47:] == COLOR_DEFAULTS, data
 
 
 def test_tavcolor_upper_case_settings_file(bin_dir):
@@ -257,9 +259,10 @@ def test_tavfresh_resets_through_the_interpreter(bin_dir):
 
 
 def test_tavfresh_without_comspec_writes_the_marker(bin_dir):
+    # Status 1: TAVCOLOR did not run, so nothing was reset yet.
     setup = Setup(bin_dir, programs=("tavfresh", "tavcolor"), data=tavro_file())
     with setup.pane(["./tavfresh"]) as pane:
-        assert pane.status() == 0
+        assert pane.status() == 1
     expect_changed_only(setup.before, setup.read(), {47: b"100"})
 
 

@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import tempfile
 
-from reliability_faults import Place, finish, settings_bytes, start, waiting_for_input
+from reliability_faults import SCRATCH, Place, finish, settings_bytes, start, waiting_for_input
 
 FIELD = range(18, 23)
 TABLE = range(47, 83)
@@ -41,6 +41,13 @@ class Runs:
             self.failures.append("%s: %s" % (name, "; ".join(problems[:5])))
 
 
+def remove(root):
+    """Removes a run's folder and the interpreters' folders of its places."""
+    shutil.rmtree(root, ignore_errors=True)
+    while SCRATCH:
+        shutil.rmtree(SCRATCH.pop(), ignore_errors=True)
+
+
 def alone(bin_dir, program, keys, data):
     """The file after `program` ran alone on `data` with `keys`."""
     root = tempfile.mkdtemp(prefix="tav-conc-")
@@ -52,7 +59,7 @@ def alone(bin_dir, program, keys, data):
         assert out.status == 0, "%s alone: status %d %r" % (program, out.status, out.output)
         return out.file
     finally:
-        shutil.rmtree(root, ignore_errors=True)
+        remove(root)
 
 
 def together(bin_dir, data, runs, at_once):
@@ -84,7 +91,7 @@ def together(bin_dir, data, runs, at_once):
         assert statuses == [0] * len(runs), "statuses %s" % statuses
         return place.read()
     finally:
-        shutil.rmtree(root, ignore_errors=True)
+        remove(root)
 
 
 def test_reliability_concurrency(bin_dir):
@@ -118,7 +125,7 @@ def test_reliability_concurrency(bin_dir):
         if out.file[47:83] != reset[47:83]:
             r.failures.append("TAVCOLOR under TAVFRESH did not see the marker: %r" % out.file[47:83])
     finally:
-        shutil.rmtree(root, ignore_errors=True)
+        remove(root)
 
     # Two programs on one file. What each would write alone:
     key_q = alone(bin_dir, "tavrokey", b"q", before)

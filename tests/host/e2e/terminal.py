@@ -9,6 +9,8 @@ import subprocess
 import tempfile
 import time
 
+from tav_support import PALETTE_256
+
 CP437 = (
     " \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c"
     "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc"
@@ -138,7 +140,7 @@ def parse_capture(text, rows=25, columns=80):
 
 def expected_pen(attribute, depth):
     """What a PC attribute byte should look like on a terminal of `depth`
-    ("mono", "8", "16" or "truecolor"), as this machine promises it."""
+    ("mono", "8", "16", "256" or "truecolor"), as this machine promises it."""
     p = Pen()
     if depth == "mono":
         if attribute & 0x77 == 0:
@@ -159,6 +161,8 @@ def expected_pen(attribute, depth):
         p.bold = True
         fg -= 8
     p.fg = fg
+    if depth == "256":
+        p.fg, p.bg = ("256", PALETTE_256[fg]), ("256", PALETTE_256[p.bg])
     return p
 
 
@@ -186,6 +190,10 @@ def pc_attribute(cell):
     p = cell.pen
     if p.fg is None and p.bg is None:
         return 0x07 | (0x80 if p.blink else 0)
+    if isinstance(p.fg, tuple) or isinstance(p.bg, tuple):
+        fg = PALETTE_256.index(p.fg[1]) if isinstance(p.fg, tuple) and p.fg[1] in PALETTE_256 else 7
+        bg = PALETTE_256.index(p.bg[1]) if isinstance(p.bg, tuple) and p.bg[1] in PALETTE_256 else 0
+        return (bg & 7) << 4 | (fg & 15) | (0x80 if p.blink else 0)
     fg = (p.fg if isinstance(p.fg, int) else 7) + (8 if p.bold and isinstance(p.fg, int) and p.fg < 8 else 0)
     bg = p.bg if isinstance(p.bg, int) else 0
     return (bg & 7) << 4 | (fg & 15) | (0x80 if p.blink else 0)

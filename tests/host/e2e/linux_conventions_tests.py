@@ -1,0 +1,276 @@
+"""The Linux programs as Linux programs: TAVFRESH's exit status and its one
+line on standard error for every reset that was not carried out, --help,
+-h, --version and unknown options, the line after the error report, and
+the colour codes sent on each kind of terminal."""
+
+import os
+import pty
+import re
+import select
+import shutil
+import subprocess
+import tempfile
+import time
+
+from tav_support import MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
+from probe_tests import check_page, probe_pane
+from terminal import Pane
+
+PROGRAMS = ("tavcolor", "tavrokey", "tavfresh")
+SET_TABLE = b"004002004002004002004002036036036036"
+
+
+def settings(table=SET_TABLE):
+    data = bytearray((i * 7 + 3) % 256 for i in range(120))
+    data[47:83] = table
+    return bytes(data)
+
+
+class Place:
+    """TAVRO's directory in a scratch folder, with the three programs and
+    command, the interpreter that ships with them."""
+
+    def __init__(self, bin_dir, data=None):
+        self.root = tempfile.mkdtemp(prefix="tav-linux-")
+        os.chmod(self.root, 0o755)
+        self.dir = os.path.join(self.root, "tavro")
+        os.mkdir(self.dir)
+        for p in PROGRAMS + ("command",):
+            shutil.copy(os.path.join(bin_dir, p), os.path.join(self.dir, p))
+        self.file = os.path.join(self.dir, "tavdata")
+        if data is not None:
+            with open(self.file, "wb") as f:
+                f.write(data)
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def run(self, command, env, stdin=b""):
+        r = subprocess.run(command, cwd=self.dir, env=env, input=stdin, capture_output=True, timeout=30)
+        return r.returncode, r.stdout.decode("latin-1"), r.stderr.decode("latin-1")
+
+
+# ---------------------------------------------------------------- TAVFRESH
+
+def test_tavfresh_tells_what_was_not_done(bin_dir):
+    # (what, COMSPEC or None, read-only file, status, table afterwards, the
+    # pattern of standard error)
+    marker = b"100" + SET_TABLE[3:]
+    long_comspec = "/" + "x" * 127
+    cases = [
+        # vt100 has no colours: the monochrome defaults.
+        ("the shipped command", "{dir}/command", False, 0, MONO_DEFAULTS, r"^$"),
+        ("no COMSPEC", None, False, 1, marker,
+         r"^tavfresh: COMSPEC is not set \(COMSPEC={dir}/command runs it\), so TAVCOLOR did not run; the reset "
+         r"marker is written into {dir}/tavdata, and TAVCOLOR writes the default colours the next time it starts"),
+        ("a missing interpreter", "/nonexistent", False, 1, marker,
+         r"^tavfresh: the interpreter /nonexistent could not be started \(No such file or directory\), so TAVCOLOR "
+         r"did not run; the reset marker is written into {dir}/tavdata"),
+        ("COMSPEC of 128 characters", long_comspec, False, 1, marker,
+         r"^tavfresh: COMSPEC is 128 characters or longer \(127 at most\), so TAVCOLOR did not run"),
+        ("COMSPEC of 127 characters", long_comspec[:127], False, 1, marker,
+         r"^tavfresh: the interpreter /x+ could not be started \(No such file or directory\)"),
+        # A shell is started and complains of "/C" itself: the interpreter
+        # ran, its status is its own.
+        ("a shell as COMSPEC", "/bin/sh", False, 0, marker, r"^(?!tavfresh).*/C"),
+        ("a read-only tavdata", "{dir}/command", True, 1, SET_TABLE,
+         r"^tavfresh: the reset marker could not be written into {dir}/tavdata \(Permission denied\); the interpreter "
+         r"ran, but the colours were not reset\n$"),
+        ("a read-only tavdata and no COMSPEC", None, True, 1, SET_TABLE,
+         r"^tavfresh: the reset marker could not be written into {dir}/tavdata \(Permission denied\), and COMSPEC "
+         r"is not set .*: nothing was reset\n$"),
+    ]
+    failures = []
+    for what, comspec, read_only, status, table, pattern in cases:
+        if read_only and not can_run_unprivileged():
+            print("skipped: %s (no unprivileged user)" % what)
+            continue
+        place = Place(bin_dir, settings())
+        try:
+            env = {"TERM": "vt100", "PATH": "/usr/bin:/bin"}
+            if comspec is not None:
+                env["COMSPEC"] = comspec.format(dir=place.dir)
+            command = ["./tavfresh"]
+            if read_only:
+                os.chmod(place.file, 0o444)
+                os.chmod(place.dir, 0o777)
+                command = as_unprivileged(command)
+            got, _, err = place.run(command, env)
+            after = read_bytes(place.file)
+            want_err = pattern.format(dir=re.escape(place.dir))
+            if got != status:
+                failures.append("%s: status %d, want %d (%r)" % (what, got, status, err))
+            if after[47:83] != table:
+                failures.append("%s: records 48-83 %r, want %r" % (what, after[47:83], table))
+            if not re.search(want_err, err):
+                failures.append("%s: standard error %r does not match %r" % (what, err, want_err))
+            if err.count("tavfresh:") > 1 or (err.startswith("tavfresh:") and err.count("\n") != 1):
+                failures.append("%s: more than one line %r" % (what, err))
+        finally:
+            place.remove()
+    assert not failures, "\n".join(failures)
+
+
+# ---------------------------------------------------------------- options
+
+def test_tavcolor_options_leave_the_terminal_and_the_files_alone(bin_dir):
+    place = Place(bin_dir)
+    try:
+        failures = []
+        for program in PROGRAMS:
+            for option, status, stream, pattern in (
+                    ("--help", 0, "out", r"^Usage: {p}\n.*\n{p} [a-z].*\.\nSettings file: {tavdata}\nManual: man {p}"),
+                    ("-h", 0, "out", r"^Usage: {p}\n"),
+                    ("--version", 0, "out", r"^{p} \(TAVRO's configuration tools\) \d+\.\d+\.\d+\n$"),
+                    ("-x", 2, "err", r"^{p}: unknown option -x\nUsage: {p}\n"),
+                    ("--", 2, "err", r"^{p}: unknown option --\n")):
+                script = ("stty -g > before; ./%s %s > out 2> err; echo $? > status; stty -g > after"
+                          % (program, option))
+                # A tmux server of its own for each run, in a folder of its own.
+                workdir = tempfile.mkdtemp(dir=place.root)
+                with Pane(["sh", "-c", script + "; sleep 5"], cwd=place.dir, workdir=workdir):
+                    deadline = time.time() + 15
+                    while not os.path.exists(os.path.join(place.dir, "after")) and time.time() < deadline:
+                        time.sleep(0.05)
+                    time.sleep(0.1)
+                    files = {n: open(os.path.join(place.dir, n)).read() for n in ("before", "after", "status",
+                                                                                "out", "err")}
+                tavdata = re.escape(place.file)
+                want = pattern.format(p=program, tavdata=tavdata)
+                other = "err" if stream == "out" else "out"
+                what = "%s %s" % (program, option)
+                if files["status"].strip() != str(status):
+                    failures.append("%s: status %s" % (what, files["status"].strip()))
+                if not re.search(want, files[stream], re.S):
+                    failures.append("%s: %r does not match %r" % (what, files[stream], want))
+                if files[other]:
+                    failures.append("%s: standard %s holds %r" % (what, other, files[other]))
+                if files["before"] != files["after"]:
+                    failures.append("%s: the terminal's modes changed" % what)
+                if os.path.exists(place.file):
+                    failures.append("%s: created %s" % (what, place.file))
+                for n in ("before", "after", "status", "out", "err"):
+                    os.remove(os.path.join(place.dir, n))
+        assert not failures, "\n".join(failures)
+    finally:
+        place.remove()
+
+
+# ---------------------------------------------------------------- the report's line
+
+def test_tavcolor_report_is_followed_by_the_file_and_the_reason(bin_dir):
+    if not can_run_unprivileged():
+        print("skipped: no unprivileged user")
+        return
+    failures = []
+    for program, keys in (("tavcolor", b"\x1b"), ("tavrokey", b"q")):
+        place = Place(bin_dir, settings())
+        try:
+            os.chmod(place.file, 0o444)
+            status, out, err = place.run(as_unprivileged(["./" + program]), {"TERM": "vt100", "PATH": "/usr/bin:/bin"},
+                                         stdin=keys)
+            if status != 1:
+                failures.append("%s: status %d" % (program, status))
+            if "Path/File access error in module %s" % program.upper() not in out:
+                failures.append("%s: the report %r" % (program, out))
+            if err != "%s: %s: Permission denied\n" % (program, place.file):
+                failures.append("%s: standard error %r" % (program, err))
+        finally:
+            place.remove()
+    assert not failures, "\n".join(failures)
+
+
+# ---------------------------------------------------------------- colours
+
+def codes_sent(bin_dir, place, env):
+    """Every SGR parameter list that TAVCOLOR sends for its first screen."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(place.dir)
+        os.execve("./tavcolor", ["./tavcolor"], env)
+    data = b""
+    deadline = time.time() + 10
+    while time.time() < deadline and b"Highlighted text" not in data:
+        ready, _, _ = select.select([fd], [], [], 0.2)
+        if ready:
+            try:
+                data += os.read(fd, 65536)
+            except OSError:
+                break
+    time.sleep(0.2)
+    os.write(fd, b"\x1b")
+    deadline = time.time() + 5
+    while time.time() < deadline:
+        ready, _, _ = select.select([fd], [], [], 0.2)
+        if not ready:
+            continue
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        data += chunk
+    os.waitpid(pid, 0)
+    os.close(fd)
+    return re.findall(rb"\x1b\[([0-9;]*)m", data)
+
+
+PC_RGB = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+          0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+IN_256 = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
+ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+def foreground_codes(kind, c):
+    if kind == "palette256":
+        return ["38;5;%d" % IN_256[c]]
+    if kind == "truecolor":
+        return ["38;2;%d;%d;%d" % (PC_RGB[c] >> 16, PC_RGB[c] >> 8 & 255, PC_RGB[c] & 255)]
+    if kind == "ansi8":
+        return ["%d" % (30 + ANSI[c & 7])]
+    return ["%d" % ((90 if c >= 8 else 30) + ANSI[c & 7])]
+
+
+def test_sixteen_colour_page_kept_by_tav_palette(bin_dir):
+    # The terminal's own sixteen colours on a 256-colour terminal, cell by
+    # cell as the probe draws every attribute byte.
+    with probe_pane(bin_dir, env={"TAV_PALETTE": "terminal"}) as pane:
+        check_page(pane, "16")
+
+
+def test_tavcolor_colour_codes_on_each_kind_of_terminal(bin_dir):
+    # The palette grid shows every foreground: each must come with its code.
+    kinds = [
+        ("xterm-256color", {}, "palette256"),
+        ("screen-256color", {}, "palette256"),
+        ("xterm-256color", {"COLORTERM": "truecolor"}, "truecolor"),
+        ("xterm-256color", {"TAV_PALETTE": "terminal"}, "ansi16"),
+        ("xterm-256color", {"COLORTERM": "truecolor", "TAV_PALETTE": "terminal"}, "ansi16"),
+        ("rxvt-unicode", {}, "ansi16"),  # 88 colours: the terminal's own sixteen
+        ("tmux-256color", {}, "palette256"),
+        ("xterm", {}, "ansi8"),  # eight colours: the bright ones in bold
+    ]
+    failures = []
+    for term, extra, kind in kinds:
+        place = Place(bin_dir, settings())
+        try:
+            env = {"TERM": term, "LANG": "C.UTF-8", "PATH": "/usr/bin:/bin"}
+            env.update(extra)
+            sent = [p.decode() for p in codes_sent(bin_dir, place, env)]
+            what = "%s %s" % (term, extra)
+            for c in range(16):
+                for code in foreground_codes(kind, c):
+                    if not any(re.search(r"(^|;)%s(;|$)" % re.escape(code), p) for p in sent):
+                        failures.append("%s: colour %d without %s" % (what, c, code))
+            for p in sent:
+                if kind != "palette256" and re.search(r"(^|;)[34]8;5;", p):
+                    failures.append("%s: a 256-colour code %s" % (what, p))
+                if kind != "truecolor" and re.search(r"(^|;)[34]8;2;", p):
+                    failures.append("%s: a 24-bit code %s" % (what, p))
+        finally:
+            place.remove()
+    assert not failures, "\n".join(sorted(set(failures)))
+
+
+TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

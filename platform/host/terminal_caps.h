@@ -13,6 +13,7 @@ namespace host {
 struct TerminalCaps {
     int colors = 8;
     bool cursor_styles = true;
+    bool cursor_addressing = true;  // the terminal can move the cursor to a row and column
     std::string bell_bytes = "\a";
     // Key sequences of the entry and the key words they stand for.
     std::vector<std::pair<std::string, uint16_t>> keys;

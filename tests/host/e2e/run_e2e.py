@@ -10,6 +10,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))  # tav_support
 sys.path.insert(0, HERE)
 
+import job_control_tests  # noqa: E402
 import probe_tests  # noqa: E402
 import program_tests  # noqa: E402
 import reliability_concurrency  # noqa: E402
@@ -23,6 +24,7 @@ def main():
     parser.add_argument("name")
     args = parser.parse_args()
     tests = dict(probe_tests.TESTS)
+    tests.update(job_control_tests.TESTS)
     tests.update(program_tests.TESTS)
     tests.update(reliability_concurrency.TESTS)
     tests.update(reliability_faults.TESTS)

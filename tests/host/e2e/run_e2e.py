@@ -16,6 +16,7 @@ import program_tests  # noqa: E402
 import reliability_concurrency  # noqa: E402
 import reliability_faults  # noqa: E402
 import reliability_signals  # noqa: E402
+import terminal_string_tests  # noqa: E402
 
 
 def main():
@@ -29,6 +30,7 @@ def main():
     tests.update(reliability_concurrency.TESTS)
     tests.update(reliability_faults.TESTS)
     tests.update(reliability_signals.TESTS)
+    tests.update(terminal_string_tests.TESTS)
     if args.name == "list":
         print("\n".join(sorted(tests)))
         return 0

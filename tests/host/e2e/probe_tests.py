@@ -203,7 +203,7 @@ def test_redirected_output(bin_dir):
         pane.keys("e")
         assert pane.status() == 1, "no wait for a key when the report goes to a file"
         report = open(os.path.join(pane.dir, "out"), "rb").read()
-        assert report == b"\r\nIllegal function call in module TAVPROBE at address 0002:0010\r\n", report
+        assert report == b"\nIllegal function call in module TAVPROBE at address 0002:0010\n", report
 
 
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

@@ -140,7 +140,7 @@ def expected(before, program, cause, written, clean):
     if program == "tavfresh":
         return b"", 1, file
     message, call = cause
-    line = "\r\n%s in module %s at address %s\r\n" % (message, MODULES[program], PLACE[call])
+    line = "\n%s in module %s at address %s\n" % (message, MODULES[program], PLACE[call])  # Linux line ends
     return line.encode(), 1, file
 
 

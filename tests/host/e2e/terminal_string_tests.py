@@ -2,8 +2,11 @@
 (send-keys -H, the bytes as one burst): OSC, DCS, APC, PM and SOS strings
 and control sequences that name no key change nothing on the screen or in
 the file; the keys after them work as ever, and Esc followed at once by F1
-is Esc, then F1."""
+is Esc, then F1. And a terminal that cannot move its cursor: the programs
+refuse it in one line."""
 
+import os
+import subprocess
 import time
 
 from program_tests import Setup, tavro_file
@@ -83,6 +86,35 @@ def test_reliability_terminal_strings(bin_dir):
     tavcolor_run(bin_dir, cases)
     tavrokey_run(bin_dir, cases)
     cases.report()
+
+
+def test_reliability_dumb_terminal(bin_dir):
+    # TERM=dumb, and an entry of its own without cursor addressing: one
+    # line on standard error, status 1, the file untouched. TAVCOLOR with a
+    # table that is not set shows nothing and still writes the defaults.
+    for term in ("dumb", "tav-nocup"):
+        for program, data in (("tavcolor", tavro_file()), ("tavrokey", tavro_file()),
+                              ("tavcolor", tavro_file(table=b"100" + b"0" * 33))):
+            setup = Setup(bin_dir, programs=(program,), data=data)
+            terminfo = os.path.join(setup.root, "terminfo")
+            source = os.path.join(setup.root, "tav-nocup.src")
+            with open(source, "w") as f:
+                f.write("tav-nocup|a terminal without cursor addressing,\n\tam, cols#80, lines#25, bel=^G, cr=\\r,\n")
+            subprocess.run(["tic", "-o", terminfo, source], check=True, capture_output=True)
+            err = os.path.join(setup.root, "err")
+            with setup.pane(["sh", "-c", './%s 2> "%s"' % (program, err)], env={"TERM": term, "TERMINFO": terminfo}) as pane:
+                status = pane.status()
+                assert pane.terminal_restored()
+            reset = data[47:50] == b"100"
+            message = open(err).read()
+            if reset:
+                assert status == 0 and message == "", (status, message)
+                assert setup.read()[47:83] != data[47:83], "the defaults are written"
+            else:
+                assert status == 1, (term, program, status)
+                assert message == "%s: the terminal cannot show the program's screen: TERM=%s cannot move the cursor\n" % (
+                    program, term), message
+                assert setup.read() == setup.before, "the file is untouched"
 
 
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

@@ -66,9 +66,9 @@ void on_continue(int) {
 
 // Ctrl+Z: the terminal is given back and the program stops, with the
 // program it started, as the default action would stop it. SIGTSTP is
-// blocked while this runs: it is let through only once its default action
-// is back, so that it stops the program here instead of coming back to
-// this handler again.
+// blocked while this runs: it is raised while still blocked and let
+// through once its default action is back, so that it stops the program
+// here, once, however many came, instead of coming back to this handler.
 void on_suspend(int) {
     int saved_errno = errno;
     bool was_taken = terminal_taken;
@@ -77,11 +77,11 @@ void on_suspend(int) {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     ::sigaction(SIGTSTP, &dfl, nullptr);
+    ::raise(SIGTSTP);
     sigset_t tstp, before;
     ::sigemptyset(&tstp);
     ::sigaddset(&tstp, SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &tstp, &before);
-    ::raise(SIGTSTP);  // stopped here until SIGCONT
+    ::sigprocmask(SIG_UNBLOCK, &tstp, &before);  // stopped here until SIGCONT
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     struct sigaction again {};
     again.sa_handler = on_suspend;

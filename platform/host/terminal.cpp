@@ -124,6 +124,9 @@ void update_display(bool place_cursor) {
     if (window_resized()) {
         read_window_size(h);
         h.renderer.valid = false;
+        // After a suspension the terminal shows its own cursor again.
+        h.renderer.cursor_visible = -1;
+        h.renderer.cursor_style = 0;
         if (h.drawn) h.dirty = true;
     }
     if (!h.dirty && !place_cursor && h.pending.empty()) return;

@@ -21,6 +21,7 @@
 #include "platform/emulated_dos/teletype.h"
 #include "platform/host/dos_errors.h"
 #include "platform/host/host.h"
+#include "platform/host/signals.h"
 #include "platform/machine.h"
 
 extern char** environ;
@@ -164,6 +165,21 @@ void teletype(uint8_t byte) {
     h.dirty = true;
     if (emulated_dos::teletype(host::console_video().data(), host::page_columns, h.cursor_row, h.cursor_column, byte))
         machine::bell();
+}
+
+void write_stdout(uint8_t byte) {
+    for (;;) {
+        ssize_t n = ::write(machine_state().stdout_fd, &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        return;
+    }
+}
+
+// A carriage return still waiting for a line feed goes out as it came.
+void flush_stdout() {
+    host::Host& h = machine_state();
+    if (h.stdout_return_held) write_stdout('\r');
+    h.stdout_return_held = false;
 }
 
 std::vector<std::string> tail_words(const uint8_t* tail) {
@@ -373,15 +389,17 @@ bool stdout_is_console() {
 }
 
 void stdout_byte(uint8_t byte) {
-    if (machine_state().stdout_console) {
+    host::Host& h = machine_state();
+    if (h.stdout_console) {
         teletype(byte);
         return;
     }
-    for (;;) {
-        ssize_t n = ::write(machine_state().stdout_fd, &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        return;
-    }
+    // Redirected, a line ends as Linux ends lines: a carriage return waits
+    // to see whether a line feed follows it.
+    bool held = h.stdout_return_held;
+    h.stdout_return_held = byte == '\r';
+    if (held && byte != '\n') write_stdout('\r');
+    if (byte != '\r') write_stdout(byte);
 }
 
 int16_t stdin_byte() {
@@ -443,14 +461,26 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     ::sigaction(SIGINT, &ignore, &old_int);
     ::sigaction(SIGQUIT, &ignore, &old_quit);
 
+    // The child is known to the signal handlers before any stop signal can
+    // reach us: it is passed on to the child, which never outlives us.
+    sigset_t stops, before;
+    ::sigemptyset(&stops);
+    for (int sig : {SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) ::sigaddset(&stops, sig);
+    ::sigprocmask(SIG_BLOCK, &stops, &before);
+    flush_stdout();
     pid_t pid = 0;
     int error = ::posix_spawn(&pid, path, nullptr, &attr, argv.data(), environ);
     ::posix_spawnattr_destroy(&attr);
     h.exec_errno = error;
+    if (error == 0) host::signals_know_child(pid);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     if (error == 0) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        ::sigprocmask(SIG_BLOCK, &stops, &before);
+        host::signals_know_child(0);
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
     }
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);
@@ -465,6 +495,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
 }
 
 void terminate(uint8_t status) {
+    flush_stdout();
     host::release_terminal();
     const std::string& line = machine_state().farewell;
     if (!line.empty()) host::write_all(2, line.data(), line.size());

@@ -32,7 +32,9 @@ struct Host {
     int tty = -1;  // drawn into; keys read from it while standard input is the console
     bool keys_from_tty = false;
     bool raw = false;  // the terminal is in our mode
+    bool cursor_addressing = true;  // the terminal can show the page at all
     termios saved{};   // the terminal's modes at start
+    bool modes_saved = false;
     Renderer renderer;
     bool drawn = false;   // something has been drawn: the screen is ours
     bool dirty = false;   // the page or the cursor changed since the last update
@@ -60,6 +62,7 @@ struct Host {
     bool stdin_console = false;
     bool stdout_console = false;
     int stdout_fd = 1;  // DOS's standard output when it is no console: the error report
+    bool stdout_return_held = false;  // a carriage return for redirected output, waiting for its line feed
     std::vector<uint8_t> stdin_buffer;
     size_t stdin_at = 0;
     bool stdin_ended = false;
@@ -97,6 +100,10 @@ std::string find_program_path(int argc, char** argv);
 // standard error.
 void start_machine(int argc, char** argv, bool with_terminal = true);
 
+// A terminal that cannot move its cursor cannot show the program's
+// screen: one line on standard error, and the program ends with status 1.
+[[noreturn]] void cannot_show_screen();
+
 // The terminal's size in rows and columns, for the renderer.
 void read_window_size(Host& h);
 
@@ -122,6 +129,11 @@ void write_all(int fd, const char* data, size_t length);
 // they stand since the last update. Async-signal-safe: the signal handlers
 // give the terminal back with the same bytes.
 void write_release_bytes(int tty);
+
+// The same, then the cursor at the start of a fresh line below the last
+// row drawn: where the shell's prompt goes after an end by signal or a
+// suspension. Async-signal-safe.
+void write_end_by_signal_bytes(int tty);
 
 std::array<uint8_t, 4000>& console_video();
 

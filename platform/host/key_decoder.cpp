@@ -128,13 +128,31 @@ struct Result {
     Parse status;
     size_t length;  // bytes taken (complete and invalid)
     uint16_t key;   // 0: the bytes name no key of the PC keyboard
+    Skipping then = Skipping::nothing;  // what the bytes after these belong to
 };
 
-// ESC [ ...: parameters, intermediates and a final byte.
-Result parse_csi(std::string_view s) {
+constexpr Result incomplete{Parse::incomplete, 0, 0};
+
+// The bytes that end a terminal string besides ST (ESC \): BEL, and CAN and
+// SUB, which cancel any sequence.
+constexpr uint8_t bel = 0x07, can = 0x18, sub = 0x1A;
+
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and ESC X (SOS) begin
+// a terminal string.
+bool begins_string(uint8_t second) {
+    return second == ']' || second == 'P' || second == '_' || second == '^' || second == 'X';
+}
+
+bool is_final(uint8_t c) {
+    return c >= 0x40 && c <= 0x7E;
+}
+
+// ESC [ ...: parameters, intermediates and a final byte. `forced`: no more
+// bytes are coming for it (the escape delay ran out).
+Result parse_csi(std::string_view s, bool forced) {
     size_t i = 2;
     if (i < s.size() && s[i] == '[') {  // the Linux console's F1-F5: ESC [ [ A-E
-        if (i + 1 >= s.size()) return {Parse::incomplete, 0, 0};
+        if (i + 1 >= s.size()) return forced ? Result{Parse::invalid, s.size(), 0} : incomplete;
         uint8_t f = static_cast<uint8_t>(s[i + 1]);
         if (f >= 'A' && f <= 'E') return {Parse::complete, i + 2, function_word(f - 'A' + 1, 0)};
         return {Parse::invalid, i + 2, 0};
@@ -151,20 +169,35 @@ Result parse_csi(std::string_view s) {
         } else if (c >= '<' && c <= '?') {
             private_marker = true;
         } else if (c == '$' && !private_marker) {
-            break;  // rxvt's Shift form ends with "$" where others have "~"
+            // rxvt's Shift form ends with "$" where others have "~"; before
+            // another byte of a sequence "$" is an intermediate (a mode
+            // report: CSI Ps ; Pm $ y).
+            if (i + 1 >= s.size()) {
+                if (forced) break;
+                if (s.size() > longest_key_sequence) return {Parse::invalid, s.size(), 0, Skipping::csi};
+                return incomplete;
+            }
+            uint8_t next = static_cast<uint8_t>(s[i + 1]);
+            if (next < 0x20 || next > 0x7E) break;
+            private_marker = true;
         } else if (c >= 0x20 && c <= 0x2F) {
             // an intermediate byte: no key form uses one
             private_marker = true;
-        } else if (c >= 0x40 && c <= 0x7E) {
+        } else if (is_final(c)) {
             break;
         } else {
             return {Parse::invalid, i, 0};  // a control byte ends the broken sequence
         }
     }
-    if (i >= s.size()) return {Parse::incomplete, 0, 0};
+    if (i >= s.size()) {
+        // Too long for any key: the rest is passed over as it comes.
+        if (s.size() > longest_key_sequence) return {Parse::invalid, s.size(), 0, Skipping::csi};
+        // Broken off: it names no key.
+        return forced ? Result{Parse::invalid, s.size(), 0} : incomplete;
+    }
     uint8_t final = static_cast<uint8_t>(s[i]);
     size_t length = i + 1;
-    if (private_marker) return {Parse::complete, length, 0};
+    if (private_marker || length > longest_key_sequence) return {Parse::complete, length, 0};
     int first = params[0];
     unsigned m = params.size() > 1 ? modifiers_of(params[1]) : 0;
     uint16_t key = 0;
@@ -183,23 +216,29 @@ Result parse_csi(std::string_view s) {
     return {Parse::complete, length, key};
 }
 
-// ESC O x, with an optional modifier digit (ESC O 2 P: Shift+F1).
-Result parse_ss3(std::string_view s) {
+// ESC O x, with an optional modifier number (ESC O 2 P: Shift+F1).
+Result parse_ss3(std::string_view s, bool forced) {
     size_t i = 2;
     int parameter = 0;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
         parameter = parameter * 10 + (s[i++] - '0');
         if (parameter > 100000) parameter = 100000;  // a runaway number stays a number
     }
-    if (i >= s.size()) return {Parse::incomplete, 0, 0};
+    if (i >= s.size()) {
+        if (s.size() > longest_key_sequence) return {Parse::invalid, s.size(), 0, Skipping::ss3};
+        return forced ? Result{Parse::invalid, s.size(), 0} : incomplete;
+    }
     uint8_t final = static_cast<uint8_t>(s[i]);
+    // No sequence ends in a control byte: ESC O before one is Alt+O.
+    if (final < 0x20 || final > 0x7E) return i == 2 ? Result{Parse::complete, 2, alt_word('O')} : Result{Parse::invalid, i, 0};
+    if (i + 1 > longest_key_sequence) return {Parse::complete, i + 1, 0};
     uint16_t key = 0;
     if (!letter_key(final, modifiers_of(parameter), key)) keypad_key(final, key);
     return {Parse::complete, i + 1, key};
 }
 
 // One multi-byte character: UTF-8, or Latin-1 when the terminal is not UTF-8.
-Result parse_multibyte(std::string_view s, bool utf8) {
+Result parse_multibyte(std::string_view s, bool utf8, bool forced) {
     uint8_t lead = static_cast<uint8_t>(s[0]);
     uint32_t cp = lead;
     size_t length = 1;
@@ -213,7 +252,7 @@ Result parse_multibyte(std::string_view s, bool utf8) {
         else
             return {Parse::invalid, 1, 0};
         for (size_t k = 1; k < length; ++k) {
-            if (k >= s.size()) return {Parse::incomplete, 0, 0};
+            if (k >= s.size()) return forced ? Result{Parse::invalid, 1, 0} : incomplete;
             uint8_t c = static_cast<uint8_t>(s[k]);
             if ((c & 0xC0) != 0x80) return {Parse::invalid, k, 0};
             cp = cp << 6 | (c & 0x3F);
@@ -223,72 +262,105 @@ Result parse_multibyte(std::string_view s, bool utf8) {
     return {Parse::complete, length, code < 0 ? uint16_t{0} : word(0, static_cast<uint8_t>(code))};
 }
 
-Result parse_sequence(const KeyDecoder& d, std::string_view s);
-
-// ESC followed by something: a sequence, or Alt with a key.
-Result parse_escape(const KeyDecoder& d, std::string_view s) {
+// ESC followed by something: a sequence, a terminal string, or Alt with a key.
+Result parse_escape(const KeyDecoder& d, std::string_view s, bool forced) {
     for (const auto& [sequence, key] : d.sequences) {
         if (s.substr(0, sequence.size()) == sequence) return {Parse::complete, sequence.size(), key};
     }
     bool prefix_of_known = false;
     for (const auto& entry : d.sequences)
         if (entry.first.size() > s.size() && entry.first.compare(0, s.size(), s) == 0) prefix_of_known = true;
-    if (s.size() < 2) return {Parse::incomplete, 0, 0};
+    if (s.size() < 2) return forced ? Result{Parse::complete, 1, word(1, esc)} : incomplete;
     uint8_t second = static_cast<uint8_t>(s[1]);
     Result r{Parse::complete, 2, 0};
-    if (second == '[') {
-        r = parse_csi(s);
+    if (second == esc) {
+        // Esc, and the second Esc begins whatever follows: Esc then F1 in
+        // one read is ESC ESC O P.
+        r = {Parse::complete, 1, word(1, esc)};
+    } else if (s.size() == 2 && (second == '[' || second == 'O' || begins_string(second))) {
+        // Alt with the key, unless the rest of a sequence follows within the delay.
+        if (!forced) return incomplete;
+        r.key = alt_word(second);
+    } else if (second == '[') {
+        r = parse_csi(s, forced);
     } else if (second == 'O') {
-        r = parse_ss3(s);
-    } else if (second == esc) {
-        // ESC ESC sequence: Alt with a cursor or function key (rxvt);
-        // anything else is two Esc keys.
-        if (s.size() < 3) return {Parse::incomplete, 0, 0};
-        if (s[2] != '[' && s[2] != 'O') return {Parse::complete, 1, word(1, esc)};
-        Result inner = parse_sequence(d, s.substr(1));
-        if (inner.status == Parse::incomplete) return inner;
-        if (inner.status == Parse::complete && inner.length > 1) {
-            uint8_t scan = static_cast<uint8_t>(inner.key >> 8);
-            uint16_t key = inner.key;
-            if ((inner.key & 0xFF) == 0) {
-                const FunctionRun& f = function_runs[0];  // F1-F10
-                if (scan >= f.plain && scan <= f.plain + (f.last - f.first))
-                    key = word(static_cast<uint8_t>(scan - f.plain + f.with_alt), 0);
-                for (const EditKey& k : edit_keys)
-                    if (scan == k.plain && k.with_alt != 0) key = word(k.with_alt, 0);
-            }
-            return {Parse::complete, inner.length + 1, key};
-        }
-        return {Parse::complete, 1, word(1, esc)};
+        r = parse_ss3(s, forced);
+    } else if (begins_string(second)) {
+        r = {Parse::invalid, 2, 0, Skipping::string};
     } else {
         r.key = second < 0x80 ? alt_word(second) : 0;
         // Alt with a multi-byte character names no PC key: take it whole.
         if (second >= 0x80) {
-            Result m = parse_multibyte(s.substr(1), d.utf8);
+            Result m = parse_multibyte(s.substr(1), d.utf8, forced);
             if (m.status == Parse::incomplete) return m;
             r.length = 1 + m.length;
         }
     }
-    if (prefix_of_known && r.status != Parse::incomplete) return {Parse::incomplete, 0, 0};
-    // A sequence that never ends is no key: drop it rather than wait for ever.
-    if (r.status == Parse::incomplete && s.size() > 64) return {Parse::invalid, s.size(), 0};
+    if (prefix_of_known && !forced && r.status != Parse::incomplete) return incomplete;
     return r;
 }
 
-Result parse_sequence(const KeyDecoder& d, std::string_view s) {
+Result parse_sequence(const KeyDecoder& d, std::string_view s, bool forced) {
     uint8_t c = static_cast<uint8_t>(s[0]);
-    if (c == esc) return parse_escape(d, s);
-    if (c >= 0x80) return parse_multibyte(s, d.utf8);
+    if (c == esc) return parse_escape(d, s, forced);
+    if (c >= 0x80) return parse_multibyte(s, d.utf8, forced);
     return {Parse::complete, 1, character_word(c)};
 }
 
-void run(KeyDecoder& d, std::deque<uint16_t>& out) {
+// Passes over the bytes of what the decoder is skipping; returns how many
+// it took, and ends the skipping at its end.
+size_t skip(KeyDecoder& d, std::string_view s, bool forced) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint8_t c = static_cast<uint8_t>(s[i]);
+        if (d.skipping == Skipping::string) {
+            if (c == bel || c == can || c == sub) {
+                d.skipping = Skipping::nothing;
+                return i + 1;
+            }
+            if (c != esc) continue;
+            if (i + 1 < s.size()) {
+                // ST ends the string; an Esc before anything else ends it
+                // and begins a sequence of its own.
+                d.skipping = Skipping::nothing;
+                return s[i + 1] == '\\' ? i + 2 : i;
+            }
+            // The Esc of an ST whose backslash comes late: the string ends.
+            if (forced) {
+                d.skipping = Skipping::nothing;
+                return i + 1;
+            }
+            return i;  // the byte after the Esc decides
+        }
+        bool csi = d.skipping == Skipping::csi;
+        if (csi ? c >= 0x20 && c <= 0x3F : c >= '0' && c <= '9') continue;
+        d.skipping = Skipping::nothing;
+        // The final byte ends the sequence; a control byte breaks it off
+        // and is a key of its own.
+        bool last = csi ? is_final(c) : c >= 0x20 && c <= 0x7E;
+        return last ? i + 1 : i;
+    }
+    return s.size();
+}
+
+// Decodes the pending bytes. `forced`: the first sequence has waited the
+// escape delay and is decided with what has come.
+void run(KeyDecoder& d, std::deque<uint16_t>& out, bool forced) {
     size_t at = 0;
     std::string_view s = d.pending;
     while (at < s.size()) {
-        Result r = parse_sequence(d, s.substr(at));
+        if (d.skipping != Skipping::nothing) {
+            Skipping before = d.skipping;
+            size_t n = skip(d, s.substr(at), forced);
+            at += n;
+            forced = false;
+            if (n == 0 && d.skipping == before) break;
+            continue;
+        }
+        Result r = parse_sequence(d, s.substr(at), forced);
         if (r.status == Parse::incomplete) break;
+        forced = false;
         if (r.status == Parse::complete && r.key != 0) out.push_back(r.key);
+        d.skipping = r.then;
         at += r.length;
     }
     d.pending.erase(0, at);
@@ -301,35 +373,14 @@ void decode_keys(KeyDecoder& d, std::string_view bytes, int64_t now_ms, std::deq
     size_t waiting = d.pending.size();
     d.pending.append(bytes);
     size_t before = d.pending.size();
-    run(d, out);
+    run(d, out, false);
     // The delay of an incomplete sequence runs from the arrival of its first byte.
     size_t taken = before - d.pending.size();
     if (!d.pending.empty() && taken >= waiting) d.pending_since_ms = now_ms;
 }
 
 void expire_keys(KeyDecoder& d, int64_t now_ms, std::deque<uint16_t>& out) {
-    while (!d.pending.empty() && now_ms - d.pending_since_ms >= d.escape_delay_ms) {
-        std::string_view s = d.pending;
-        size_t taken;
-        if (s[0] == esc && s.size() == 1) {
-            out.push_back(word(1, esc));
-            taken = 1;
-        } else if (s[0] == esc && s.size() == 2 && static_cast<uint8_t>(s[1]) < 0x80) {
-            // Esc and one key that could have begun a sequence: Alt+[ or Alt+O.
-            uint16_t key = s[1] == esc ? word(1, esc) : alt_word(static_cast<uint8_t>(s[1]));
-            if (s[1] == esc) out.push_back(word(1, esc));
-            if (key != 0) out.push_back(key);
-            taken = 2;
-        } else if (s[0] == esc) {
-            // A sequence broken off: it names no key; the Esc starts over.
-            taken = 1;
-            while (taken < s.size() && s[taken] != esc) ++taken;
-        } else {
-            taken = 1;  // a broken multi-byte character
-        }
-        d.pending.erase(0, taken);
-        run(d, out);
-    }
+    while (!d.pending.empty() && now_ms - d.pending_since_ms >= d.escape_delay_ms) run(d, out, true);
 }
 
 int64_t key_deadline(const KeyDecoder& d) {

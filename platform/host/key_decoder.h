@@ -13,6 +13,11 @@
 
 namespace host {
 
+// What the decoder is passing over: a terminal string (OSC, DCS, APC, PM,
+// SOS) up to its terminator, or a control sequence too long to keep, up to
+// its final byte. None of their bytes is a key stroke.
+enum class Skipping : uint8_t { nothing, string, csi, ss3 };
+
 struct KeyDecoder {
     // Sequences this terminal sends, from its terminfo entry; they are
     // tried before the common forms.
@@ -22,7 +27,12 @@ struct KeyDecoder {
 
     std::string pending;  // the start of a sequence still incomplete
     int64_t pending_since_ms = 0;
+    Skipping skipping = Skipping::nothing;
 };
+
+// A control sequence longer than this names no key; from this length on
+// its bytes are passed over rather than kept.
+constexpr size_t longest_key_sequence = 32;
 
 // Decodes `bytes` that arrived at `now_ms`; complete key strokes are
 // appended to `out`, oldest first. An incomplete sequence is kept for the
@@ -30,7 +40,9 @@ struct KeyDecoder {
 void decode_keys(KeyDecoder& decoder, std::string_view bytes, int64_t now_ms, std::deque<uint16_t>& out);
 
 // Decides a sequence that has waited the escape delay: a lone Esc is the
-// Esc key, Esc with one character is Alt with that key.
+// Esc key, Esc with one character is Alt with that key, a sequence broken
+// off names no key. A terminal string waits for its terminator however
+// long it takes; an Esc ends it too.
 void expire_keys(KeyDecoder& decoder, int64_t now_ms, std::deque<uint16_t>& out);
 
 // When an incomplete sequence must be decided, or -1 when none waits.

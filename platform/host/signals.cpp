@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/host/host.h"
@@ -16,23 +17,35 @@ namespace {
 // What the signal handlers need, set before they are installed.
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t terminal_taken = 0;
+volatile pid_t child = 0;  // the program started by load-and-execute, while it runs
 int signal_tty = -1;
 termios signal_saved{};
 termios signal_raw{};
 struct sigaction crash_previous[32];
 
-// Async-signal-safe: gives the terminal its modes, colours and cursor back.
+// Async-signal-safe: gives the terminal its modes, colours and cursor back,
+// the cursor on a fresh line below the screen, for the shell's prompt.
 void release_from_signal() {
     if (!terminal_taken || signal_tty < 0) return;
-    write_release_bytes(signal_tty);
+    write_end_by_signal_bytes(signal_tty);
     ::tcsetattr(signal_tty, TCSANOW, &signal_saved);
     terminal_taken = 0;
 }
 
 // Closing the window, Ctrl+C, kill: the terminal is given back and the
-// program ends at once; nothing is written to any file.
+// program ends at once; nothing is written to any file. A program it
+// started ends first, with the same signal, and the terminal gets the
+// modes it had before either of them took it.
 void on_stop_signal(int sig) {
     release_from_signal();
+    pid_t running = child;
+    if (running > 0) {
+        ::kill(running, sig);
+        ::kill(running, SIGCONT);  // a stopped child ends too
+        while (::waitpid(running, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        if (signal_tty >= 0) ::tcsetattr(signal_tty, TCSANOW, &signal_saved);
+    }
     ::_exit(128 + sig);
 }
 
@@ -40,19 +53,42 @@ void on_resize(int) {
     resized = 1;
 }
 
+// Going on after a stop (Ctrl+Z, or SIGSTOP, which no handler sees): a
+// terminal still ours gets our mode again, the whole screen is drawn anew,
+// and a program we started goes on with us.
+void on_continue(int) {
+    int saved_errno = errno;
+    if (terminal_taken && signal_tty >= 0) ::tcsetattr(signal_tty, TCSANOW, &signal_raw);
+    resized = 1;
+    if (child > 0) ::kill(child, SIGCONT);
+    errno = saved_errno;
+}
+
+// Ctrl+Z: the terminal is given back and the program stops, with the
+// program it started, as the default action would stop it. SIGTSTP is
+// blocked while this runs: it is raised while still blocked and let
+// through once its default action is back, so that it stops the program
+// here, once, however many came, instead of coming back to this handler.
 void on_suspend(int) {
     int saved_errno = errno;
     bool was_taken = terminal_taken;
     release_from_signal();
+    if (child > 0) ::kill(child, SIGTSTP);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     ::sigaction(SIGTSTP, &dfl, nullptr);
     ::raise(SIGTSTP);
-    // Going on after SIGCONT: our mode again, the whole screen drawn anew.
+    sigset_t tstp, before;
+    ::sigemptyset(&tstp);
+    ::sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &tstp, &before);  // stopped here until SIGCONT
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     struct sigaction again {};
     again.sa_handler = on_suspend;
     ::sigemptyset(&again.sa_mask);
     ::sigaction(SIGTSTP, &again, nullptr);
+    // Our mode again; in the background this stops the program once more
+    // (SIGTTOU) until it is in the foreground.
     if (was_taken && signal_tty >= 0) {
         ::tcsetattr(signal_tty, TCSANOW, &signal_raw);
         terminal_taken = 1;
@@ -87,6 +123,8 @@ void install_signals() {
     ::sigaction(SIGWINCH, &a, nullptr);
     a.sa_handler = on_suspend;
     ::sigaction(SIGTSTP, &a, nullptr);
+    a.sa_handler = on_continue;
+    ::sigaction(SIGCONT, &a, nullptr);
     a.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &a, nullptr);
     ::sigaction(SIGXFSZ, &a, nullptr);  // a file-size limit makes writes short: "Disk full"
@@ -101,6 +139,10 @@ void signals_know_terminal(int tty, const termios& saved, const termios& raw) {
     signal_tty = tty;
     signal_saved = saved;
     signal_raw = raw;
+}
+
+void signals_know_child(pid_t running) {
+    child = running;
 }
 
 void set_terminal_taken(bool taken) {

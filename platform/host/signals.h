@@ -3,18 +3,24 @@
 // terminal is ours and in which modes.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 namespace host {
 
 // Stop signals give the terminal back and end the program, Ctrl+Z gives it
-// back while the program is suspended, a crash gives it back before the
-// crash goes on, a change of window size asks for a redraw.
+// back while the program is suspended and takes it again after, a crash
+// gives it back before the crash goes on, a change of window size asks for
+// a redraw.
 void install_signals();
 
 // The terminal `tty`: its own modes `saved`, and `raw`, the mode the
 // program runs it in.
 void signals_know_terminal(int tty, const termios& saved, const termios& raw);
+
+// The program started by load-and-execute while it runs, 0 when none: a
+// stop signal is passed on to it and waited for, Ctrl+Z and SIGCONT too.
+void signals_know_child(pid_t child);
 
 // Whether the terminal is in the program's mode, for a handler to give back.
 void set_terminal_taken(bool taken);

@@ -85,6 +85,18 @@ int64_t escape_delay() {
 
 }  // namespace
 
+void cannot_show_screen() {
+    Host& h = machine_state();
+    release_terminal();
+    const std::string& path = h.program_path;
+    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    const char* term = ::getenv("TERM");
+    std::string line = name + ": the terminal cannot show the program's screen: TERM=" + (term != nullptr ? term : "") +
+                       " cannot move the cursor\n";
+    write_all(2, line.data(), line.size());
+    ::exit(1);  // the status of a run that failed; no file was written
+}
+
 void read_window_size(Host& h) {
     winsize ws{};
     int rows = page_rows, columns = page_columns;
@@ -130,6 +142,7 @@ void start_machine(int argc, char** argv, bool with_terminal) {
     s.erase_line = caps.erase_line;
     s.erase_characters = caps.erase_characters;
     s.bce = caps.bce;
+    h.cursor_addressing = caps.cursor_addressing;
     h.bell = caps.bell_bytes;
     h.decoder.sequences = caps.keys;
     h.decoder.utf8 = utf8;

@@ -19,25 +19,55 @@ namespace {
 
 // The bytes that give the terminal its colours and cursor back, kept
 // where a signal handler can write them (release_sequence gives at most
-// 14).
-char release_bytes[32];
+// 14), and after them, for an end by signal or a suspension, the move to
+// the start of a fresh line below the last row drawn.
+char release_bytes[48];
 size_t release_length = 0;
+size_t end_by_signal_length = 0;
+
+// The cursor's way to a fresh line below the last row that shows anything.
+std::string fresh_line(const Renderer& renderer) {
+    const Look blank{' ', Pen{}};
+    int rows = renderer.rows < page_rows ? renderer.rows : page_rows;
+    int last = -1;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < page_columns; ++column) {
+            const Look& l = renderer.shown[static_cast<size_t>(row * page_columns + column)];
+            if (l.glyph != 0 && !(l == blank)) last = row;
+        }
+    }
+    if (last < 0) return {};
+    if (last + 1 < renderer.rows) return "\x1b[" + std::to_string(last + 2) + "H";
+    return "\x1b[" + std::to_string(renderer.rows) + "H\r\n";  // below the bottom row: one line up
+}
 
 void keep_release_bytes(const Renderer& renderer) {
     std::string release = release_sequence(renderer);
-    if (release.size() > sizeof release_bytes) return;
+    std::string end = release + fresh_line(renderer);
+    if (end.size() > sizeof release_bytes) return;
     release_length = 0;  // a signal meanwhile writes nothing rather than half
-    ::memcpy(release_bytes, release.data(), release.size());
+    end_by_signal_length = 0;
+    ::memcpy(release_bytes, end.data(), end.size());
     release_length = release.size();
+    end_by_signal_length = end.size();
 }
 
 // The bytes that bring the terminal to the page and cursor as they stand.
 std::string display_update(bool place_cursor) {
     Host& h = machine_state();
     if (h.tty < 0) return {};
+    if (!h.cursor_addressing) {
+        // The program ends before it would show anything; at its end (or
+        // before its child runs) there is nothing to show.
+        if (h.dirty && !place_cursor) cannot_show_screen();
+        return {};
+    }
     if (window_resized()) {
         read_window_size(h);
         h.renderer.valid = false;
+        // After a suspension the terminal shows its own cursor again.
+        h.renderer.cursor_visible = -1;
+        h.renderer.cursor_style = 0;
         if (h.drawn) h.dirty = true;
     }
     if (!h.dirty && !place_cursor && h.pending.empty()) return {};
@@ -79,6 +109,10 @@ void write_release_bytes(int tty) {
     if (release_length > 0) write_all(tty, release_bytes, release_length);
 }
 
+void write_end_by_signal_bytes(int tty) {
+    if (end_by_signal_length > 0) write_all(tty, release_bytes, end_by_signal_length);
+}
+
 int64_t now_ms() {
     timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -88,7 +122,10 @@ int64_t now_ms() {
 void take_terminal() {
     Host& h = machine_state();
     if (h.tty < 0 || h.raw) return;
-    if (::tcgetattr(h.tty, &h.saved) != 0) return;
+    // The modes are read once, before anything of ours (or of a program we
+    // start) changes them; each end gives exactly those back.
+    if (!h.modes_saved && ::tcgetattr(h.tty, &h.saved) != 0) return;
+    h.modes_saved = true;
     termios t = h.saved;
     // Every key as it is typed, nothing echoed; Ctrl+C and Ctrl+\ still
     // stop the program and Ctrl+Z still suspends it.

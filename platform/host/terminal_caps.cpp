@@ -35,6 +35,7 @@ TerminalCaps read_terminal_caps(int fd) {
     if (setupterm(nullptr, fd < 0 ? 1 : fd, &status) != OK) return caps;  // xterm's answers
     int n = tigetnum(const_cast<char*>("colors"));
     caps.colors = n < 0 ? 0 : n;
+    caps.cursor_addressing = usable(tigetstr(const_cast<char*>("cup")));
     const char* ss = tigetstr(const_cast<char*>("Ss"));
     caps.cursor_styles = usable(ss);
     const char* bel = tigetstr(const_cast<char*>("bel"));

@@ -13,6 +13,7 @@ namespace host {
 struct TerminalCaps {
     int colors = 8;
     bool cursor_styles = true;
+    bool cursor_addressing = true;  // the terminal can move the cursor to a row and column
     std::string bell_bytes = "\a";
     // Erasing the screen, to the end of a line, n characters; whether
     // erased cells take the background in force (bce).

@@ -3,11 +3,17 @@
 // makes at most one key stroke per byte and never the empty word, and has
 // decided everything once the escape delay has run out. The keys do not
 // depend on where the reads split the stream, as long as the bytes come
-// within the escape delay and no sequence runs on without end.
+// within the escape delay.
 //
-// Input: a flag byte (UTF-8 or Latin-1; whether the terminal's own
-// sequences are known), then reads, each a control byte (bits 0-5: its
-// length; bits 6-7: the time since the read before) and its bytes.
+// And on a stream built of pieces: keys, terminal strings (OSC, DCS, APC,
+// PM, SOS with any body and any terminator) and control sequences that name
+// no key, of any length, split into reads anywhere: exactly the keys come
+// out, in order; no byte of a string or of an unknown sequence is a key.
+//
+// Input: a flag byte (bit 0: UTF-8, else Latin-1; bit 1: the terminal's own
+// sequences are known; bit 2: the rest builds pieces), then either reads,
+// each a control byte (bits 0-5: its length; bits 6-7: the time since the
+// read before) and its bytes, or the choices that build the pieces.
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -18,6 +24,8 @@
 #include "platform/host/key_decoder.h"
 
 namespace {
+
+using host::longest_key_sequence;
 
 // Longer than any key sequence a terminal sends, shorter than a runaway.
 constexpr size_t pending_limit = 72;
@@ -64,20 +72,170 @@ std::vector<uint16_t> decode_all(host::KeyDecoder d, const std::vector<Read>& re
     return {out.begin(), out.end()};
 }
 
-// A run of sequence parameter bytes (20h-3Fh) near the limit.
-bool runs_away(const std::string& bytes) {
-    size_t run = 0;
-    for (char c : bytes) {
-        run = c >= 0x20 && c <= 0x3F ? run + 1 : 0;
-        if (run + 16 >= pending_limit) return true;
+// ---------------------------------------------------------------- pieces
+
+// The next choice of the input; 0 once it is used up.
+struct Choices {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    uint8_t next() { return at < size ? data[at++] : 0; }
+    bool left() const { return at < size; }
+};
+
+struct KeyPiece {
+    const char* utf8;
+    const char* latin1;  // nullptr: the same bytes
+    uint16_t key;
+    bool waits;  // it begins a longer sequence: only the escape delay after it decides it
+};
+
+const KeyPiece key_pieces[] = {
+    {"q", nullptr, 0x1071, false},          {"A", nullptr, 0x1E41, false},
+    {"1", nullptr, 0x0231, false},          {" ", nullptr, 0x3920, false},
+    {"\r", nullptr, 0x1C0D, false},         {"\x01", nullptr, 0x1E01, false},
+    {"\x7f", nullptr, 0x0E08, false},       {"\\", nullptr, 0x2B5C, false},
+    {"\xc3\xa9", "\xe9", 0x0082, false},    {"\x1bOP", nullptr, 0x3B00, false},
+    {"\x1b[15~", nullptr, 0x3F00, false},   {"\x1b[A", nullptr, 0x4800, false},
+    {"\x1b[1;5D", nullptr, 0x7300, false},  {"\x1b[Z", nullptr, 0x0F00, false},
+    {"\x1b[[A", nullptr, 0x3B00, false},    {"\x1bO2P", nullptr, 0x5400, false},
+    {"\x1b[97;5u", nullptr, 0x1E01, false}, {"\x1bOs", nullptr, 0x5133, false},
+    {"\x1b" "a", nullptr, 0x1E00, false},   {"\x1b" "1", nullptr, 0x7800, false},
+    {"\x1b", nullptr, 0x011B, true},        {"\x1b[", nullptr, 0x1A00, true},
+    {"\x1bO", nullptr, 0x1800, true},       {"\x1b]", nullptr, 0x1B00, true},
+    {"\x1bP", nullptr, 0x1900, true},       {"\x1b[11$", nullptr, 0x5400, true},
+};
+
+// SS3 final bytes that name no key.
+constexpr char unknown_ss3_finals[] = "GIJKLNTUVWYZabcdefghiz !\"#%&'()*+,-./:;<=>?@[\\]^_`{|}~$";
+
+constexpr char bel = 0x07, can = 0x18, sub = 0x1A, esc = 0x1B;
+
+struct Stream {
+    std::string bytes;
+    std::vector<size_t> gaps;  // offsets before which the escape delay passes
+    std::vector<uint16_t> keys;
+    bool string_open = false;  // a string waits for its terminator: an Esc of the next piece
+};
+
+// Appends a piece; a string left open is closed first unless the piece
+// begins with the Esc that ends it.
+void append(Stream& s, const std::string& piece) {
+    if (s.string_open && (piece.size() < 2 || piece[0] != esc || piece[1] == '\\')) s.bytes += bel;
+    s.string_open = false;
+    s.bytes += piece;
+}
+
+std::string string_piece(Choices& c, bool& open) {
+    std::string p = {esc, "]P_^X"[c.next() % 5]};
+    size_t length = c.next();
+    for (size_t i = 0; i < length; ++i) {
+        char b = static_cast<char>(c.next());
+        if (b == bel || b == can || b == sub || b == esc) b = 'x';
+        p += b;
     }
-    return false;
+    const char* terminators[] = {"\x07", "\x1b\\", "\x18", "\x1a"};
+    unsigned t = c.next() % 5;
+    open = t == 4;
+    if (!open) p += terminators[t];
+    return p;
+}
+
+std::string unknown_csi(Choices& c) {
+    std::string p = "\x1b[";
+    unsigned form = c.next() % 3;
+    if (form == 0) p += "<=>?"[c.next() % 4];
+    size_t length = form == 2 ? longest_key_sequence + c.next() : c.next() % 16;
+    for (size_t i = 0; i < length; ++i) p += static_cast<char>(0x30 + c.next() % 16);
+    if (form == 1) {
+        size_t n = 1 + c.next() % 3;
+        for (size_t i = 0; i < n; ++i) p += static_cast<char>(0x20 + c.next() % 16);
+    }
+    char final = static_cast<char>(0x40 + c.next() % 63);
+    if (form == 2 && final == '[') final = 'm';
+    return p + final;
+}
+
+std::string unknown_ss3(Choices& c) {
+    std::string p = "\x1bO";
+    bool long_form = c.next() % 2 == 1;
+    size_t length = long_form ? longest_key_sequence + c.next() : c.next() % 6;
+    for (size_t i = 0; i < length; ++i) p += static_cast<char>('0' + c.next() % 10);
+    if (long_form) {
+        char final = static_cast<char>(0x20 + c.next() % 95);
+        return p + (final >= '0' && final <= '9' ? 'z' : final);
+    }
+    return p + unknown_ss3_finals[c.next() % (sizeof unknown_ss3_finals - 1)];
+}
+
+Stream build_stream(Choices& c, bool utf8) {
+    Stream s;
+    const KeyPiece* last = nullptr;  // the piece before, when it was a key
+    while (c.left()) {
+        unsigned kind = c.next() % 4;
+        std::string piece;
+        const KeyPiece* key = nullptr;
+        bool open = false;
+        if (kind == 0) {
+            key = &key_pieces[c.next() % (sizeof key_pieces / sizeof key_pieces[0])];
+            piece = utf8 || key->latin1 == nullptr ? key->utf8 : key->latin1;
+        } else if (kind == 1) {
+            piece = string_piece(c, open);
+        } else if (kind == 2) {
+            piece = unknown_csi(c);
+        } else {
+            piece = unknown_ss3(c);
+        }
+        // A lone Esc is decided at once by an Esc after it; all else that
+        // waits needs the delay.
+        if (last != nullptr && last->waits && !(last->key == 0x011B && piece[0] == esc))
+            s.gaps.push_back(s.bytes.size());
+        append(s, piece);
+        s.string_open = open;
+        if (key != nullptr) s.keys.push_back(key->key);
+        last = key;
+    }
+    // A string left open at the end needs something after its introducer.
+    if (s.string_open && s.bytes.size() >= 2 && s.bytes[s.bytes.size() - 2] == esc) s.bytes += bel;
+    return s;
+}
+
+// Feeds the stream in reads of pseudo-random lengths, all at one moment
+// but for the escape delay at each gap, and checks the keys.
+void check_pieces(const uint8_t* data, size_t size, bool utf8) {
+    Choices c{data, size};
+    Stream s = build_stream(c, utf8);
+    host::KeyDecoder d;
+    d.utf8 = utf8;
+    std::deque<uint16_t> out;
+    int64_t now = 1000000;
+    uint32_t random = 2463534242u ^ static_cast<uint32_t>(size);
+    size_t gap = 0;
+    for (size_t at = 0; at < s.bytes.size();) {
+        random ^= random << 13, random ^= random >> 17, random ^= random << 5;
+        size_t length = 1 + random % 40;
+        if (gap < s.gaps.size() && at == s.gaps[gap]) {
+            now += d.escape_delay_ms;
+            ++gap;
+        }
+        if (gap < s.gaps.size() && at + length > s.gaps[gap]) length = s.gaps[gap] - at;
+        if (length > s.bytes.size() - at) length = s.bytes.size() - at;
+        host::decode_keys(d, std::string_view(s.bytes).substr(at, length), now, out);
+        at += length;
+    }
+    host::expire_keys(d, now + d.escape_delay_ms, out);
+    if (!d.pending.empty()) abort();
+    if (std::vector<uint16_t>(out.begin(), out.end()) != s.keys) abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
+    if (data[0] & 4) {
+        check_pieces(data + 1, size - 1, (data[0] & 1) != 0);
+        return 0;
+    }
     const host::KeyDecoder d = decoder_for(data[0]);
     std::vector<Read> reads;
     std::string all;
@@ -92,9 +250,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     decode_all(d, reads, false);
     // The same bytes in one read and in these reads, all at one moment.
-    // A sequence that runs on past the limit is dropped when a read ends
-    // inside it, and its rest read as typed keys; no terminal sends one.
-    if (runs_away(all)) return 0;
     std::vector<uint16_t> split = decode_all(d, reads, true);
     std::vector<uint16_t> whole = decode_all(d, {{all, 0}}, true);
     if (split != whole) abort();

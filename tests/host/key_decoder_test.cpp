@@ -73,7 +73,9 @@ const Case cases[] = {
     {"Alt+[ and Alt+O are decided by the delay", {"\x1b["}, {0x1A00}},
     {"Alt+O", {"\x1bO"}, {0x1800}},
     {"two Esc keys", {"\x1b\x1b"}, {0x011B, 0x011B}},
-    {"Alt with an arrow (rxvt)", {"\x1b\x1b[A"}, {0x9800}},
+    {"Esc, then an arrow in the same read", {"\x1b\x1b[A"}, {0x011B, 0x4800}},
+    {"Esc, then F1 in the same read", {"\x1b\x1bOP"}, {0x011B, 0x3B00}},
+    {"Esc, then Esc and F1", {"\x1b\x1b\x1bOP"}, {0x011B, 0x011B, 0x3B00}},
     {"Esc then Alt with a letter",
      {"\x1b\x1b"
       "a"},
@@ -85,10 +87,62 @@ const Case cases[] = {
     {"UTF-8 split", {"\xc3", "\xa9"}, {0x0082}},
     {"unknown sequences are dropped whole", {"\x1b[?1;2c\x1b[200~x"}, {0x2D78}},
     {"a broken sequence does not swallow the next key", {"\x1b[1;\x1b[A"}, {0x4800}},
+    {"a mode report with an intermediate names no key", {"\x1b[1;2$y", "a"}, {0x1E61}},
+    {"rxvt's Shift form at the end of a read", {"\x1b[11$", "\r"}, {0x5400, 0x1C0D}},
     // Numbers too long for any key form are taken whole and name no key.
     {"SS3 with a runaway modifier", {"\x1bO99999999999999", "9za"}, {0x1E61}},
     {"CSI with a runaway parameter", {"\x1b[99999999999999", "9;99999999999~a"}, {0x1E61}},
+    {"a CSI of 255 parameter bytes is taken whole",
+     {"\x1b[" + std::string(127, '1') + std::string(128, ';') + "mq"},
+     {0x1071}},
+    {"a long CSI in many reads", {"\x1b[?", std::string(100, '2'), std::string(100, ';'), "h", "q"}, {0x1071}},
+    {"a long SS3 number in pieces", {"\x1bO" + std::string(40, '9'), std::string(40, '9'), "Pq"}, {0x1071}},
+    {"a control byte breaks a long CSI and is a key", {"\x1b[" + std::string(40, '1') + "\r"}, {0x1C0D}},
+    {"ESC O before a control byte is Alt+O", {"\x1bO\r"}, {0x1800, 0x1C0D}},
 };
+
+// Terminal strings: whatever they hold, no key until their terminator.
+const Case strings[] = {
+    {"an OSC colour reply ended by ST", {"\x1b]11;rgb:0000/0000/0000\x1b\\q"}, {0x1071}},
+    {"an OSC title ended by BEL", {"\x1b]0;title\x07q"}, {0x1071}},
+    {"a DCS string", {"\x1bP1$r0;1m\x1b\\q"}, {0x1071}},
+    {"an APC, a PM and a SOS string", {"\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x07q"}, {0x1071}},
+    {"a string holding controls, UTF-8 and Esc-less brackets", {"\x1b]2;\r\n\x01\xc3\xa9[A\x07q"}, {0x1071}},
+    {"a string in pieces, slower than the escape delay",
+     {"\x1b]11;", "rgb:ffff", "/ffff/ffff", "\x1b", "\\", "q"},
+     {0x1071}},
+    {"CAN and SUB end a string", {"\x1b]0;a\x18q\x1bPb\x1aq"}, {0x1071, 0x1071}},
+    {"an Esc ends a string and begins a key", {"\x1b]0;abc\x1bOP"}, {0x3B00}},
+    {"the ST's backslash late: the string ended at the Esc", {"\x1b]0;abc\x1b"}, {}},
+    {"an empty string", {"\x1bP\x1b\\q"}, {0x1071}},
+};
+
+// Feeds `chunks` with the escape delay between each two.
+std::vector<uint16_t> decode_slowly(const std::vector<std::string>& chunks) {
+    KeyDecoder d;
+    std::deque<uint16_t> out;
+    int64_t t = 1000;
+    for (const auto& c : chunks) {
+        host::decode_keys(d, c, t, out);
+        t += d.escape_delay_ms + 1;
+        host::expire_keys(d, t, out);
+    }
+    return {out.begin(), out.end()};
+}
+
+TEST(KeyDecoder, TerminalStringsGiveNoKey) {
+    for (const Case& c : strings) {
+        EXPECT_EQ(decode(c.chunks), c.keys) << c.what;
+        std::string all;
+        for (const auto& chunk : c.chunks) all += chunk;
+        EXPECT_EQ(decode({all}), c.keys) << c.what << ", in one read";
+    }
+    // A reply that trickles in does not turn into keys once begun.
+    EXPECT_EQ(decode_slowly({"\x1b]11;r", "gb:1", "/2/3", "\x07", "q"}), (std::vector<uint16_t>{0x1071}));
+    // Alt with a key that begins a string, on its own, is that key.
+    EXPECT_EQ(decode_slowly({"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX"}),
+              (std::vector<uint16_t>{0x1B00, 0x1900, 0x8200, 0x7D00, 0x2D00}));
+}
 
 TEST(KeyDecoder, DecodesTerminalSequencesIntoBiosKeyWords) {
     for (const Case& c : cases) {

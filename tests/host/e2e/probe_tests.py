@@ -135,8 +135,16 @@ def stop_while_waiting(bin_dir, how, status):
             os.kill(pid, how)
         assert pane.status() == status, "exit status 128 + signal"
         assert pane.terminal_restored(), "the terminal's modes are given back"
-        assert pane.row_text(1).startswith("Key probe"), "the last screen stays"
+        moved_up_for_the_prompt(pane)
         assert pane.cursor()[2], "the cursor is shown again"
+
+
+def moved_up_for_the_prompt(pane, shell_lines=0):
+    # The probe draws into the last cell of the page: after an end by
+    # signal the last screen stays, one line up, the cursor on a fresh line
+    # (below what the shell says about the end, if anything).
+    assert pane.row_text(10 - shell_lines).startswith("Press keys"), "the last screen stays, one line up"
+    assert pane.cursor()[:2] == (25, 1), "the cursor on a fresh line"
 
 
 def test_sigterm(bin_dir):
@@ -159,7 +167,7 @@ def test_crash_signal(bin_dir):
         assert pane.terminal_restored(), "the terminal's modes are given back"
         text = "\n".join(pane.row_text(r) for r in range(1, 26))
         if "Sanitizer" not in text:  # a checked build reports the crash over the screen
-            assert pane.row_text(1).startswith("Key probe"), "the last screen stays"
+            moved_up_for_the_prompt(pane, shell_lines=1)  # "Segmentation fault"
 
 
 def test_resize(bin_dir):
@@ -203,7 +211,7 @@ def test_redirected_output(bin_dir):
         pane.keys("e")
         assert pane.status() == 1, "no wait for a key when the report goes to a file"
         report = open(os.path.join(pane.dir, "out"), "rb").read()
-        assert report == b"\r\nIllegal function call in module TAVPROBE at address 0002:0010\r\n", report
+        assert report == b"\nIllegal function call in module TAVPROBE at address 0002:0010\n", report
 
 
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

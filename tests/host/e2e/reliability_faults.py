@@ -145,8 +145,9 @@ def expected(before, program, cause, written, clean):
 
 def report_line(program, message, call):
     """The error report's line, as written to standard output that is no
-    terminal, for a failure of the settings file's operation `call`."""
-    return ("\r\n%s in module %s at address %s\r\n" % (message, MODULES[program], PLACE[call])).encode()
+    terminal (with Linux line ends), for a failure of the settings file's
+    operation `call`."""
+    return ("\n%s in module %s at address %s\n" % (message, MODULES[program], PLACE[call])).encode()
 
 
 # ---------------------------------------------------------------- rows

@@ -1,0 +1,363 @@
+"""Job control as a user at an interactive shell meets it, in tmux: Ctrl+Z
+at each wait of each program stops it (state T, no processor time), gives
+the terminal its modes and cursor back and the shell its prompt; fg takes
+the terminal again, draws the whole screen as it was and the dialogue goes
+on to an exact save. TAVFRESH stops and goes on with its child, and passes a
+stop signal on to it. An end by signal leaves the cursor on a fresh line
+below the screen.
+
+The shell is dash: it leaves the terminal's modes as the program leaves
+them, so a program that suspends with the terminal raw is seen."""
+
+import os
+import signal
+import subprocess
+import time
+
+from program_tests import Setup, editor_shown, expect_bar, interpreter, tavro_file
+from reliability_signals import Cases, gone
+from terminal import descendants
+
+PROMPT = "tav$ "
+# Records 48-83 after F1, 8, p on the default colours (Bright text 15 on 7).
+BRIGHT_CHANGED = b"015007007001015001000003127023048023"
+
+
+def proc_stat(pid):
+    """(state, processor ticks) of process `pid`, or (None, 0) once it is gone."""
+    try:
+        fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None, 0
+    return fields[0], int(fields[11]) + int(fields[12])
+
+
+def wait_state(pid, stopped, timeout=10.0):
+    """Whether process `pid` reaches state T (stopped) or leaves it."""
+    end = time.time() + timeout
+    while time.time() < end:
+        state, _ = proc_stat(pid)
+        if state is not None and (state == "T") == stopped:
+            return True
+        time.sleep(0.02)
+    return False
+
+
+def looks(cell):
+    """What a cell shows: a blank only its background, underline and reverse video."""
+    p = cell.pen
+    if cell.char in (" ", "\u00a0"):
+        return " ", p.bg, p.underline, p.reverse
+    return cell.char, p.fg, p.bg, p.bold, p.underline, p.blink, p.reverse
+
+
+def same_screen(a, b):
+    return all(looks(x) == looks(y) for ra, rb in zip(a, b) for x, y in zip(ra, rb))
+
+
+def last_drawn_row(screen):
+    """The last row (1-based) with a character or a colour, 0 for none."""
+    last = 0
+    for y, row in enumerate(screen, 1):
+        if any(c.char not in (" ", "\u00a0") or c.pen.bg is not None or c.pen.reverse for c in row):
+            last = y
+    return last
+
+
+class Shell:
+    """An interactive dash in a tmux pane, in the Setup's directory."""
+
+    def __init__(self, setup, env=None):
+        self.pane = setup.pane(["dash", "-i"], env=dict({"PS1": PROMPT}, **(env or {})))
+        self.tty = self.pane.tmux("display", "-p", "-t", "0", "#{pane_tty}").strip()
+        self.wait_prompt()
+        self.cooked = self.modes()
+
+    def close(self):
+        for pid in descendants(int(self.pane.tmux("display", "-p", "-t", "0", "#{pane_pid}"))):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        self.pane.close()
+
+    def modes(self):
+        return subprocess.run(["stty", "-g", "-F", self.tty], capture_output=True, text=True).stdout
+
+    def run(self, command):
+        self.pane.text(command)
+        self.pane.keys("Enter")
+
+    def at_prompt(self):
+        row, column, _ = self.pane.cursor()
+        return self.pane.row_text(row).startswith(PROMPT) and column == len(PROMPT) + 1
+
+    def wait_prompt(self, timeout=10.0):
+        end = time.time() + timeout
+        while not self.at_prompt():
+            if time.time() > end:
+                raise AssertionError("no prompt; screen:\n" + "\n".join(
+                    self.pane.row_text(r).rstrip() for r in range(1, 26)))
+            time.sleep(0.05)
+
+
+def suspend_and_resume(shell, pids, compare=True):
+    """Ctrl+Z, the checks while stopped, fg and the checks after; the
+    problems found."""
+    pane = shell.pane
+    before = pane.screen()
+    cursor = pane.cursor()
+    pane.keys("C-z")
+    problems = []
+    if not all(wait_state(pid, True) for pid in pids):
+        return ["not stopped: states %s" % [proc_stat(pid)[0] for pid in pids]]
+    ticks = [proc_stat(pid)[1] for pid in pids]
+    try:
+        shell.wait_prompt()
+    except AssertionError as e:
+        problems.append(str(e))
+    time.sleep(0.3)
+    problems += [
+        [proc_stat(pid)[1] for pid in pids] != ticks and "processor time while stopped",
+        any(proc_stat(pid)[0] != "T" for pid in pids) and "did not stay stopped",
+        shell.modes() != shell.cooked and "the terminal's modes were not given back",
+        not pane.cursor()[2] and "the cursor stays hidden at the prompt",
+    ]
+    shell.run("fg")
+    if not all(wait_state(pid, False) for pid in pids):
+        return problems + ["not going on after fg"]
+    if compare:
+        try:
+            pane.wait_for(lambda s: same_screen(s, before), "the screen as before", timeout=10)
+        except AssertionError as e:
+            problems.append(str(e))
+        if cursor[2] and pane.cursor() != cursor:
+            problems.append("the cursor at %s, was at %s" % (pane.cursor(), cursor))
+    return [p for p in problems if p]
+
+
+# ---------------------------------------------------------------- situations
+# Each: (name, programs, command, reach, finish, want): reach brings the
+# program to its wait; finish ends the dialogue; want(before) is the file
+# the run leaves.
+
+def tavcolor_main(pane):
+    pane.wait_for(editor_shown, "the editor screen")
+    pane.wait_for_text(9, "Press R to retrieve the colors")
+
+
+def tavcolor_row(pane):
+    tavcolor_main(pane)
+    pane.keys("F1")
+    pane.wait_for_text(10, "Enter the row (1-8) for    : Bright text")
+
+
+def tavcolor_column(pane):
+    tavcolor_row(pane)
+    pane.keys("8")
+    pane.wait_for_text(11, "Enter the column (A-P) for : Bright text")
+
+
+def tavcolor_hold(pane):
+    tavcolor_column(pane)
+    pane.keys("p")
+    pane.wait_for_text(10, "Bright text has been changed.", timeout=1.5)
+
+
+def tavcolor_saves_after(*keys):
+    def finish(pane):
+        pane.keys(*keys)
+        s = pane.wait_for_text(9, "Press R to retrieve the colors", timeout=10)
+        expect_bar(s, 1, 0x7F)
+        pane.keys("Escape")
+    return finish
+
+
+def hit_any_key(pane):
+    pane.wait_for(lambda s: any("Hit any key to return to system" in "".join(c.char for c in r) for r in s),
+                  "the error report")
+
+
+def tavcolor_failed_save(pane):
+    tavcolor_main(pane)
+    pane.keys("Escape")
+    hit_any_key(pane)
+
+
+def tavrokey_waiting(pane):
+    pane.wait_for_text(15, "Press the key now...")
+
+
+def tavrokey_failed_save(pane):
+    tavrokey_waiting(pane)
+    pane.keys("q")
+    hit_any_key(pane)
+
+
+def any_key(pane):
+    time.sleep(1.0)  # the report's pause throws keys away
+    pane.keys("x")
+
+
+def with_bright_changed(before):
+    return before[:47] + BRIGHT_CHANGED + before[83:]
+
+
+def with_trigger_q(before):
+    return before[:18] + bytes([16]) + b"Q   " + before[23:]
+
+
+FULL_DISK = "sh -c 'ulimit -f 0; exec ./%s'"
+SITUATIONS = [
+    ("TAVCOLOR at its main wait", "tavcolor", "./tavcolor", tavcolor_main, tavcolor_saves_after("F1", "8", "p"),
+     with_bright_changed),
+    ("TAVCOLOR at the row prompt", "tavcolor", "./tavcolor", tavcolor_row, tavcolor_saves_after("8", "p"),
+     with_bright_changed),
+    ("TAVCOLOR at the column prompt", "tavcolor", "./tavcolor", tavcolor_column, tavcolor_saves_after("p"),
+     with_bright_changed),
+    ("TAVCOLOR in the hold", "tavcolor", "./tavcolor", tavcolor_hold, tavcolor_saves_after(), with_bright_changed),
+    ("TAVCOLOR at Hit any key", "tavcolor", FULL_DISK % "tavcolor", tavcolor_failed_save, any_key, lambda b: b),
+    ("TAVROKEY waiting for its key", "tavrokey", "./tavrokey", tavrokey_waiting, lambda pane: pane.keys("q"),
+     with_trigger_q),
+    ("TAVROKEY at Hit any key", "tavrokey", FULL_DISK % "tavrokey", tavrokey_failed_save, any_key, lambda b: b),
+]
+
+
+def one_situation(bin_dir, situation, repeats=1):
+    name, program, command, reach, finish, want = situation
+    setup = Setup(bin_dir, programs=("tavcolor", "tavrokey"), data=tavro_file())
+    shell = Shell(setup)
+    problems = []
+    try:
+        shell.run(command)
+        reach(shell.pane)
+        pid = shell.pane.program_pid(program)
+        for i in range(repeats):
+            found = suspend_and_resume(shell, [pid], compare=reach is not tavcolor_hold)
+            problems += ["round %d: %s" % (i + 1, p) for p in found]
+            if found:
+                break
+        if not problems:
+            finish(shell.pane)
+            if not gone(pid, timeout=10):
+                problems.append("the program did not end")
+            shell.wait_prompt()
+            problems.append(shell.modes() != shell.cooked and "the terminal's modes after the end")
+    except AssertionError as e:
+        problems.append(str(e))
+    finally:
+        shell.close()
+    after = setup.read()
+    problems.append(after != want(setup.before) and "the file holds %r" % after)
+    return problems
+
+
+def tavfresh_with_its_child(bin_dir):
+    """TAVFRESH in another directory than TAVCOLOR's, so that TAVCOLOR opens
+    its editor under it; Ctrl+Z stops both, fg goes on with both."""
+    setup = Setup(bin_dir, programs=("tavfresh", "tavcolor"), data=tavro_file())
+    elsewhere = os.path.join(setup.root, "elsewhere")
+    os.mkdir(elsewhere)
+    shell = Shell(setup, env={"COMSPEC": interpreter(setup), "PATH": setup.dir + ":" + os.environ["PATH"]})
+    problems = []
+    try:
+        shell.run("cd %s && %s/tavfresh" % (elsewhere, setup.dir))
+        tavcolor_main(shell.pane)
+        pids = [shell.pane.program_pid("tavfresh"), shell.pane.program_pid("tavcolor")]
+        problems += suspend_and_resume(shell, pids)
+        if not problems:
+            tavcolor_saves_after("F1", "8", "p")(shell.pane)
+            problems += [not gone(pid, timeout=10) and "process %d did not end" % pid for pid in pids]
+            shell.wait_prompt()
+            problems.append(shell.modes() != shell.cooked and "the terminal's modes after the end")
+    except AssertionError as e:
+        problems.append(str(e))
+    finally:
+        shell.close()
+    problems.append(setup.read() != with_bright_changed(setup.before) and "TAVCOLOR's file holds %r" % setup.read())
+    return problems
+
+
+def test_reliability_job_control(bin_dir):
+    cases = Cases("job control cases")
+    for situation in SITUATIONS:
+        cases.check("%s, Ctrl+Z and fg" % situation[0], one_situation(bin_dir, situation))
+    cases.check("TAVCOLOR at its main wait, Ctrl+Z and fg 20 times", one_situation(bin_dir, SITUATIONS[0], 20))
+    cases.check("TAVFRESH and its child, Ctrl+Z and fg", tavfresh_with_its_child(bin_dir))
+    cases.report()
+
+
+# ---------------------------------------------------------------- TAVFRESH as a parent
+
+def tavfresh_parent_case(bin_dir, strike):
+    """TAVFRESH with TAVCOLOR's editor running under it; `strike(tavfresh,
+    tavcolor)` sends the signal and returns the exit status TAVFRESH must end
+    with. Then: no process left, the terminal's modes as before TAVFRESH."""
+    setup = Setup(bin_dir, programs=("tavfresh", "tavcolor"), data=tavro_file())
+    elsewhere = os.path.join(setup.root, "elsewhere")
+    os.mkdir(elsewhere)
+    env = {"COMSPEC": interpreter(setup), "PATH": setup.dir + ":" + os.environ["PATH"]}
+    problems = []
+    with setup.pane(["sh", "-c", "cd %s && exec %s/tavfresh" % (elsewhere, setup.dir)], env=env) as pane:
+        try:
+            tavcolor_main(pane)
+            fresh, color = pane.program_pid("tavfresh"), pane.program_pid("tavcolor")
+            want = strike(fresh, color)
+            status = pane.status()
+            problems += [
+                status != want and "exit status %d, want %d" % (status, want),
+                not pane.terminal_restored() and "the terminal's modes were not given back",
+                not gone(fresh) and "TAVFRESH is still there",
+                not gone(color) and "TAVCOLOR is still there",
+            ]
+        except AssertionError as e:
+            problems.append(str(e))
+    problems.append(setup.read() != setup.before and "TAVCOLOR's file changed")
+    return problems
+
+
+def signal_to(sig):
+    def strike(fresh, color):
+        os.kill(fresh, sig)
+        return 128 + sig
+    return strike
+
+
+def kill_child(fresh, color):
+    os.kill(color, signal.SIGKILL)  # leaves the terminal raw
+    return 0
+
+
+def test_reliability_tavfresh_parent(bin_dir):
+    cases = Cases("parent cases")
+    for name, strike in (("SIGTERM", signal_to(signal.SIGTERM)), ("SIGHUP", signal_to(signal.SIGHUP)),
+                         ("SIGKILL to the child", kill_child)):
+        cases.check("TAVFRESH with a running child, %s" % name, tavfresh_parent_case(bin_dir, strike))
+    cases.report()
+
+
+# ---------------------------------------------------------------- the cursor after an end by signal
+
+def test_reliability_cursor_after_signal(bin_dir):
+    cases = Cases("end by signal cursor cases")
+    reaches = (("TAVCOLOR at its main wait", "tavcolor", tavcolor_main),
+               ("TAVCOLOR at the row prompt", "tavcolor", tavcolor_row),
+               ("TAVROKEY waiting for its key", "tavrokey", tavrokey_waiting))
+    for name, program, reach in reaches:
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            setup = Setup(bin_dir, programs=("tavcolor", "tavrokey"), data=tavro_file())
+            with setup.pane(["./" + program]) as pane:
+                reach(pane)
+                last = last_drawn_row(pane.screen())
+                os.kill(pane.program_pid(program), sig)
+                pane.status()
+                want = (min(last + 1, 25), 1)
+                where = pane.cursor()[:2]
+                problems = [where != want and "the cursor at %s, want %s" % (where, want)]
+                if last == 25:
+                    problems.append(last_drawn_row(pane.screen()) != 24 and "the screen did not move up a line")
+            cases.check("%s, %s" % (name, signal.Signals(sig).name), problems)
+    cases.report()
+
+
+TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

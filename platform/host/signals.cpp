@@ -64,16 +64,37 @@ void on_continue(int) {
     errno = saved_errno;
 }
 
+// Waits until the program we started has stopped (true) or ended (false;
+// the wait in load-and-execute collects it).
+bool child_stops(pid_t running) {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(running), &info, WSTOPPED | WEXITED | WNOWAIT) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return info.si_code == CLD_STOPPED;
+}
+
 // Ctrl+Z: the terminal is given back and the program stops, with the
 // program it started, as the default action would stop it. SIGTSTP is
 // blocked while this runs: it is raised while still blocked and let
 // through once its default action is back, so that it stops the program
 // here, once, however many came, instead of coming back to this handler.
+// A program we started stops first: the shell takes the terminal back as
+// soon as we stop, and a program still giving the terminal its modes back
+// then would be stopped in the middle (SIGTTOU), leaving it raw. One that
+// ends instead of stopping takes the Ctrl+Z with it.
 void on_suspend(int) {
     int saved_errno = errno;
     bool was_taken = terminal_taken;
     release_from_signal();
-    if (child > 0) ::kill(child, SIGTSTP);
+    pid_t running = child;
+    if (running > 0) {
+        ::kill(running, SIGTSTP);
+        if (!child_stops(running)) {
+            errno = saved_errno;
+            return;
+        }
+    }
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     ::sigaction(SIGTSTP, &dfl, nullptr);

@@ -101,13 +101,28 @@ class Shell:
             time.sleep(0.05)
 
 
-def suspend_and_resume(shell, pids, compare=True):
-    """Ctrl+Z, the checks while stopped, fg and the checks after; the
-    problems found."""
+def ctrl_z(pane, pids):
+    pane.keys("C-z")
+
+
+def tstp_in_turn(*order):
+    """kill -TSTP to the processes pids[i] for i in `order`, each stopped
+    before the next is sent its signal."""
+    def stop(pane, pids):
+        for i in order:
+            os.kill(pids[i], signal.SIGTSTP)
+            if i != order[-1] and not wait_state(pids[i], True):
+                raise AssertionError("process %d did not stop" % pids[i])
+    return stop
+
+
+def suspend_and_resume(shell, pids, compare=True, stop=ctrl_z):
+    """`stop` (Ctrl+Z), the checks while stopped, fg and the checks after;
+    the problems found."""
     pane = shell.pane
     before = pane.screen()
     cursor = pane.cursor()
-    pane.keys("C-z")
+    stop(pane, pids)
     problems = []
     if not all(wait_state(pid, True) for pid in pids):
         return ["not stopped: states %s" % [proc_stat(pid)[0] for pid in pids]]
@@ -252,9 +267,9 @@ def one_situation(bin_dir, situation, repeats=1):
     return problems
 
 
-def tavfresh_with_its_child(bin_dir):
+def tavfresh_with_its_child(bin_dir, stop=ctrl_z):
     """TAVFRESH in another directory than TAVCOLOR's, so that TAVCOLOR opens
-    its editor under it; Ctrl+Z stops both, fg goes on with both."""
+    its editor under it; `stop` (Ctrl+Z) stops both, fg goes on with both."""
     setup = Setup(bin_dir, programs=("tavfresh", "tavcolor"), data=tavro_file())
     elsewhere = os.path.join(setup.root, "elsewhere")
     os.mkdir(elsewhere)
@@ -264,7 +279,7 @@ def tavfresh_with_its_child(bin_dir):
         shell.run("cd %s && %s/tavfresh" % (elsewhere, setup.dir))
         tavcolor_main(shell.pane)
         pids = [shell.pane.program_pid("tavfresh"), shell.pane.program_pid("tavcolor")]
-        problems += suspend_and_resume(shell, pids)
+        problems += suspend_and_resume(shell, pids, stop=stop)
         if not problems:
             tavcolor_saves_after("F1", "8", "p")(shell.pane)
             problems += [not gone(pid, timeout=10) and "process %d did not end" % pid for pid in pids]
@@ -284,6 +299,12 @@ def test_reliability_job_control(bin_dir):
         cases.check("%s, Ctrl+Z and fg" % situation[0], one_situation(bin_dir, situation))
     cases.check("TAVCOLOR at its main wait, Ctrl+Z and fg 20 times", one_situation(bin_dir, SITUATIONS[0], 20))
     cases.check("TAVFRESH and its child, Ctrl+Z and fg", tavfresh_with_its_child(bin_dir))
+    # TAVFRESH stops only after TAVCOLOR has given the terminal back: sent
+    # to TAVFRESH alone, the stop reaches TAVCOLOR through it; TAVCOLOR
+    # stopped first, TAVFRESH follows.
+    for name, order in (("TAVFRESH alone", (0,)), ("TAVCOLOR, then TAVFRESH", (1, 0))):
+        cases.check("TAVFRESH and its child, kill -TSTP to %s and fg" % name,
+                    tavfresh_with_its_child(bin_dir, tstp_in_turn(*order)))
     cases.report()
 
 

@@ -53,12 +53,21 @@ void on_resize(int) {
     resized = 1;
 }
 
+// Our mode again, for a terminal still ours. From the background this
+// stops the program (SIGTTOU) until it is in the foreground; a handler run
+// on the way back (SIGCONT's, SIGWINCH's) interrupts the change before it
+// is made, so it is made again.
+void take_from_signal() {
+    while (::tcsetattr(signal_tty, TCSANOW, &signal_raw) != 0 && errno == EINTR) {
+    }
+}
+
 // Going on after a stop (Ctrl+Z, or SIGSTOP, which no handler sees): a
 // terminal still ours gets our mode again, the whole screen is drawn anew,
 // and a program we started goes on with us.
 void on_continue(int) {
     int saved_errno = errno;
-    if (terminal_taken && signal_tty >= 0) ::tcsetattr(signal_tty, TCSANOW, &signal_raw);
+    if (terminal_taken && signal_tty >= 0) take_from_signal();
     resized = 1;
     if (child > 0) ::kill(child, SIGCONT);
     errno = saved_errno;
@@ -108,10 +117,8 @@ void on_suspend(int) {
     again.sa_handler = on_suspend;
     ::sigemptyset(&again.sa_mask);
     ::sigaction(SIGTSTP, &again, nullptr);
-    // Our mode again; in the background this stops the program once more
-    // (SIGTTOU) until it is in the foreground.
     if (was_taken && signal_tty >= 0) {
-        ::tcsetattr(signal_tty, TCSANOW, &signal_raw);
+        take_from_signal();
         terminal_taken = 1;
     }
     resized = 1;

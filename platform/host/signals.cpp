@@ -53,15 +53,34 @@ void on_resize(int) {
     resized = 1;
 }
 
+// Our mode again, for a terminal still ours. From the background this
+// stops the program (SIGTTOU) until it is in the foreground; a handler run
+// on the way back (SIGCONT's, SIGWINCH's) interrupts the change before it
+// is made, so it is made again.
+void take_from_signal() {
+    while (::tcsetattr(signal_tty, TCSANOW, &signal_raw) != 0 && errno == EINTR) {
+    }
+}
+
 // Going on after a stop (Ctrl+Z, or SIGSTOP, which no handler sees): a
 // terminal still ours gets our mode again, the whole screen is drawn anew,
 // and a program we started goes on with us.
 void on_continue(int) {
     int saved_errno = errno;
-    if (terminal_taken && signal_tty >= 0) ::tcsetattr(signal_tty, TCSANOW, &signal_raw);
+    if (terminal_taken && signal_tty >= 0) take_from_signal();
     resized = 1;
     if (child > 0) ::kill(child, SIGCONT);
     errno = saved_errno;
+}
+
+// Waits until the program we started has stopped (true) or ended (false;
+// the wait in load-and-execute collects it).
+bool child_stops(pid_t running) {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(running), &info, WSTOPPED | WEXITED | WNOWAIT) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return info.si_code == CLD_STOPPED;
 }
 
 // Ctrl+Z: the terminal is given back and the program stops, with the
@@ -69,11 +88,22 @@ void on_continue(int) {
 // blocked while this runs: it is raised while still blocked and let
 // through once its default action is back, so that it stops the program
 // here, once, however many came, instead of coming back to this handler.
+// A program we started stops first: the shell takes the terminal back as
+// soon as we stop, and a program still giving the terminal its modes back
+// then would be stopped in the middle (SIGTTOU), leaving it raw. One that
+// ends instead of stopping takes the Ctrl+Z with it.
 void on_suspend(int) {
     int saved_errno = errno;
     bool was_taken = terminal_taken;
     release_from_signal();
-    if (child > 0) ::kill(child, SIGTSTP);
+    pid_t running = child;
+    if (running > 0) {
+        ::kill(running, SIGTSTP);
+        if (!child_stops(running)) {
+            errno = saved_errno;
+            return;
+        }
+    }
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     ::sigaction(SIGTSTP, &dfl, nullptr);
@@ -87,10 +117,8 @@ void on_suspend(int) {
     again.sa_handler = on_suspend;
     ::sigemptyset(&again.sa_mask);
     ::sigaction(SIGTSTP, &again, nullptr);
-    // Our mode again; in the background this stops the program once more
-    // (SIGTTOU) until it is in the foreground.
     if (was_taken && signal_tty >= 0) {
-        ::tcsetattr(signal_tty, TCSANOW, &signal_raw);
+        take_from_signal();
         terminal_taken = 1;
     }
     resized = 1;

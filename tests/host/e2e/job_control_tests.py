@@ -101,13 +101,29 @@ class Shell:
             time.sleep(0.05)
 
 
-def suspend_and_resume(shell, pids, compare=True):
-    """Ctrl+Z, the checks while stopped, fg and the checks after; the
-    problems found."""
+def ctrl_z(pane, pids):
+    pane.keys("C-z")
+
+
+def tstp_in_turn(*order):
+    """kill -TSTP to the processes pids[i] for i in `order`, each stopped
+    before the next is sent its signal."""
+    def stop(pane, pids):
+        for i in order:
+            os.kill(pids[i], signal.SIGTSTP)
+            if i != order[-1] and not wait_state(pids[i], True):
+                raise AssertionError("process %d did not stop" % pids[i])
+    return stop
+
+
+def suspend_and_resume(shell, pids, compare=True, stop=ctrl_z, through_bg=False):
+    """`stop` (Ctrl+Z), the checks while stopped, fg (after bg, which
+    stops the program again before it takes the terminal) and the checks
+    after; the problems found."""
     pane = shell.pane
     before = pane.screen()
     cursor = pane.cursor()
-    pane.keys("C-z")
+    stop(pane, pids)
     problems = []
     if not all(wait_state(pid, True) for pid in pids):
         return ["not stopped: states %s" % [proc_stat(pid)[0] for pid in pids]]
@@ -123,6 +139,17 @@ def suspend_and_resume(shell, pids, compare=True):
         shell.modes() != shell.cooked and "the terminal's modes were not given back",
         not pane.cursor()[2] and "the cursor stays hidden at the prompt",
     ]
+    if through_bg:
+        shell.run("bg")
+        try:
+            shell.wait_prompt()
+        except AssertionError as e:
+            problems.append(str(e))
+        time.sleep(0.3)
+        problems += [
+            not all(wait_state(pid, True) for pid in pids) and "not stopped again in the background",
+            shell.modes() != shell.cooked and "the terminal taken from the background",
+        ]
     shell.run("fg")
     if not all(wait_state(pid, False) for pid in pids):
         return problems + ["not going on after fg"]
@@ -131,6 +158,7 @@ def suspend_and_resume(shell, pids, compare=True):
             pane.wait_for(lambda s: same_screen(s, before), "the screen as before", timeout=10)
         except AssertionError as e:
             problems.append(str(e))
+        problems.append(shell.modes() == shell.cooked and "the screen back, the terminal not taken again")
         if cursor[2] and pane.cursor() != cursor:
             problems.append("the cursor at %s, was at %s" % (pane.cursor(), cursor))
     return [p for p in problems if p]
@@ -223,7 +251,7 @@ SITUATIONS = [
 ]
 
 
-def one_situation(bin_dir, situation, repeats=1):
+def one_situation(bin_dir, situation, repeats=1, through_bg=False):
     name, program, command, reach, finish, want = situation
     setup = Setup(bin_dir, programs=("tavcolor", "tavrokey"), data=tavro_file())
     shell = Shell(setup)
@@ -233,7 +261,7 @@ def one_situation(bin_dir, situation, repeats=1):
         reach(shell.pane)
         pid = shell.pane.program_pid(program)
         for i in range(repeats):
-            found = suspend_and_resume(shell, [pid], compare=reach is not tavcolor_hold)
+            found = suspend_and_resume(shell, [pid], compare=reach is not tavcolor_hold, through_bg=through_bg)
             problems += ["round %d: %s" % (i + 1, p) for p in found]
             if found:
                 break
@@ -252,9 +280,9 @@ def one_situation(bin_dir, situation, repeats=1):
     return problems
 
 
-def tavfresh_with_its_child(bin_dir):
+def tavfresh_with_its_child(bin_dir, stop=ctrl_z, through_bg=False):
     """TAVFRESH in another directory than TAVCOLOR's, so that TAVCOLOR opens
-    its editor under it; Ctrl+Z stops both, fg goes on with both."""
+    its editor under it; `stop` (Ctrl+Z) stops both, fg goes on with both."""
     setup = Setup(bin_dir, programs=("tavfresh", "tavcolor"), data=tavro_file())
     elsewhere = os.path.join(setup.root, "elsewhere")
     os.mkdir(elsewhere)
@@ -264,7 +292,7 @@ def tavfresh_with_its_child(bin_dir):
         shell.run("cd %s && %s/tavfresh" % (elsewhere, setup.dir))
         tavcolor_main(shell.pane)
         pids = [shell.pane.program_pid("tavfresh"), shell.pane.program_pid("tavcolor")]
-        problems += suspend_and_resume(shell, pids)
+        problems += suspend_and_resume(shell, pids, stop=stop, through_bg=through_bg)
         if not problems:
             tavcolor_saves_after("F1", "8", "p")(shell.pane)
             problems += [not gone(pid, timeout=10) and "process %d did not end" % pid for pid in pids]
@@ -283,7 +311,15 @@ def test_reliability_job_control(bin_dir):
     for situation in SITUATIONS:
         cases.check("%s, Ctrl+Z and fg" % situation[0], one_situation(bin_dir, situation))
     cases.check("TAVCOLOR at its main wait, Ctrl+Z and fg 20 times", one_situation(bin_dir, SITUATIONS[0], 20))
+    cases.check("TAVCOLOR at its main wait, Ctrl+Z, bg and fg", one_situation(bin_dir, SITUATIONS[0], through_bg=True))
     cases.check("TAVFRESH and its child, Ctrl+Z and fg", tavfresh_with_its_child(bin_dir))
+    cases.check("TAVFRESH and its child, Ctrl+Z, bg and fg", tavfresh_with_its_child(bin_dir, through_bg=True))
+    # TAVFRESH stops only after TAVCOLOR has given the terminal back: sent
+    # to TAVFRESH alone, the stop reaches TAVCOLOR through it; TAVCOLOR
+    # stopped first, TAVFRESH follows.
+    for name, order in (("TAVFRESH alone", (0,)), ("TAVCOLOR, then TAVFRESH", (1, 0))):
+        cases.check("TAVFRESH and its child, kill -TSTP to %s and fg" % name,
+                    tavfresh_with_its_child(bin_dir, tstp_in_turn(*order)))
     cases.report()
 
 

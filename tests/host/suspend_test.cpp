@@ -66,6 +66,10 @@ void takes_no_notice(int) {
 // The starter: the Linux machine's handlers, the program it started known
 // to them, and the wait for its end as load-and-execute waits.
 [[noreturn]] void starter(Handler on_suspend, int ready) {
+    // A process group of its own under the test's: a group with no parent
+    // outside it (the test run in a session of its own) is orphaned, and
+    // there SIGTSTP's default action stops nothing.
+    ::setpgid(0, 0);
     host::install_signals();
     sigset_t all, before;
     ::sigfillset(&all);

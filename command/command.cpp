@@ -45,10 +45,11 @@ std::string find_program(const std::string& name) {
 
 int main(int argc, char** argv) {
     if (argc < 2 || ::strcasecmp(argv[1], "/C") != 0) {
-        ::fputs("usage: command /C PROGRAM [ARGUMENTS]\n"
-                "Runs PROGRAM as DOS's command interpreter runs the words after /C: from the current\n"
-                "directory first, then from PATH; no shell reads them.\n",
-                stderr);
+        ::fputs(
+            "usage: command /C PROGRAM [ARGUMENTS]\n"
+            "Runs PROGRAM as DOS's command interpreter runs the words after /C: from the current\n"
+            "directory first, then from PATH; no shell reads them.\n",
+            stderr);
         return 2;
     }
     if (argc < 3) return 0;  // nothing to run

@@ -37,7 +37,8 @@ std::string take_assignment(std::string_view arg, ColorRequest& request) {
         return "\"" + std::string(arg) + "\" is not TYPE=FG/BG";
     std::string_view type_part = arg.substr(0, equals);
     std::optional<TextType> type = type_of_word(type_part);
-    if (!type) return "unknown type \"" + std::string(type_part) + "\": the types are bright, normal, help, highlighted";
+    if (!type)
+        return "unknown type \"" + std::string(type_part) + "\": the types are bright, normal, help, highlighted";
     std::string type_text = type_word(*type);
     if (request.colors[*type - 1]) return type_text + " is given twice";
     struct Part {

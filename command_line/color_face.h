@@ -20,7 +20,7 @@ struct TypeColors {
 struct ColorRequest {
     bool print = false;
     bool defaults = false;
-    std::optional<AdapterKind> kind;       // of --defaults=color|mono; none: the display's
+    std::optional<AdapterKind> kind;      // of --defaults=color|mono; none: the display's
     std::optional<TypeColors> colors[4];  // by TextType - 1, those of --set
     FileOption file;
     std::string error;  // not empty: the arguments are refused

@@ -65,8 +65,8 @@ std::optional<KeyRequest> parse_key_request(const Arguments& args) {
             if (!named)
                 request.error = "--set needs a key: a letter A-Z, a digit 0-9 or F1-F10";
             else if (!choose_trigger_key(load_key_table(), key_stroke_of_name(name), key))
-                request.error = "\"" + std::string(name) +
-                                "\" is no key TAVRO can take: a letter A-Z, a digit 0-9 or F1-F10";
+                request.error =
+                    "\"" + std::string(name) + "\" is no key TAVRO can take: a letter A-Z, a digit 0-9 or F1-F10";
             request.key = key;
         } else if (!take_file_option(args, i, request.file, request.error)) {
             if (i == 0) return std::nullopt;

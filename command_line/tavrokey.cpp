@@ -1,6 +1,6 @@
 // TAVROKEY's options.
-#include "command_line/key_face.h"
 #include "command_line/command_line.h"
+#include "command_line/key_face.h"
 
 namespace host {
 

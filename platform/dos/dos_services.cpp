@@ -11,7 +11,7 @@ namespace machine {
 
 namespace {
 
-constexpr uint16_t psp_environment = 0x2C;      // segment of the environment block
+constexpr uint16_t psp_environment = 0x2C;  // segment of the environment block
 
 // A call that returns its result in AX: the error code on failure.
 DosResult result_of(const dos::Result& r) {

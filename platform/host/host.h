@@ -31,9 +31,9 @@ struct Host {
     // ---- terminal
     int tty = -1;  // drawn into; keys read from it while standard input is the console
     bool keys_from_tty = false;
-    bool raw = false;  // the terminal is in our mode
+    bool raw = false;               // the terminal is in our mode
     bool cursor_addressing = true;  // the terminal can show the page at all
-    termios saved{};   // the terminal's modes at start
+    termios saved{};                // the terminal's modes at start
     bool modes_saved = false;
     Renderer renderer;
     bool drawn = false;   // something has been drawn: the screen is ours
@@ -61,7 +61,7 @@ struct Host {
     uint8_t last_critical = 0xFF;
     bool stdin_console = false;
     bool stdout_console = false;
-    int stdout_fd = 1;  // DOS's standard output when it is no console: the error report
+    int stdout_fd = 1;                // DOS's standard output when it is no console: the error report
     bool stdout_return_held = false;  // a carriage return for redirected output, waiting for its line feed
     std::vector<uint8_t> stdin_buffer;
     size_t stdin_at = 0;
@@ -69,10 +69,10 @@ struct Host {
 
     // ---- what went wrong, for the line on standard error at the end
     std::string program_name;  // "tavcolor": the program's name on Linux, which the line begins with
-    std::string failed_path;  // the file of the last file call that failed
-    int failed_errno = 0;     // its reason; 0 once a later open succeeded
-    int exec_errno = 0;       // why the last load-and-execute did not start
-    std::string farewell;     // written to standard error once the terminal is released
+    std::string failed_path;   // the file of the last file call that failed
+    int failed_errno = 0;      // its reason; 0 once a later open succeeded
+    int exec_errno = 0;        // why the last load-and-execute did not start
+    std::string farewell;      // written to standard error once the terminal is released
 };
 
 Host& machine_state();

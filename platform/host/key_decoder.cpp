@@ -126,8 +126,8 @@ enum class Parse { complete, incomplete, invalid };
 
 struct Result {
     Parse status;
-    size_t length;  // bytes taken (complete and invalid)
-    uint16_t key;   // 0: the bytes name no key of the PC keyboard
+    size_t length;                      // bytes taken (complete and invalid)
+    uint16_t key;                       // 0: the bytes name no key of the PC keyboard
     Skipping then = Skipping::nothing;  // what the bytes after these belong to
 };
 
@@ -230,7 +230,8 @@ Result parse_ss3(std::string_view s, bool forced) {
     }
     uint8_t final = static_cast<uint8_t>(s[i]);
     // No sequence ends in a control byte: ESC O before one is Alt+O.
-    if (final < 0x20 || final > 0x7E) return i == 2 ? Result{Parse::complete, 2, alt_word('O')} : Result{Parse::invalid, i, 0};
+    if (final < 0x20 || final > 0x7E)
+        return i == 2 ? Result{Parse::complete, 2, alt_word('O')} : Result{Parse::invalid, i, 0};
     if (i + 1 > longest_key_sequence) return {Parse::complete, i + 1, 0};
     uint16_t key = 0;
     if (!letter_key(final, modifiers_of(parameter), key)) keypad_key(final, key);

@@ -17,4 +17,9 @@ int unicode_to_cp437(uint32_t code_point);
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, uint32_t code_point);
 
+// The number of bytes append_utf8 gives a code point.
+constexpr size_t utf8_size(uint32_t code_point) {
+    return code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
+}
+
 }  // namespace host

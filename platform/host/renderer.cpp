@@ -72,11 +72,46 @@ bool is_blank(uint32_t glyph) {
     return glyph == ' ';
 }
 
-void append_number(std::string& out, int n) {
-    out += std::to_string(n);
+// An escape sequence or parameter list, built without the heap: one
+// screen takes thousands of them, most only to weigh their lengths. The
+// longest (an SGR of every attribute and two 24-bit colours, or a move
+// across a wide terminal) takes under 60 bytes.
+struct Bytes {
+    char data[96];
+    size_t size = 0;
+
+    Bytes() = default;
+    Bytes(const char* text) { *this += text; }
+    Bytes& operator+=(char c) {
+        if (size < sizeof data) data[size++] = c;
+        return *this;
+    }
+    Bytes& operator+=(const char* text) {
+        while (*text != '\0') *this += *text++;
+        return *this;
+    }
+    Bytes& operator+=(const Bytes& b) {
+        for (size_t i = 0; i < b.size; ++i) *this += b.data[i];
+        return *this;
+    }
+    bool empty() const { return size == 0; }
+    void clear() { size = 0; }
+};
+
+void append(std::string& out, const Bytes& b) {
+    out.append(b.data, b.size);
 }
 
-void append_color(std::string& out, ColorDepth depth, int color, bool background) {
+void append_number(Bytes& out, int n) {
+    if (n < 0) out += '-', n = -n;
+    char digits[12];
+    int count = 0;
+    do digits[count++] = static_cast<char>('0' + n % 10), n /= 10;
+    while (n > 0);
+    while (count > 0) out += digits[--count];
+}
+
+void append_color(Bytes& out, ColorDepth depth, int color, bool background) {
     if (depth == ColorDepth::truecolor) {
         uint32_t rgb = pc_palette[color];
         out += background ? "48;2;" : "38;2;";
@@ -96,25 +131,25 @@ void append_color(std::string& out, ColorDepth depth, int color, bool background
     append_number(out, base + ansi_of[color & 7]);
 }
 
-void add(std::string& params, const std::string& p) {
+void add(Bytes& params, const Bytes& p) {
     if (!params.empty()) params += ';';
     params += p;
 }
 
 // Parameters that set `t` on a terminal in its reset state.
-std::string full_params(const Pen& t, ColorDepth depth) {
-    std::string p;
+Bytes full_params(const Pen& t, ColorDepth depth) {
+    Bytes p;
     if (t.bold) add(p, "1");
     if (t.underline) add(p, "4");
     if (t.blink) add(p, "5");
     if (t.reverse) add(p, "7");
     if (t.fg >= 0) {
-        std::string c;
+        Bytes c;
         append_color(c, depth, t.fg, false);
         add(p, c);
     }
     if (t.bg >= 0) {
-        std::string c;
+        Bytes c;
         append_color(c, depth, t.bg, true);
         add(p, c);
     }
@@ -122,11 +157,10 @@ std::string full_params(const Pen& t, ColorDepth depth) {
 }
 
 // The shortest SGR sequence that turns pen `from` into `to`.
-std::string sgr(const Pen& from, const Pen& to, ColorDepth depth) {
+Bytes sgr_bytes(const Pen& from, const Pen& to, ColorDepth depth) {
     if (from == to) return {};
-    std::string reset = to == Pen{} ? std::string{} : "0;" + full_params(to, depth);
     if (to == Pen{}) return "\x1b[m";
-    std::string step;
+    Bytes step;
     auto flag = [&](bool was, bool is, const char* on, const char* off) {
         if (was != is) add(step, is ? on : off);
     };
@@ -135,19 +169,24 @@ std::string sgr(const Pen& from, const Pen& to, ColorDepth depth) {
     flag(from.blink, to.blink, "5", "25");
     flag(from.reverse, to.reverse, "7", "27");
     if (from.fg != to.fg) {
-        std::string c = "39";
+        Bytes c = "39";
         if (to.fg >= 0) c.clear(), append_color(c, depth, to.fg, false);
         add(step, c);
     }
     if (from.bg != to.bg) {
-        std::string c = "49";
+        Bytes c = "49";
         if (to.bg >= 0) c.clear(), append_color(c, depth, to.bg, true);
         add(step, c);
     }
     // "0;" + everything also beats a list of switch-offs.
-    std::string full = full_params(to, depth);
-    const std::string& best = full.size() + 2 < step.size() ? reset : step;
-    return "\x1b[" + best + "m";
+    Bytes full = full_params(to, depth);
+    Bytes out = "\x1b[";
+    if (full.size + 2 < step.size)
+        out += "0;", out += full;
+    else
+        out += step;
+    out += 'm';
+    return out;
 }
 
 // The pen to draw a cell with, given the pen in force: a blank shows only
@@ -164,32 +203,66 @@ Pen pen_for(const Look& look, const Pen& current, ColorDepth depth) {
     return p;
 }
 
-std::string glyph_bytes(uint32_t glyph) {
-    std::string s;
-    append_utf8(s, glyph);
-    return s;
-}
+// SGR sequences already worked out, by the pens they go between: one
+// screen weighs the same few changes of pen thousands of times.
+class SgrMemo {
+public:
+    explicit SgrMemo(ColorDepth depth) : depth_(depth) {}
 
-std::string cup(int row, int column) {
+    const Bytes& operator()(const Pen& from, const Pen& to) {
+        uint32_t key = code(from) | code(to) << 14;
+        Entry& e = entries_[(key * 2654435761u) >> (32 - 6)];
+        if (e.key != key) e.key = key, e.bytes = sgr_bytes(from, to, depth_);
+        return e.bytes;
+    }
+
+private:
+    // A pen in 14 bits: its colours from -1 to 15 and its four attributes.
+    static uint32_t code(const Pen& p) {
+        return static_cast<uint32_t>(p.fg + 1) | static_cast<uint32_t>(p.bg + 1) << 5 | (p.bold ? 1u << 10 : 0) |
+               (p.underline ? 1u << 11 : 0) | (p.blink ? 1u << 12 : 0) | (p.reverse ? 1u << 13 : 0);
+    }
+    struct Entry {
+        uint32_t key = ~0u;  // no pair of pens codes to this
+        Bytes bytes;
+    };
+    ColorDepth depth_;
+    std::array<Entry, 64> entries_;
+};
+
+Bytes cup(int row, int column) {
     if (row == 0 && column == 0) return "\x1b[H";
-    std::string s = "\x1b[" + std::to_string(row + 1);
-    if (column != 0) s += ";" + std::to_string(column + 1);
-    return s + "H";
+    Bytes s = "\x1b[";
+    append_number(s, row + 1);
+    if (column != 0) s += ';', append_number(s, column + 1);
+    return s += 'H';
 }
 
-std::string forward(int n) {
-    return n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + "C";
+// CSI n <final>, with n left out when it is 1.
+Bytes csi_count(int n, char final) {
+    Bytes s = "\x1b[";
+    if (n != 1) append_number(s, n);
+    return s += final;
 }
-std::string backward(int n) {
-    return n == 1 ? std::string("\x1b[D") : "\x1b[" + std::to_string(n) + "D";
+
+Bytes forward(int n) {
+    return csi_count(n, 'C');
+}
+Bytes backward(int n) {
+    return csi_count(n, 'D');
+}
+
+Bytes joined(const char* first, const Bytes& then) {
+    Bytes s = first;
+    return s += then;
 }
 
 // The shortest way from (from_row, from_column) to (row, column); a
 // column of r.columns is the cursor waiting to wrap after the last one.
-std::string move_between(const Renderer& r, int from_row, int from_column, int row, int column) {
-    std::string best = cup(row, column);
-    auto consider = [&](std::string s) {
-        if (s.size() < best.size()) best = std::move(s);
+Bytes move_between(const Renderer& r, int from_row, int from_column, int row, int column) {
+    Bytes best = cup(row, column);
+    auto consider = [&](const Bytes& s) {
+        if (s.size < best.size) best = s;
     };
     bool known = from_row >= 0 && from_column >= 0;
     bool pending_wrap = from_column >= r.columns;  // after a write into the last column
@@ -198,21 +271,21 @@ std::string move_between(const Renderer& r, int from_row, int from_column, int r
         if (!pending_wrap && column > from_column) consider(forward(column - from_column));
         if (!pending_wrap && column + 1 == from_column) consider("\b");
         if (!pending_wrap && column < from_column) consider(backward(from_column - column));
-        consider(column == 0 ? std::string("\r") : "\r" + forward(column));
+        consider(column == 0 ? Bytes("\r") : joined("\r", forward(column)));
     }
     if (known && from_row - 1 == row && !pending_wrap) {
         // A reverse index moves up in the same column (never from the top row).
-        consider("\x1bM" + move_between(r, row, from_column, row, column));
+        consider(joined("\x1bM", move_between(r, row, from_column, row, column)));
     }
     if (known && from_row + 1 == row && row < r.rows) {
         // A line feed moves down in the same column.
-        if (!pending_wrap) consider("\n" + move_between(r, row, from_column, row, column));
-        consider(column == 0 ? std::string("\r\n") : "\r\n" + forward(column));
+        if (!pending_wrap) consider(joined("\n", move_between(r, row, from_column, row, column)));
+        consider(column == 0 ? Bytes("\r\n") : joined("\r\n", forward(column)));
     }
     return best;
 }
 
-std::string move(const Renderer& r, int row, int column) {
+Bytes move(const Renderer& r, int row, int column) {
     return move_between(r, r.row, r.column, row, column);
 }
 
@@ -290,12 +363,12 @@ namespace {
 // The pen an erase runs with for blanks of `blank`: their background, and
 // no reverse video or underline, which some terminals give erased cells;
 // the rest as it stands or reset, whichever is the shorter change.
-Pen erase_pen(const Look& blank, const Pen& current, ColorDepth depth) {
+Pen erase_pen(const Look& blank, const Pen& current, SgrMemo& sgr) {
     Pen kept = current, reset{};
     kept.bg = reset.bg = blank.pen.bg;
     kept.reverse = false;
     kept.underline = false;
-    return sgr(current, reset, depth).size() < sgr(current, kept, depth).size() ? reset : kept;
+    return sgr(current, reset).size < sgr(current, kept).size ? reset : kept;
 }
 
 // Whether cells of `look` can be erased rather than sent: blanks that show
@@ -310,16 +383,16 @@ bool erase_fits(const Look& look, bool beyond_page) {
     return look.pen.bg < 0 || !beyond_page;
 }
 
+using Looks = std::array<Look, page_cells>;
+
 struct Painter {
     Renderer& r;
-    const Frame& f;
+    const Looks& want;  // the frame's cells as looks
+    SgrMemo& sgr;
     std::string& out;
     int rows, columns;
 
-    Look wanted(int row, int column) const {
-        int i = row * page_columns + column;
-        return look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
-    }
+    const Look& wanted(int row, int column) const { return want[row * page_columns + column]; }
     Look& shown(int row, int column) const { return r.shown[row * page_columns + column]; }
     ColorDepth depth() const { return r.settings.depth; }
 
@@ -330,7 +403,7 @@ struct Painter {
         for (int c = from; c < to; ++c) {
             Look l = wanted(row, c);
             Pen next = pen_for(l, pen, depth());
-            bytes += sgr(pen, next, depth()).size() + glyph_bytes(l.glyph).size();
+            bytes += sgr(pen, next).size + utf8_size(l.glyph);
             pen = next;
         }
         return {bytes, pen};
@@ -338,9 +411,9 @@ struct Painter {
 
     void draw(int row, int column, const Look& l) {
         Pen next = pen_for(l, r.pen, depth());
-        out += sgr(r.pen, next, depth());
+        append(out, sgr(r.pen, next));
         r.pen = next;
-        out += glyph_bytes(l.glyph);
+        append_utf8(out, l.glyph);
         shown(row, column) = l;
         r.row = row;
         r.column = column + 1;  // == columns: the cursor waits to wrap
@@ -351,17 +424,17 @@ struct Painter {
     void draw_changed(int row, int column, const Look& l) {
         if (r.row == row && r.column >= 0 && r.column < column && column - r.column <= 8) {
             Pen target = pen_for(l, r.pen, depth());
-            std::string jump = move(r, row, column);
-            size_t by_moving = jump.size() + sgr(r.pen, target, depth()).size();
+            Bytes jump = move(r, row, column);
+            size_t by_moving = jump.size + sgr(r.pen, target).size;
             auto [by_drawing, pen_after] = draw_cost(row, r.column, column, r.pen);
-            by_drawing += sgr(pen_after, pen_for(l, pen_after, depth()), depth()).size();
+            by_drawing += sgr(pen_after, pen_for(l, pen_after, depth())).size;
             if (by_drawing <= by_moving) {
                 for (int c = r.column; c < column; ++c) draw(row, c, wanted(row, c));
             } else {
-                out += jump;
+                append(out, jump);
             }
         } else {
-            out += move(r, row, column);
+            append(out, move(r, row, column));
         }
         r.row = row;
         r.column = column;
@@ -389,20 +462,19 @@ struct Painter {
         bool to_end = end == columns && s.erase_line && erase_fits(l, r.columns > page_columns);
         if (!to_end && !s.erase_characters) return column;
         int count = last - column;
-        std::string sequence = to_end ? std::string("\x1b[K") : count == 1 ? std::string("\x1b[X")
-                                                                             : "\x1b[" + std::to_string(count) + "X";
+        Bytes sequence = to_end ? Bytes("\x1b[K") : csi_count(count, 'X');
         auto [next_row, next_column] = next_change(row, to_end ? columns : last);
         bool more = next_row < rows;
-        Pen erasing = erase_pen(l, r.pen, depth());
-        size_t by_erasing = sgr(r.pen, erasing, depth()).size() + sequence.size() +
-                            (more ? move_between(r, row, column, next_row, next_column).size() : 0);
-        size_t by_sending = sgr(r.pen, pen_for(l, r.pen, depth()), depth()).size() + static_cast<size_t>(count) +
-                            (more ? move_between(r, row, last, next_row, next_column).size() : 0);
+        Pen erasing = erase_pen(l, r.pen, sgr);
+        size_t by_erasing = sgr(r.pen, erasing).size + sequence.size +
+                            (more ? move_between(r, row, column, next_row, next_column).size : 0);
+        size_t by_sending = sgr(r.pen, pen_for(l, r.pen, depth())).size + static_cast<size_t>(count) +
+                            (more ? move_between(r, row, last, next_row, next_column).size : 0);
         if (by_sending <= by_erasing) return column;
-        out += move(r, row, column);
-        out += sgr(r.pen, erasing, depth());
+        append(out, move(r, row, column));
+        append(out, sgr(r.pen, erasing));
         r.pen = erasing;
-        out += sequence;
+        append(out, sequence);
         for (int c = column; c < (to_end ? columns : last); ++c) shown(row, c) = l;
         r.row = row;
         r.column = column;
@@ -413,7 +485,7 @@ struct Painter {
         const bool erasing = r.settings.erase_line || r.settings.erase_characters;
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
-                Look l = wanted(row, column);
+                const Look& l = wanted(row, column);
                 if (l == shown(row, column)) continue;
                 if (erasing && erasable(r.settings, l)) {
                     int after = erase_run(row, column, l);
@@ -436,7 +508,7 @@ struct Painter {
         bool changes = false;
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < columns; ++column) {
-                Look l = wanted(row, column);
+                const Look& l = wanted(row, column);
                 changes = changes || !(l == shown(row, column));
                 if (!erasable(s, l)) continue;
                 auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == l; });
@@ -467,35 +539,41 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
         r.valid = true;
     }
     const int rows = visible_rows(r), columns = visible_columns(r);
+    SgrMemo sgr(depth);
+    Looks want;  // every cell's look, worked out once for all the weighing below
+    for (int i = 0; i < page_cells; ++i) want[i] = look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
     Look fill{};
-    if (Painter{r, f, out, rows, columns}.screen_fill(fill)) {
+    if (Painter{r, want, sgr, out, rows, columns}.screen_fill(fill)) {
         // The changes cell by cell, or the whole screen erased in the most
         // common blank first: whichever takes fewer bytes.
-        Renderer by_cells = r, by_erase = r;
+        Renderer by_erase = r;
         std::string cells_bytes, erase_bytes;
-        Painter{by_cells, f, cells_bytes, rows, columns}.paint_changes();
-        Pen erasing = erase_pen(fill, by_erase.pen, depth);
-        erase_bytes = sgr(by_erase.pen, erasing, depth) + "\x1b[2J";
+        Painter{r, want, sgr, cells_bytes, rows, columns}.paint_changes();
+        Pen erasing = erase_pen(fill, by_erase.pen, sgr);
+        append(erase_bytes, sgr(by_erase.pen, erasing));
+        erase_bytes += "\x1b[2J";
         by_erase.pen = erasing;
         by_erase.shown.fill(fill);
-        Painter{by_erase, f, erase_bytes, rows, columns}.paint_changes();
+        Painter{by_erase, want, sgr, erase_bytes, rows, columns}.paint_changes();
         bool erase = erase_bytes.size() < cells_bytes.size();
-        r = erase ? by_erase : by_cells;
+        if (erase) r = by_erase;
         out += erase ? erase_bytes : cells_bytes;
     } else {
-        Painter{r, f, out, rows, columns}.paint_changes();
+        Painter{r, want, sgr, out, rows, columns}.paint_changes();
     }
     bool visible = f.cursor_visible;
     if (visible || place_cursor) {
         int row = std::min(f.cursor_row, rows - 1), column = std::min(f.cursor_column, columns - 1);
         if (row != r.row || column != r.column) {
-            out += move(r, row, column);
+            append(out, move(r, row, column));
             r.row = row;
             r.column = column;
         }
     }
     if (visible && r.settings.cursor_styles && f.cursor_style != r.cursor_style) {
-        out += "\x1b[" + std::to_string(f.cursor_style) + " q";
+        Bytes style = "\x1b[";
+        append_number(style, f.cursor_style);
+        append(out, style += " q");
         r.cursor_style = f.cursor_style;
     }
     if ((visible ? 1 : 0) != r.cursor_visible) {

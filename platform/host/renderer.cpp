@@ -1,5 +1,7 @@
 #include "platform/host/renderer.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -77,21 +79,26 @@ bool is_blank(uint32_t glyph) {
 // longest (an SGR of every attribute and two 24-bit colours, or a move
 // across a wide terminal) takes under 60 bytes.
 struct Bytes {
-    char data[96];
+    char data[64];
     size_t size = 0;
 
     Bytes() = default;
     Bytes(const char* text) { *this += text; }
+    void put(const char* from, size_t n) {
+        n = std::min(n, sizeof data - size);
+        ::memcpy(data + size, from, n);
+        size += n;
+    }
     Bytes& operator+=(char c) {
-        if (size < sizeof data) data[size++] = c;
+        put(&c, 1);
         return *this;
     }
     Bytes& operator+=(const char* text) {
-        while (*text != '\0') *this += *text++;
+        put(text, ::strlen(text));
         return *this;
     }
     Bytes& operator+=(const Bytes& b) {
-        for (size_t i = 0; i < b.size; ++i) *this += b.data[i];
+        put(b.data, b.size);
         return *this;
     }
     bool empty() const { return size == 0; }
@@ -106,9 +113,9 @@ void append_number(Bytes& out, int n) {
     if (n < 0) out += '-', n = -n;
     char digits[12];
     int count = 0;
-    do digits[count++] = static_cast<char>('0' + n % 10), n /= 10;
+    do digits[11 - count++] = static_cast<char>('0' + n % 10), n /= 10;
     while (n > 0);
-    while (count > 0) out += digits[--count];
+    out.put(digits + 12 - count, static_cast<size_t>(count));
 }
 
 void append_color(Bytes& out, ColorDepth depth, int color, bool background) {
@@ -211,7 +218,7 @@ public:
 
     const Bytes& operator()(const Pen& from, const Pen& to) {
         uint32_t key = code(from) | code(to) << 14;
-        Entry& e = entries_[(key * 2654435761u) >> (32 - 6)];
+        Entry& e = entries_[(key * 2654435761u) >> (32 - 10)];
         if (e.key != key) e.key = key, e.bytes = sgr_bytes(from, to, depth_);
         return e.bytes;
     }
@@ -227,7 +234,7 @@ private:
         Bytes bytes;
     };
     ColorDepth depth_;
-    std::array<Entry, 64> entries_;
+    std::array<Entry, 1024> entries_;
 };
 
 Bytes cup(int row, int column) {
@@ -260,14 +267,14 @@ Bytes joined(const char* first, const Bytes& then) {
 // The shortest way from (from_row, from_column) to (row, column); a
 // column of r.columns is the cursor waiting to wrap after the last one.
 Bytes move_between(const Renderer& r, int from_row, int from_column, int row, int column) {
+    bool known = from_row >= 0 && from_column >= 0;
+    if (known && from_row == row && from_column == column) return {};
     Bytes best = cup(row, column);
     auto consider = [&](const Bytes& s) {
         if (s.size < best.size) best = s;
     };
-    bool known = from_row >= 0 && from_column >= 0;
     bool pending_wrap = from_column >= r.columns;  // after a write into the last column
     if (known && from_row == row) {
-        if (from_column == column) return {};
         if (!pending_wrap && column > from_column) consider(forward(column - from_column));
         if (!pending_wrap && column + 1 == from_column) consider("\b");
         if (!pending_wrap && column < from_column) consider(backward(from_column - column));

@@ -3,8 +3,6 @@
 // pages), the terminal looked up and taken.
 #include <errno.h>
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/auxv.h>
@@ -117,8 +115,7 @@ std::string find_program_path(int argc, char** argv) {
 void start_machine(int argc, char** argv, bool with_terminal) {
     Host& h = machine_state();
     reserve_standard_handles();
-    ::setlocale(LC_CTYPE, "");
-    bool utf8 = ::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+    bool utf8 = locale_is_utf8(::getenv("LC_ALL"), ::getenv("LC_CTYPE"), ::getenv("LANG"));
 
     h.program_path = find_program_path(argc, argv);
     if (h.program_path.empty()) h.program_path = unreachable_program_path;

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/host/host.h"
@@ -29,12 +30,10 @@ size_t end_by_signal_length = 0;
 std::string fresh_line(const Renderer& renderer) {
     const Look blank{' ', Pen{}};
     int rows = renderer.rows < page_rows ? renderer.rows : page_rows;
-    int last = -1;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < page_columns; ++column) {
-            const Look& l = renderer.shown[static_cast<size_t>(row * page_columns + column)];
-            if (l.glyph != 0 && !(l == blank)) last = row;
-        }
+    int last = rows - 1;
+    for (; last >= 0; --last) {
+        const Look* row = &renderer.shown[static_cast<size_t>(last * page_columns)];
+        if (std::any_of(row, row + page_columns, [&](const Look& l) { return l.glyph != 0 && !(l == blank); })) break;
     }
     if (last < 0) return {};
     if (last + 1 < renderer.rows) return "\x1b[" + std::to_string(last + 2) + "H";

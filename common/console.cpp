@@ -9,6 +9,17 @@ constexpr uint8_t monochrome_crt_port = 0xB4;  // controller at 3B4h
 constexpr uint8_t monochrome_text_mode = 7;
 constexpr uint16_t hidden_cursor_shape = 0x2000;  // bit 5 of the start line
 constexpr uint8_t blank = 32;
+constexpr uint8_t max_columns = 80;  // of the widest text mode
+
+// The characters of a row being filled.
+struct BlankRow {
+    uint8_t bytes[max_columns];
+};
+constexpr BlankRow blank_row = [] {
+    BlankRow row{};
+    for (uint8_t& b : row.bytes) b = blank;
+    return row;
+}();
 
 uint16_t cell_offset(const Console& c, uint8_t row, uint8_t column) {
     return static_cast<uint16_t>(((row - 1) * c.columns + (column - 1)) * 2);
@@ -27,11 +38,7 @@ void place_cursor(Console& c) {
 }
 
 void fill_row(Console& c, uint8_t row) {
-    for (uint8_t x = 1; x <= c.columns; ++x) {
-        uint16_t at = cell_offset(c, row, x);
-        machine::video_store(c.segment, at, blank);
-        machine::video_store(c.segment, static_cast<uint16_t>(at + 1), c.attribute);
-    }
+    machine::video_store_cells(c.segment, cell_offset(c, row, 1), blank_row.bytes, c.columns, c.attribute);
 }
 
 // Rows 1-24 move up by one; row 24 comes in blank, row 25 stays.
@@ -53,12 +60,27 @@ void line_end(Console& c) {
     }
 }
 
-void put_character(Console& c, uint8_t byte) {
+// The bytes put_byte moves the cursor for or rings the bell with; every
+// other byte is stored as a character.
+bool is_control(uint8_t byte) {
+    return byte == 7 || (byte >= 9 && byte <= 13) || (byte >= 28 && byte <= 31);
+}
+
+// Stores the characters at the start of `text` (its first byte is one) up
+// to the first control byte or the end of the row they start on: the
+// number stored, at least 1.
+uint16_t put_characters(Console& c, const uint8_t* text, uint16_t length) {
     if (c.column > c.columns) line_end(c);
-    uint16_t at = cell_offset(c, c.row, c.column);
-    machine::video_store(c.segment, at, byte);
-    machine::video_store(c.segment, static_cast<uint16_t>(at + 1), c.attribute);
-    ++c.column;
+    uint16_t room = static_cast<uint16_t>(c.columns + 1 - c.column);
+    uint16_t count = 1;
+    while (count < length && count < room && !is_control(text[count])) ++count;
+    machine::video_store_cells(c.segment, cell_offset(c, c.row, c.column), text, count, c.attribute);
+    c.column = static_cast<uint8_t>(c.column + count);
+    return count;
+}
+
+void put_character(Console& c, uint8_t byte) {
+    put_characters(c, &byte, 1);
 }
 
 void blank_screen(Console& c) {
@@ -173,7 +195,13 @@ void write_text(Console& c, const uint8_t* text, uint16_t length, bool end_line)
     // A text that does not fit into the rest of its row starts on the next,
     // unless it starts at column 1 anyway.
     if (c.column != 1 && length > c.columns + 1 - c.column) line_end(c);
-    for (uint16_t i = 0; i < length; ++i) put_byte(c, text[i]);
+    for (uint16_t i = 0; i < length;) {
+        if (is_control(text[i])) {
+            put_byte(c, text[i++]);
+        } else {
+            i = static_cast<uint16_t>(i + put_characters(c, text + i, static_cast<uint16_t>(length - i)));
+        }
+    }
     if (end_line) line_end(c);
     place_cursor(c);
 }

@@ -42,7 +42,7 @@ HEADER_BSS_END    equ IMAGE_BASE + 20
 HEADER_GUEST_SP   equ IMAGE_BASE + 24
 HEADER_MEMORY_END equ IMAGE_BASE + 28
 
-; Machine calls: the number in a7, arguments in a0-a2, the result in a0.
+; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
 ; platform/dos8086/machine_call.h gives the image the same numbers.
 CALL_INTERRUPT      equ 1     ; a0 = vector (10h, 16h, 21h), a1 = register block
 CALL_FAR_LOAD       equ 2     ; a0 = segment, a1 = offset: the byte there
@@ -50,7 +50,8 @@ CALL_FAR_STORE      equ 3     ; a0 = segment, a1 = offset, a2 = byte
 CALL_FAR_LOAD_WORD  equ 4     ; a0 = segment, a1 = offset: the word there
 CALL_OWN_SEGMENT    equ 5     ; the program's segment
 CALL_HANDLERS       equ 6     ; a0 = address of the hard-error byte, a1 = 1: answer INT 24h
-CALLS               equ 7
+CALL_FAR_STORE_CELLS equ 7    ; a0 = segment, a1 = offset, a2 = characters, a3 = count, a4 = attribute
+CALLS               equ 8
 ; The two Linux system calls an RV32 test image uses, so that the same
 ; image runs under qemu-riscv32 and here.
 CALL_LINUX_WRITE    equ 64    ; a0 = handle, a1 = bytes, a2 = count
@@ -69,10 +70,16 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
 ; The address of RV32 register n.
 %define X(n) (regs + 4 * (n))
 
+%ifdef PROFILE
+%macro NEXT 0
+    jmp     profile_next
+%endmacro
+%else
 %macro NEXT 0
     lodsw
     jmp     ax
 %endmacro
+%endif
 
 ; Operands of an entry: w1 to DI, w2 to BX, w3 to BP (register operands)
 %macro OPERANDS_DI_BX_BP 0
@@ -93,6 +100,17 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
 code_start:
 start:
     cld
+%ifdef PROFILE
+    mov     ax, cs
+    add     ax, 0x1000
+    mov     es, ax
+    xor     di, di
+    mov     cx, 0x8000
+    xor     ax, ax
+    rep stosw
+    push    cs
+    pop     es
+%endif
     ; Memory enough for the image, its data, stacks and decoded entries?
     ; PSP:2 is the first segment beyond the block DOS gave the program.
     mov     ax, [HEADER_MEMORY_END]
@@ -1220,6 +1238,23 @@ call_far_store:                    ; leaves a0 as it was: there is no result
     mov     [bx], dl
     pop     ds
     NEXT
+call_far_store_cells:              ; leaves a0 as it was: there is no result
+    push    si
+    mov     es, bx
+    mov     di, cx
+    mov     si, dx
+    mov     cx, [X(13)]
+    mov     ah, [X(14)]
+    jcxz    .done
+.cell:
+    lodsb
+    stosw
+    loop    .cell
+.done:
+    push    ds
+    pop     es
+    pop     si
+    NEXT
 call_own_segment:
     mov     ax, cs
     xor     dx, dx
@@ -1286,6 +1321,20 @@ call_interrupt:
     int     0x10
     jmp     .back
 .keyboard:
+%ifdef PROFILE
+    cmp     byte [profile_seen], 0
+    jne     .seen
+    mov     byte [profile_seen], 1
+    call    profile_dump
+.seen:
+    cmp     ah, 0x10
+    je      .read
+    or      ah, ah
+    jnz     .plain
+.read:
+    call    profile_dump
+.plain:
+%endif
     mov     bx, [bp + BLOCK_BX]
     int     0x16
 .back:
@@ -1334,6 +1383,56 @@ critical_handler:
     mov     al, 3
     iret
 
+%ifdef PROFILE
+profile_next:
+    lodsw
+    push    ax
+    push    bx
+    mov     bx, si
+    sub     bx, [HEADER_DECODED]
+    dec     bx
+    dec     bx
+    shr     bx, 1
+    push    ds
+    mov     ax, cs
+    add     ax, 0x1000
+    mov     ds, ax
+    add     word [bx], 1
+    adc     word [bx + 2], 0
+    pop     ds
+    pop     bx
+    pop     ax
+    jmp     ax
+; Writes the counts to PROFn.BIN, n counting up from 0.
+profile_dump:
+    push    ax
+    push    bx
+    push    cx
+    push    dx
+    push    ds
+    mov     dx, profile_name
+    mov     ah, 0x3C
+    xor     cx, cx
+    int     0x21
+    xchg    ax, bx
+    mov     ax, cs
+    add     ax, 0x1000
+    mov     ds, ax
+    mov     cx, [cs:text_end]
+    sub     cx, [cs:text_start]
+    xor     dx, dx
+    mov     ah, 0x40
+    int     0x21
+    mov     ah, 0x3E
+    int     0x21
+    pop     ds
+    inc     byte [profile_name + 4]
+    pop     dx
+    pop     cx
+    pop     bx
+    pop     ax
+    ret
+%endif
 code_end:
 
 ; ---------------------------------------------------------------- tables
@@ -1352,7 +1451,7 @@ m_handlers:
     dw      op_mul, op_mulh, op_mulhsu, op_mulhu, op_div, op_divu, op_rem, op_remu
 call_handlers_table:
     dw      call_unknown, call_interrupt, call_far_load, call_far_store, call_far_load_word
-    dw      call_own_segment, call_handlers
+    dw      call_own_segment, call_handlers, call_far_store_cells
 
 memory_message:  db "Not enough memory", 13, 10, "$"
 illegal_message: db "Bad instruction at $"
@@ -1385,6 +1484,10 @@ d_f3x2:         dw 0
 d_f7:           dw 0
 d_imm:          dw 0
 
+%ifdef PROFILE
+profile_name:   db "PROF0.BIN", 0
+profile_seen:   db 0
+%endif
 interpreter_end:
 
 %ifdef IMAGE

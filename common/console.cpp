@@ -62,8 +62,10 @@ void line_end(Console& c) {
 
 // The bytes put_byte moves the cursor for or rings the bell with; every
 // other byte is stored as a character.
+constexpr uint32_t control_bytes = 1u << 7 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 28 | 1u << 29 |
+                                   1u << 30 | 1u << 31;
 bool is_control(uint8_t byte) {
-    return byte == 7 || (byte >= 9 && byte <= 13) || (byte >= 28 && byte <= 31);
+    return byte < 32 && (control_bytes >> byte & 1) != 0;
 }
 
 // Stores the characters at the start of `text` (its first byte is one) up

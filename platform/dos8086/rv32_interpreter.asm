@@ -51,7 +51,8 @@ CALL_FAR_LOAD_WORD  equ 4     ; a0 = segment, a1 = offset: the word there
 CALL_OWN_SEGMENT    equ 5     ; the program's segment
 CALL_HANDLERS       equ 6     ; a0 = address of the hard-error byte, a1 = 1: answer INT 24h
 CALL_FAR_STORE_CELLS equ 7    ; a0 = segment, a1 = offset, a2 = characters, a3 = count, a4 = attribute
-CALLS               equ 8
+CALL_REGISTER_INTERRUPT equ 8 ; a0 = vector, a1-a4 = AX, BX, CX, DX -> a0-a3 = AX-DX, a4 = flags
+CALLS               equ 9
 ; The two Linux system calls an RV32 test image uses, so that the same
 ; image runs under qemu-riscv32 and here.
 CALL_LINUX_WRITE    equ 64    ; a0 = handle, a1 = bytes, a2 = count
@@ -1321,20 +1322,6 @@ call_interrupt:
     int     0x10
     jmp     .back
 .keyboard:
-%ifdef PROFILE
-    cmp     byte [profile_seen], 0
-    jne     .seen
-    mov     byte [profile_seen], 1
-    call    profile_dump
-.seen:
-    cmp     ah, 0x10
-    je      .read
-    or      ah, ah
-    jnz     .plain
-.read:
-    call    profile_dump
-.plain:
-%endif
     mov     bx, [bp + BLOCK_BX]
     int     0x16
 .back:
@@ -1364,6 +1351,73 @@ call_interrupt:
     xor     ax, ax
     xor     dx, dx
     jmp     call_done
+
+; INT vector a0 with AX-DX from a1-a4; AX-DX come back in a0-a3, the low
+; byte of the flags in a4 (its upper bytes stay 0). The segments and the
+; stack are restored as for call_interrupt.
+call_register_interrupt:
+    push    si
+    mov     [saved_sp], sp
+    mov     ax, [X(11)]
+    mov     cx, [X(13)]
+    mov     dx, [X(14)]
+    cmp     bl, 0x21
+    je      .dos
+    cmp     bl, 0x10
+    je      .video
+    cmp     bl, 0x16
+    je      .keyboard
+    mov     bx, [X(12)]
+    jmp     .back
+.dos:
+    mov     bx, [X(12)]
+    int     0x21
+    jmp     .back
+.video:
+    mov     bx, [X(12)]
+    int     0x10
+    jmp     .back
+.keyboard:
+%ifdef PROFILE
+    cmp     byte [profile_seen], 0
+    jne     .seen
+    mov     byte [profile_seen], 1
+    call    profile_dump
+.seen:
+    cmp     ah, 0x10
+    je      .read
+    or      ah, ah
+    jnz     .plain
+.read:
+    call    profile_dump
+.plain:
+%endif
+    mov     bx, [X(12)]
+    int     0x16
+.back:
+    mov     [cs:X(10)], ax
+    lahf
+    mov     [cs:X(14)], ah
+    mov     ax, cs
+    mov     ds, ax
+    mov     es, ax
+    cli
+    mov     ss, ax
+    mov     sp, [saved_sp]
+    sti
+    cld
+    xor     ax, ax
+    mov     [X(10) + 2], ax
+    mov     [X(11)], bx
+    mov     [X(11) + 2], ax
+    mov     [X(12)], cx
+    mov     [X(12) + 2], ax
+    mov     [X(13)], dx
+    mov     [X(13) + 2], ax
+    mov     [X(14) + 1], al
+    mov     [X(14) + 2], ax
+    pop     si
+    NEXT
 
 ; INT 23h, Ctrl+C and Ctrl+Break: carry on with the interrupted call.
 break_handler:
@@ -1451,7 +1505,7 @@ m_handlers:
     dw      op_mul, op_mulh, op_mulhsu, op_mulhu, op_div, op_divu, op_rem, op_remu
 call_handlers_table:
     dw      call_unknown, call_interrupt, call_far_load, call_far_store, call_far_load_word
-    dw      call_own_segment, call_handlers, call_far_store_cells
+    dw      call_own_segment, call_handlers, call_far_store_cells, call_register_interrupt
 
 memory_message:  db "Not enough memory", 13, 10, "$"
 illegal_message: db "Bad instruction at $"

@@ -71,8 +71,14 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
 ; The address of RV32 register n.
 %define X(n) (regs + 4 * (n))
 
+; NEXT runs the entry SI is at; DONE, with SI at the first operand word of
+; the running entry, runs the entry behind it.
 %ifdef PROFILE
 %macro NEXT 0
+    jmp     profile_next
+%endmacro
+%macro DONE 0
+    add     si, 6
     jmp     profile_next
 %endmacro
 %else
@@ -80,22 +86,23 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
     lodsw
     jmp     ax
 %endmacro
+%macro DONE 0
+    add     si, 8
+    jmp     [si - 2]
+%endmacro
 %endif
 
 ; Operands of an entry: w1 to DI, w2 to BX, w3 to BP (register operands)
 %macro OPERANDS_DI_BX_BP 0
-    lodsw
-    xchg    ax, di
-    lodsw
-    xchg    ax, bx
-    lodsw
-    xchg    ax, bp
+    mov     di, [si]
+    mov     bx, [si + 2]
+    mov     bp, [si + 4]
 %endmacro
 
 %macro STORE_DX_AX 0
     mov     [di], ax
     mov     [di + 2], dx
-    NEXT
+    DONE
 %endmacro
 
 code_start:
@@ -361,9 +368,8 @@ decode_one:
     cmp     word [d_f7], 0
     jne     .illegal
     mov     dx, [d_rs2_number]
-    mov     ax, op_slli
     cmp     dx, 16
-    jne     .done
+    jne     .shift_left_by
     ; by 16: alone, or with the shift back by 16 of the same register that
     ; follows it, the compiler's way to widen a 16-bit value
     mov     ax, op_slli16
@@ -402,18 +408,37 @@ decode_one:
     ret
 .shift_right:
     mov     dx, [d_rs2_number]
-    mov     ax, op_srli
     cmp     word [d_f7], 0
     jne     .arithmetic
     cmp     dx, 16
-    jne     .done
+    jne     .shift_right_by
     mov     ax, op_srli16
     ret
+.shift_right_by:
+    mov     ax, op_srli_low
+    mov     bp, op_srli_high
+    jmp     .shift_amount
 .arithmetic:
-    mov     ax, op_srai
     cmp     word [d_f7], 0x20
     jne     .illegal
+    mov     ax, op_srai_low
+    mov     bp, op_srai_high
+    jmp     .shift_amount
+.shift_left_by:
+    mov     ax, op_slli_low
+    mov     bp, op_slli_high
+; The amount DX of a shift by an immediate: below 16, AX's handler with
+; 16 less the amount in DH; else BP's with the amount less 16.
+.shift_amount:
+    cmp     dx, 16
+    jb      .within_halves
+    sub     dx, 16
+    xchg    ax, bp
 .done:
+    ret
+.within_halves:
+    mov     dh, 16
+    sub     dh, dl
     ret
 .op:
     mov     dx, [d_rs2]
@@ -530,38 +555,32 @@ decode_one:
     ret
 
 ; ---------------------------------------------------------------- handlers
-; Entry: SI at the entry's first operand word.
+; Entry: SI at the entry's first operand word; each operand is read where
+; it lies, [SI], [SI + 2], [SI + 4].
 
 op_constant:                       ; rd, low, high
-    lodsw
-    xchg    ax, di
-    lodsw
+    mov     di, [si]
+    mov     ax, [si + 2]
     mov     [di], ax
-    lodsw
+    mov     ax, [si + 4]
     mov     [di + 2], ax
-    NEXT
+    DONE
 
 op_mv:                             ; rd, rs1, -
-    lodsw
-    xchg    ax, di
-    lodsw
-    xchg    ax, bx
-    lodsw
+    mov     di, [si]
+    mov     bx, [si + 2]
     mov     ax, [bx]
     mov     dx, [bx + 2]
     STORE_DX_AX
 
 op_nop:
-    add     si, 6
-    NEXT
+    DONE
 
 ; -- OP-IMM: rd, rs1, immediate (sign-extended from 16 bits)
 %macro IMM_OPERANDS 0
-    lodsw
-    xchg    ax, di
-    lodsw
-    xchg    ax, bx
-    lodsw
+    mov     di, [si]
+    mov     bx, [si + 2]
+    mov     ax, [si + 4]
     cwd
 %endmacro
 
@@ -616,26 +635,70 @@ set_one:
     xor     dx, dx
     STORE_DX_AX
 
-%macro SHIFT_IMM 1
-    lodsw
-    xchg    ax, di
-    lodsw
-    xchg    ax, bx
-    lodsw
-    xchg    ax, cx
+; Shifts by an immediate amount: rd, rs1, the amount in CL and, within
+; the halves (0-15), 16 less the amount in CH; beyond 16, the amount less
+; 16 in CL.
+%macro SHIFT_OPERANDS 0
+    mov     di, [si]
+    mov     bx, [si + 2]
+    mov     cx, [si + 4]
+%endmacro
+op_slli_low:
+    SHIFT_OPERANDS
     mov     ax, [bx]
     mov     dx, [bx + 2]
-    call    %1
+    shl     dx, cl
+    mov     bx, ax
+    shl     ax, cl
+    xchg    cl, ch
+    shr     bx, cl                 ; the bits of AX that pass into DX
+    or      dx, bx
     STORE_DX_AX
-%endmacro
+op_slli_high:
+    SHIFT_OPERANDS
+    mov     dx, [bx]
+    shl     dx, cl
+    xor     ax, ax
+    STORE_DX_AX
+op_srli_low:
+    SHIFT_OPERANDS
+    mov     ax, [bx]
+    mov     dx, [bx + 2]
+    shr     ax, cl
+    mov     bx, dx
+    shr     dx, cl
+    xchg    cl, ch
+    shl     bx, cl                 ; the bits of DX that pass into AX
+    or      ax, bx
+    STORE_DX_AX
+op_srli_high:
+    SHIFT_OPERANDS
+    mov     ax, [bx + 2]
+    shr     ax, cl
+    xor     dx, dx
+    STORE_DX_AX
+op_srai_low:
+    SHIFT_OPERANDS
+    mov     ax, [bx]
+    mov     dx, [bx + 2]
+    shr     ax, cl
+    mov     bx, dx
+    sar     dx, cl
+    xchg    cl, ch
+    shl     bx, cl
+    or      ax, bx
+    STORE_DX_AX
+op_srai_high:
+    SHIFT_OPERANDS
+    mov     ax, [bx + 2]
+    sar     ax, cl
+    cwd
+    STORE_DX_AX
 
 ; By 16 and the pairs that widen the low half: rd, rs1, -
 %macro RD_RS1 0
-    lodsw
-    xchg    ax, di
-    lodsw
-    xchg    ax, bx
-    lodsw
+    mov     di, [si]
+    mov     bx, [si + 2]
 %endmacro
 op_slli16:
     RD_RS1
@@ -659,13 +722,6 @@ op_sign_extend_half:               ; slli rd, rs1, 16 and srai rd, rd, 16
     cwd
     add     si, 8
     STORE_DX_AX
-
-op_slli:
-    SHIFT_IMM shift_left
-op_srli:
-    SHIFT_IMM shift_right
-op_srai:
-    SHIFT_IMM shift_right_arithmetic
 
 ; DX:AX shifted by CL (0-31), in at most two shifts of each half by CL;
 ; uses BX.
@@ -988,13 +1044,10 @@ divide_signed:
 
 ; -- loads: rd, rs1, offset
 %macro LOAD_ADDRESS 0
-    lodsw
-    xchg    ax, di
-    lodsw
-    xchg    ax, bx
-    lodsw
-    add     ax, [bx]
-    xchg    ax, bx
+    mov     di, [si]
+    mov     bx, [si + 2]
+    mov     bx, [bx]
+    add     bx, [si + 4]
 %endmacro
 
 op_lw:
@@ -1012,7 +1065,7 @@ op_lhu:
     mov     ax, [bx]
     mov     [di], ax
     mov     word [di + 2], 0
-    NEXT
+    DONE
 op_lb:
     LOAD_ADDRESS
     mov     al, [bx]
@@ -1025,17 +1078,14 @@ op_lbu:
     xor     ah, ah
     mov     [di], ax
     mov     word [di + 2], 0
-    NEXT
+    DONE
 
 ; -- stores: rs1 (base), rs2 (value), offset
 %macro STORE_ADDRESS 0
-    lodsw
-    xchg    ax, bx
-    lodsw
-    xchg    ax, bp
-    lodsw
-    add     ax, [bx]
-    xchg    ax, bx
+    mov     bx, [si]
+    mov     bp, [si + 2]
+    mov     bx, [bx]
+    add     bx, [si + 4]
 %endmacro
 
 op_sw:
@@ -1044,32 +1094,29 @@ op_sw:
     mov     [bx], ax
     mov     ax, [bp + 2]
     mov     [bx + 2], ax
-    NEXT
+    DONE
 op_sh:
     STORE_ADDRESS
     mov     ax, [bp]
     mov     [bx], ax
-    NEXT
+    DONE
 op_sb:
     STORE_ADDRESS
     mov     al, [bp]
     mov     [bx], al
-    NEXT
+    DONE
 
 ; -- branches: rs1, rs2, the target's entry
 %macro BRANCH_OPERANDS 0
-    lodsw
-    xchg    ax, bx
-    lodsw
-    xchg    ax, bp
+    mov     bx, [si]
+    mov     bp, [si + 2]
 %endmacro
 
 branch_taken:
-    mov     si, [si]
+    mov     si, [si + 4]
     NEXT
 branch_not_taken:
-    lodsw
-    NEXT
+    DONE
 
 op_beq:
     BRANCH_OPERANDS
@@ -1079,7 +1126,7 @@ op_beq:
     mov     ax, [bx + 2]
     cmp     ax, [bp + 2]
     jne     branch_not_taken
-    mov     si, [si]
+    mov     si, [si + 4]
     NEXT
 op_bne:
     BRANCH_OPERANDS
@@ -1089,8 +1136,7 @@ op_bne:
     mov     ax, [bx + 2]
     cmp     ax, [bp + 2]
     jne     branch_taken
-    lodsw
-    NEXT
+    DONE
 ; Taken when rs1 < rs2 (%1, %2: the jumps for the high halves that decide
 ; taken and not taken, %3 the jump for the low halves) or rs1 >= rs2.
 %macro COMPARE_BRANCH 3
@@ -1102,8 +1148,7 @@ op_bne:
     mov     ax, [bx]
     cmp     ax, [bp]
     %3      branch_taken
-    lodsw
-    NEXT
+    DONE
 %endmacro
 op_blt:
     COMPARE_BRANCH jl, jg, jb
@@ -1116,22 +1161,20 @@ op_bgeu:
 
 ; -- jumps
 op_jal:                            ; rd, the return address, the target's entry
-    lodsw
-    xchg    ax, di
-    lodsw
+    mov     di, [si]
+    mov     ax, [si + 2]
     mov     [di], ax
     mov     word [di + 2], 0
-    mov     si, [si]
+    mov     si, [si + 4]
     NEXT
 
 op_jalr:                           ; rd, rs1, offset
-    lodsw
-    xchg    ax, di
-    lodsw
-    xchg    ax, bx
-    lodsw
+    mov     di, [si]
+    mov     bx, [si + 2]
+    mov     ax, [si + 4]
     add     ax, [bx]
     and     al, 0xFE
+    add     si, 6
     ; the return address: the instruction behind this one, whose entry SI is at
     mov     dx, si
     sub     dx, [bias]
@@ -1498,7 +1541,7 @@ store_handlers:
 branch_handlers:
     dw      op_beq, op_bne, op_illegal, op_illegal, op_blt, op_bge, op_bltu, op_bgeu
 op_imm_handlers:
-    dw      op_addi, op_slli, op_slti, op_sltiu, op_xori, op_srli, op_ori, op_andi
+    dw      op_addi, op_illegal, op_slti, op_sltiu, op_xori, op_illegal, op_ori, op_andi
 op_handlers:
     dw      op_add, op_sll, op_slt, op_sltu, op_xor, op_srl, op_or, op_and
 m_handlers:

@@ -502,6 +502,10 @@ decode_one:
     jz      .bad_jump
     xchg    ax, dx
     mov     bx, branch_handlers
+    cmp     word [d_rs2_number], 0
+    jne     .branch_table
+    mov     bx, zero_branch_handlers   ; against x0: one register to test
+.branch_table:
     call    table_by_f3
     mov     bx, [d_rs1]
     mov     cx, [d_rs2]
@@ -552,6 +556,14 @@ decode_one:
     cmp     word [d_f3x2], 0
     jne     .illegal
     mov     ax, op_jalr
+    cmp     word [d_imm], 0
+    jne     .jalr_done
+    ; no offset (returns, calls through a pointer): the return address
+    ; in place of the offset
+    mov     dx, [d_pc]
+    add     dx, 4
+    mov     ax, op_jalr_plain
+.jalr_done:
     ret
 
 ; ---------------------------------------------------------------- handlers
@@ -1150,6 +1162,34 @@ op_bne:
     %3      branch_taken
     DONE
 %endmacro
+; Against x0: rs1, -, the target's entry.
+%macro ZERO_BRANCH_OPERAND 0
+    mov     bx, [si]
+%endmacro
+op_beqz:
+    ZERO_BRANCH_OPERAND
+    mov     ax, [bx]
+    or      ax, [bx + 2]
+    jnz     branch_not_taken
+    mov     si, [si + 4]
+    NEXT
+op_bnez:
+    ZERO_BRANCH_OPERAND
+    mov     ax, [bx]
+    or      ax, [bx + 2]
+    jnz     branch_taken
+    DONE
+op_bltz:
+    ZERO_BRANCH_OPERAND
+    test    byte [bx + 3], 0x80
+    jnz     branch_taken
+    DONE
+op_bgez:
+    ZERO_BRANCH_OPERAND
+    test    byte [bx + 3], 0x80
+    jz      branch_taken
+    DONE
+
 op_blt:
     COMPARE_BRANCH jl, jg, jb
 op_bge:
@@ -1190,6 +1230,29 @@ op_jalr:                           ; rd, rs1, offset
     mov     ax, si
     sub     ax, [bias]
     shr     ax, 1
+    sub     ax, 4
+    jmp     stop_at
+
+op_jalr_plain:                     ; rd, rs1, the return address (no offset)
+    mov     di, [si]
+    mov     bx, [si + 2]
+    mov     ax, [bx]
+    mov     dx, [si + 4]
+    mov     [di], dx
+    mov     word [di + 2], 0
+    and     al, 0xFE
+    test    al, 3
+    jnz     .bad
+    cmp     ax, [text_start]
+    jb      .bad
+    cmp     ax, [text_end]
+    jae     .bad
+    shl     ax, 1
+    add     ax, [bias]
+    xchg    ax, si
+    NEXT
+.bad:
+    xchg    ax, dx
     sub     ax, 4
     jmp     stop_at
 
@@ -1540,6 +1603,8 @@ store_handlers:
     dw      op_sb, op_sh, op_sw, op_illegal, op_illegal, op_illegal, op_illegal, op_illegal
 branch_handlers:
     dw      op_beq, op_bne, op_illegal, op_illegal, op_blt, op_bge, op_bltu, op_bgeu
+zero_branch_handlers:
+    dw      op_beqz, op_bnez, op_illegal, op_illegal, op_bltz, op_bgez, op_bltu, op_bgeu
 op_imm_handlers:
     dw      op_addi, op_illegal, op_slti, op_sltiu, op_xori, op_illegal, op_ori, op_andi
 op_handlers:

@@ -160,6 +160,22 @@ uint32_t branches_taken(uint32_t a, uint32_t b) {
     return taken;
 }
 
+// The same against x0, which the interpreter tests as one register.
+#define ZERO_BRANCH(name, bit)                                                 \
+    asm volatile(#name " %1, zero, 1f\n\tj 2f\n1:\tori %0, %0, " #bit "\n2:" \
+                 : "+r"(taken)                                                 \
+                 : "r"(a));
+uint32_t zero_branches_taken(uint32_t a) {
+    uint32_t taken = 0;
+    ZERO_BRANCH(beq, 1)
+    ZERO_BRANCH(bne, 2)
+    ZERO_BRANCH(blt, 4)
+    ZERO_BRANCH(bge, 8)
+    ZERO_BRANCH(bltu, 16)
+    ZERO_BRANCH(bgeu, 32)
+    return taken;
+}
+
 // Loads and stores at every alignment, with offsets on either side.
 uint8_t memory[32];
 
@@ -209,24 +225,39 @@ void run_loads_and_stores() {
     }
 }
 
-// lui, auipc, jal and jalr: their results relative to where they stand.
+// lui, auipc, jal and jalr (without an offset, with one, and with rd the
+// same register as rs1): their results relative to where they stand; each
+// jump passes over an addi to `skipped`, which stays 0 unless one runs.
 void run_jumps() {
-    uint32_t upper, here, link, target, link2;
+    uint32_t upper, here, link, target, link2, base, link3, same, skipped = 0;
     asm volatile(
         "lui %0, 0xABCDE\n\t"
-        "auipc %1, 0\n\t"
-        "jal %2, 1f\n"
-        "1:\tauipc %3, 0\n\t"
+        "auipc %1, 0\n\t"            // here
+        "jal %2, 1f\n\t"             // here + 4
+        "addi %8, %8, 1\n"
+        "1:\tauipc %3, 0\n\t"       // here + 12
         "addi %3, %3, 16\n\t"
-        "jalr %4, 0(%3)\n\t"
-        "nop\n\t"
+        "jalr %4, 0(%3)\n\t"         // here + 20, to here + 28
+        "addi %8, %8, 1\n\t"
+        "auipc %5, 0\n\t"            // here + 28
+        "jalr %6, 12(%5)\n\t"        // here + 32, to here + 40
+        "addi %8, %8, 1\n\t"
+        "auipc %7, 0\n\t"            // here + 40
+        "addi %7, %7, 16\n\t"
+        "jalr %7, 0(%7)\n\t"         // here + 48, to here + 56
+        "addi %8, %8, 1\n\t"
         "nop\n"
-        : "=&r"(upper), "=&r"(here), "=&r"(link), "=&r"(target), "=&r"(link2));
+        : "=&r"(upper), "=&r"(here), "=&r"(link), "=&r"(target), "=&r"(link2), "=&r"(base), "=&r"(link3),
+          "=&r"(same), "+r"(skipped));
     put("jumps");
     put_hex(upper);
     put_hex(link - here);
     put_hex(target - here);
     put_hex(link2 - here);
+    put_hex(base - here);
+    put_hex(link3 - here);
+    put_hex(same - here);
+    put_hex(skipped);
     end_line();
 }
 
@@ -258,6 +289,9 @@ extern "C" [[noreturn]] void dos_start() {
         for (uint32_t b : operands) put_hex(branches_taken(a, b));
         end_line();
     }
+    put("zero branches");
+    for (uint32_t a : operands) put_hex(zero_branches_taken(a));
+    end_line();
     run_loads_and_stores();
     run_jumps();
     rv32::machine_call(linux_exit, 0);

@@ -52,7 +52,10 @@ CALL_OWN_SEGMENT    equ 5     ; the program's segment
 CALL_HANDLERS       equ 6     ; a0 = address of the hard-error byte, a1 = 1: answer INT 24h
 CALL_FAR_STORE_CELLS equ 7    ; a0 = segment, a1 = offset, a2 = characters, a3 = count, a4 = attribute
 CALL_REGISTER_INTERRUPT equ 8 ; a0 = vector, a1-a4 = AX, BX, CX, DX -> a0-a3 = AX-DX, a4 = flags
-CALLS               equ 9
+CALL_COPY           equ 9     ; a0 = destination, a1 = source, a2 = count: upwards, a byte at a time
+CALL_FILL           equ 10    ; a0 = destination, a1 = byte, a2 = count
+CALL_LENGTH         equ 11    ; a0 = text -> a0 = bytes before its NUL
+CALLS               equ 12
 ; The two Linux system calls an RV32 test image uses, so that the same
 ; image runs under qemu-riscv32 and here.
 CALL_LINUX_WRITE    equ 64    ; a0 = handle, a1 = bytes, a2 = count
@@ -1362,6 +1365,32 @@ call_far_store_cells:              ; leaves a0 as it was: there is no result
     pop     es
     pop     si
     NEXT
+; The memory functions of the image (platform/dos8086/runtime.cpp) as
+; string instructions; a0 is left as it was (memcpy's and memset's result).
+call_copy:
+    push    si
+    mov     di, bx
+    mov     si, cx
+    mov     cx, dx
+    rep movsb
+    pop     si
+    NEXT
+call_fill:
+    mov     di, bx
+    mov     al, cl
+    mov     cx, dx
+    rep stosb
+    NEXT
+call_length:
+    mov     di, bx
+    xor     al, al
+    mov     cx, 0xFFFF
+    repne scasb
+    not     cx
+    dec     cx
+    xchg    ax, cx
+    xor     dx, dx
+    jmp     call_done
 call_own_segment:
     mov     ax, cs
     xor     dx, dx
@@ -1614,6 +1643,7 @@ m_handlers:
 call_handlers_table:
     dw      call_unknown, call_interrupt, call_far_load, call_far_store, call_far_load_word
     dw      call_own_segment, call_handlers, call_far_store_cells, call_register_interrupt
+    dw      call_copy, call_fill, call_length
 
 memory_message:  db "Not enough memory", 13, 10, "$"
 illegal_message: db "Bad instruction at $"

@@ -30,6 +30,7 @@ constexpr uint8_t letter_x = 'x';
 }  // namespace
 
 void draw_editor_screen(Console& console) {
+    begin_drawing(console);
     for (const InstructionLine& line : instructions) {
         move_cursor(console, line.row, 1);
         write(console, line.text, true);
@@ -40,9 +41,11 @@ void draw_editor_screen(Console& console) {
         write(console, TypeLabels[k - 1].text, false);
     }
     draw_palette_grid(console);
+    end_drawing(console);
 }
 
 void draw_palette_grid(Console& console) {
+    begin_drawing(console);
     set_colors(console, white, black);
     move_cursor(console, letters_row, 4);
     // The blanks behind "P" do not fit into column 80 and fall on the first
@@ -71,10 +74,10 @@ void draw_palette_grid(Console& console) {
             store_video_byte(console, static_cast<uint16_t>(middle + 1), static_cast<uint8_t>(r * 16 + c));
             store_video_byte(console, middle, letter_x);
             move_cursor(console, row, grid_cell_width * c + 5);
-            set_colors(console, c, r);
             write(console, "x", false);
         }
     }
+    end_drawing(console);
 }
 
 void recolor_label(Console& console, const ColorTable& table, TextType type) {

@@ -28,6 +28,7 @@ uint16_t cell_offset(const Console& c, uint8_t row, uint8_t column) {
 // Puts the display's cursor where the console's is (at the last column while
 // the console's stands behind it) with the console's visibility.
 void place_cursor(Console& c) {
+    if (c.drawings != 0) return;
     uint8_t column = c.column > c.columns ? c.columns : c.column;
     machine::set_cursor_position(static_cast<uint8_t>(c.row - 1), static_cast<uint8_t>(column - 1));
     int8_t wanted = c.visible ? 1 : 0;
@@ -212,6 +213,15 @@ void write_text(Console& c, const char* text, bool end_line) {
     uint16_t length = 0;
     while (text[length] != 0) ++length;
     write_text(c, reinterpret_cast<const uint8_t*>(text), length, end_line);
+}
+
+void begin_drawing(Console& c) {
+    ++c.drawings;
+}
+
+void end_drawing(Console& c) {
+    --c.drawings;
+    place_cursor(c);
 }
 
 void store_video_byte(Console& c, uint16_t offset, uint8_t value) {

@@ -31,6 +31,9 @@ struct Console {
     // Visibility last given to the display's cursor; -1 before the first
     // operation that places the cursor, which leaves it as the program found it.
     int8_t shown;
+    // Drawings begun and not yet ended (common/console.h): while there are
+    // any, the display's cursor stays where it is.
+    uint8_t drawings;
 
     uint8_t foreground;
     uint8_t background;

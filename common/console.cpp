@@ -75,8 +75,10 @@ bool is_control(uint8_t byte) {
 uint16_t put_characters(Console& c, const uint8_t* text, uint16_t length) {
     if (c.column > c.columns) line_end(c);
     uint16_t room = static_cast<uint16_t>(c.columns + 1 - c.column);
-    uint16_t count = 1;
-    while (count < length && count < room && !is_control(text[count])) ++count;
+    const uint8_t* end = text + (length < room ? length : room);
+    const uint8_t* stop = text + 1;
+    while (stop < end && !is_control(*stop)) ++stop;
+    uint16_t count = static_cast<uint16_t>(stop - text);
     machine::video_store_cells(c.segment, cell_offset(c, c.row, c.column), text, count, c.attribute);
     c.column = static_cast<uint8_t>(c.column + count);
     return count;
@@ -92,7 +94,8 @@ void blank_screen(Console& c) {
     c.column = 1;
 }
 
-void put_byte(Console& c, uint8_t byte) {
+// Kept out of write_text, whose loop over runs of characters then needs few registers.
+[[gnu::noinline]] void put_byte(Console& c, uint8_t byte) {
     switch (byte) {
         case 7:
             machine::bell();

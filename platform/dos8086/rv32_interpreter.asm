@@ -74,14 +74,8 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
 ; The address of RV32 register n.
 %define X(n) (regs + 4 * (n))
 
-; NEXT runs the entry SI is at; DONE, with SI at the first operand word of
-; the running entry, runs the entry behind it.
 %ifdef PROFILE
 %macro NEXT 0
-    jmp     profile_next
-%endmacro
-%macro DONE 0
-    add     si, 6
     jmp     profile_next
 %endmacro
 %else
@@ -89,23 +83,22 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
     lodsw
     jmp     ax
 %endmacro
-%macro DONE 0
-    add     si, 8
-    jmp     [si - 2]
-%endmacro
 %endif
 
 ; Operands of an entry: w1 to DI, w2 to BX, w3 to BP (register operands)
 %macro OPERANDS_DI_BX_BP 0
-    mov     di, [si]
-    mov     bx, [si + 2]
-    mov     bp, [si + 4]
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
+    xchg    ax, bp
 %endmacro
 
 %macro STORE_DX_AX 0
     mov     [di], ax
     mov     [di + 2], dx
-    DONE
+    NEXT
 %endmacro
 
 code_start:
@@ -121,6 +114,14 @@ start:
     rep stosw
     push    cs
     pop     es
+    mov     dx, profile_step
+    mov     ax, 0x2501
+    int     0x21
+    pushf
+    pop     ax
+    or      ah, 1
+    push    ax
+    popf
 %endif
     ; Memory enough for the image, its data, stacks and decoded entries?
     ; PSP:2 is the first segment beyond the block DOS gave the program.
@@ -570,32 +571,38 @@ decode_one:
     ret
 
 ; ---------------------------------------------------------------- handlers
-; Entry: SI at the entry's first operand word; each operand is read where
-; it lies, [SI], [SI + 2], [SI + 4].
+; Entry: SI at the entry's first operand word.
 
 op_constant:                       ; rd, low, high
-    mov     di, [si]
-    mov     ax, [si + 2]
+    lodsw
+    xchg    ax, di
+    lodsw
     mov     [di], ax
-    mov     ax, [si + 4]
+    lodsw
     mov     [di + 2], ax
-    DONE
+    NEXT
 
 op_mv:                             ; rd, rs1, -
-    mov     di, [si]
-    mov     bx, [si + 2]
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
     mov     ax, [bx]
     mov     dx, [bx + 2]
     STORE_DX_AX
 
 op_nop:
-    DONE
+    add     si, 6
+    NEXT
 
 ; -- OP-IMM: rd, rs1, immediate (sign-extended from 16 bits)
 %macro IMM_OPERANDS 0
-    mov     di, [si]
-    mov     bx, [si + 2]
-    mov     ax, [si + 4]
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
     cwd
 %endmacro
 
@@ -654,9 +661,12 @@ set_one:
 ; the halves (0-15), 16 less the amount in CH; beyond 16, the amount less
 ; 16 in CL.
 %macro SHIFT_OPERANDS 0
-    mov     di, [si]
-    mov     bx, [si + 2]
-    mov     cx, [si + 4]
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
+    xchg    ax, cx
 %endmacro
 op_slli_low:
     SHIFT_OPERANDS
@@ -712,8 +722,11 @@ op_srai_high:
 
 ; By 16 and the pairs that widen the low half: rd, rs1, -
 %macro RD_RS1 0
-    mov     di, [si]
-    mov     bx, [si + 2]
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
 %endmacro
 op_slli16:
     RD_RS1
@@ -1059,10 +1072,13 @@ divide_signed:
 
 ; -- loads: rd, rs1, offset
 %macro LOAD_ADDRESS 0
-    mov     di, [si]
-    mov     bx, [si + 2]
-    mov     bx, [bx]
-    add     bx, [si + 4]
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
+    add     ax, [bx]
+    xchg    ax, bx
 %endmacro
 
 op_lw:
@@ -1080,7 +1096,7 @@ op_lhu:
     mov     ax, [bx]
     mov     [di], ax
     mov     word [di + 2], 0
-    DONE
+    NEXT
 op_lb:
     LOAD_ADDRESS
     mov     al, [bx]
@@ -1093,14 +1109,17 @@ op_lbu:
     xor     ah, ah
     mov     [di], ax
     mov     word [di + 2], 0
-    DONE
+    NEXT
 
 ; -- stores: rs1 (base), rs2 (value), offset
 %macro STORE_ADDRESS 0
-    mov     bx, [si]
-    mov     bp, [si + 2]
-    mov     bx, [bx]
-    add     bx, [si + 4]
+    lodsw
+    xchg    ax, bx
+    lodsw
+    xchg    ax, bp
+    lodsw
+    add     ax, [bx]
+    xchg    ax, bx
 %endmacro
 
 op_sw:
@@ -1109,29 +1128,32 @@ op_sw:
     mov     [bx], ax
     mov     ax, [bp + 2]
     mov     [bx + 2], ax
-    DONE
+    NEXT
 op_sh:
     STORE_ADDRESS
     mov     ax, [bp]
     mov     [bx], ax
-    DONE
+    NEXT
 op_sb:
     STORE_ADDRESS
     mov     al, [bp]
     mov     [bx], al
-    DONE
+    NEXT
 
 ; -- branches: rs1, rs2, the target's entry
 %macro BRANCH_OPERANDS 0
-    mov     bx, [si]
-    mov     bp, [si + 2]
+    lodsw
+    xchg    ax, bx
+    lodsw
+    xchg    ax, bp
 %endmacro
 
 branch_taken:
-    mov     si, [si + 4]
+    mov     si, [si]
     NEXT
 branch_not_taken:
-    DONE
+    lodsw
+    NEXT
 
 op_beq:
     BRANCH_OPERANDS
@@ -1141,7 +1163,7 @@ op_beq:
     mov     ax, [bx + 2]
     cmp     ax, [bp + 2]
     jne     branch_not_taken
-    mov     si, [si + 4]
+    mov     si, [si]
     NEXT
 op_bne:
     BRANCH_OPERANDS
@@ -1151,7 +1173,8 @@ op_bne:
     mov     ax, [bx + 2]
     cmp     ax, [bp + 2]
     jne     branch_taken
-    DONE
+    lodsw
+    NEXT
 ; Taken when rs1 < rs2 (%1, %2: the jumps for the high halves that decide
 ; taken and not taken, %3 the jump for the low halves) or rs1 >= rs2.
 %macro COMPARE_BRANCH 3
@@ -1163,35 +1186,42 @@ op_bne:
     mov     ax, [bx]
     cmp     ax, [bp]
     %3      branch_taken
-    DONE
+    lodsw
+    NEXT
 %endmacro
 ; Against x0: rs1, -, the target's entry.
 %macro ZERO_BRANCH_OPERAND 0
-    mov     bx, [si]
+    lodsw
+    xchg    ax, bx
+    inc     si
+    inc     si
 %endmacro
 op_beqz:
     ZERO_BRANCH_OPERAND
     mov     ax, [bx]
     or      ax, [bx + 2]
     jnz     branch_not_taken
-    mov     si, [si + 4]
+    mov     si, [si]
     NEXT
 op_bnez:
     ZERO_BRANCH_OPERAND
     mov     ax, [bx]
     or      ax, [bx + 2]
     jnz     branch_taken
-    DONE
+    lodsw
+    NEXT
 op_bltz:
     ZERO_BRANCH_OPERAND
     test    byte [bx + 3], 0x80
     jnz     branch_taken
-    DONE
+    lodsw
+    NEXT
 op_bgez:
     ZERO_BRANCH_OPERAND
     test    byte [bx + 3], 0x80
     jz      branch_taken
-    DONE
+    lodsw
+    NEXT
 
 op_blt:
     COMPARE_BRANCH jl, jg, jb
@@ -1204,20 +1234,22 @@ op_bgeu:
 
 ; -- jumps
 op_jal:                            ; rd, the return address, the target's entry
-    mov     di, [si]
-    mov     ax, [si + 2]
+    lodsw
+    xchg    ax, di
+    lodsw
     mov     [di], ax
     mov     word [di + 2], 0
-    mov     si, [si + 4]
+    mov     si, [si]
     NEXT
 
 op_jalr:                           ; rd, rs1, offset
-    mov     di, [si]
-    mov     bx, [si + 2]
-    mov     ax, [si + 4]
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
     add     ax, [bx]
     and     al, 0xFE
-    add     si, 6
     ; the return address: the instruction behind this one, whose entry SI is at
     mov     dx, si
     sub     dx, [bias]
@@ -1237,10 +1269,13 @@ op_jalr:                           ; rd, rs1, offset
     jmp     stop_at
 
 op_jalr_plain:                     ; rd, rs1, the return address (no offset)
-    mov     di, [si]
-    mov     bx, [si + 2]
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
+    xchg    ax, dx
     mov     ax, [bx]
-    mov     dx, [si + 4]
     mov     [di], dx
     mov     word [di + 2], 0
     and     al, 0xFE
@@ -1592,6 +1627,46 @@ profile_next:
     pop     bx
     pop     ax
     jmp     ax
+; INT 1 after each instruction: counts it in its part of the interpreter.
+profile_step:
+    push    bp
+    mov     bp, sp
+    push    ax
+    push    bx
+    mov     bx, 0
+    mov     ax, cs
+    cmp     ax, [bp + 4]
+    jne     .count
+    mov     ax, [bp + 2]
+    mov     bx, 4
+    cmp     ax, mark_text_undecoded
+    jb      .count
+    mov     bx, 8
+    cmp     ax, op_constant
+    jb      .count
+    mov     bx, 12
+    cmp     ax, op_ecall
+    jb      .count
+    mov     bx, 16
+    cmp     ax, call_far_store_cells
+    jb      .count
+    mov     bx, 20
+    cmp     ax, call_own_segment
+    jb      .count
+    mov     bx, 24
+    cmp     ax, call_register_interrupt
+    jb      .count
+    mov     bx, 28
+    cmp     ax, break_handler
+    jb      .count
+    mov     bx, 32
+.count:
+    add     word [cs:bx + profile_steps], 1
+    adc     word [cs:bx + profile_steps + 2], 0
+    pop     bx
+    pop     ax
+    pop     bp
+    iret
 ; Writes the counts to PROFn.BIN, n counting up from 0.
 profile_dump:
     push    ax
@@ -1611,6 +1686,12 @@ profile_dump:
     sub     cx, [cs:text_start]
     xor     dx, dx
     mov     ah, 0x40
+    int     0x21
+    mov     ah, 0x40
+    mov     dx, profile_steps
+    mov     cx, 36
+    push    cs
+    pop     ds
     int     0x21
     mov     ah, 0x3E
     int     0x21
@@ -1679,6 +1760,8 @@ d_imm:          dw 0
 %ifdef PROFILE
 profile_name:   db "PROF0.BIN", 0
 profile_seen:   db 0
+align 4
+profile_steps:  times 9 dd 0   ; outside, start, decoding, handlers, machine calls, cells, copies, ..., interrupts, rest
 %endif
 interpreter_end:
 

@@ -350,11 +350,17 @@ decode_one:
     je      .shift_right
     or      ax, ax
     jnz     .op_imm_table
-    ; ADDI: from x0 a constant, with 0 a copy
-    cmp     word [d_rs1_number], 0
-    je      .constant_imm
+    ; ADDI: from x0 a constant, with 0 a copy, to its own register in place
+    mov     ax, [d_rs1_number]
+    or      ax, ax
+    jz      .constant_imm
     cmp     word [d_imm], 0
+    je      .copy
+    cmp     ax, [d_rd_number]
     jne     .op_imm_table
+    mov     ax, op_addi_self
+    ret
+.copy:
     mov     ax, op_mv
     ret
 .constant_imm:
@@ -576,10 +582,8 @@ decode_one:
 op_constant:                       ; rd, low, high
     lodsw
     xchg    ax, di
-    lodsw
-    mov     [di], ax
-    lodsw
-    mov     [di + 2], ax
+    movsw
+    movsw
     NEXT
 
 op_mv:                             ; rd, rs1, -
@@ -615,6 +619,16 @@ op_nop:
 %endmacro
 op_addi:
     ALU_IMMEDIATE add, adc
+op_addi_self:                      ; rd, rd, immediate
+    lodsw
+    xchg    ax, di
+    inc     si
+    inc     si
+    lodsw
+    cwd
+    add     [di], ax
+    adc     [di + 2], dx
+    NEXT
 op_xori:
     ALU_IMMEDIATE xor, xor
 op_ori:

@@ -88,6 +88,12 @@ constexpr RType r_types[] = {
         return r;                                                                   \
     }
 I_TYPE(addi)
+// ADDI into its own register, which the interpreter adds in place.
+template <int immediate>
+uint32_t addi_self_of(uint32_t a) {
+    asm volatile("addi %0, %0, %1" : "+r"(a) : "i"(immediate));
+    return a;
+}
 I_TYPE(slti)
 I_TYPE(sltiu)
 I_TYPE(xori)
@@ -110,7 +116,7 @@ struct IType {
         {#name, 15, name##_of<15>}, {#name, 16, name##_of<16>}, {#name, 17, name##_of<17>}, {#name, 24, name##_of<24>}, \
         {#name, 31, name##_of<31>}
 constexpr IType i_types[] = {
-    IMMEDIATES(addi), IMMEDIATES(slti), IMMEDIATES(sltiu), IMMEDIATES(xori), IMMEDIATES(ori), IMMEDIATES(andi),
+    IMMEDIATES(addi), IMMEDIATES(addi_self), IMMEDIATES(slti), IMMEDIATES(sltiu), IMMEDIATES(xori), IMMEDIATES(ori), IMMEDIATES(andi),
     AMOUNTS(slli),    AMOUNTS(srli),    AMOUNTS(srai),
 };
 

@@ -220,57 +220,53 @@ op_decode:
 
 ; The fields of the instruction in d_lo:d_hi: register numbers, their
 ; addresses (rd = x0: the sink), funct3, funct7 and the I-type immediate.
+; Shifts by 1 and byte moves where they do, for the 8088's shifts by CL
+; take 4 clocks a bit.
 decode_fields:
     mov     ax, [d_lo]
-    mov     cl, 7
-    shr     ax, cl
-    and     ax, 31
-    mov     [d_rd_number], ax
-    call    destination_address
-    mov     [d_rd], ax
-    mov     ax, [d_lo]
-    mov     cl, 12
-    shr     ax, cl
-    and     ax, 7
+    mov     dx, [d_hi]
+    mov     bx, ax                 ; rd: bits 7-11
+    shl     bx, 1
+    mov     bl, bh
+    and     bx, 31
+    mov     [d_rd_number], bx
+    mov     cx, sink
+    jz      .rd_done
+    shl     bx, 1
+    shl     bx, 1
+    lea     cx, [bx + regs]
+.rd_done:
+    mov     [d_rd], cx
+    mov     bl, ah                 ; funct3 times 2: bits 12-14
+    shr     bl, 1
+    shr     bl, 1
+    shr     bl, 1
+    and     bx, 14
+    mov     [d_f3x2], bx
+    mov     bx, dx                 ; rs1: bits 15-19
     shl     ax, 1
-    mov     [d_f3x2], ax
-    mov     ax, [d_hi]
-    and     ax, 15
-    shl     ax, 1
-    mov     dx, [d_lo]
-    rol     dx, 1
-    and     dx, 1
-    or      ax, dx
-    mov     [d_rs1_number], ax
-    call    source_address
-    mov     [d_rs1], ax
-    mov     ax, [d_hi]
+    rcl     bx, 1
+    and     bx, 31
+    mov     [d_rs1_number], bx
+    shl     bx, 1
+    shl     bx, 1
+    add     bx, regs
+    mov     [d_rs1], bx
+    mov     bx, dx                 ; rs2: bits 20-24
     mov     cl, 4
-    shr     ax, cl
-    and     ax, 31
-    mov     [d_rs2_number], ax
-    call    source_address
-    mov     [d_rs2], ax
-    mov     ax, [d_hi]
-    mov     cl, 9
-    shr     ax, cl
-    mov     [d_f7], ax
-    mov     ax, [d_hi]
-    mov     cl, 4
-    sar     ax, cl
-    mov     [d_imm], ax
-    ret
-
-; AX = register number -> AX = its address; x0 as a destination is the sink.
-destination_address:
-    or      ax, ax
-    jnz     source_address
-    mov     ax, sink
-    ret
-source_address:
-    shl     ax, 1
-    shl     ax, 1
-    add     ax, regs
+    shr     bx, cl
+    and     bx, 31
+    mov     [d_rs2_number], bx
+    shl     bx, 1
+    shl     bx, 1
+    add     bx, regs
+    mov     [d_rs2], bx
+    mov     bl, dh                 ; funct7: bits 25-31
+    shr     bl, 1
+    xor     bh, bh
+    mov     [d_f7], bx
+    sar     dx, cl                 ; the immediate: bits 20-31, with their sign
+    mov     [d_imm], dx
     ret
 
 ; AX = a branch target -> AX = its entry, or 0 when it lies outside .text

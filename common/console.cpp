@@ -72,7 +72,7 @@ bool is_control(uint8_t byte) {
 // Stores the characters at the start of `text` (its first byte is one) up
 // to the first control byte or the end of the row they start on: the
 // number stored, at least 1.
-uint16_t put_characters(Console& c, const uint8_t* text, uint16_t length) {
+[[gnu::always_inline]] inline uint16_t put_characters(Console& c, const uint8_t* text, uint16_t length) {
     if (c.column > c.columns) line_end(c);
     uint16_t room = static_cast<uint16_t>(c.columns + 1 - c.column);
     const uint8_t* end = text + (length < room ? length : room);

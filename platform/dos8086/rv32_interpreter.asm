@@ -74,16 +74,10 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
 ; The address of RV32 register n.
 %define X(n) (regs + 4 * (n))
 
-%ifdef PROFILE
-%macro NEXT 0
-    jmp     profile_next
-%endmacro
-%else
 %macro NEXT 0
     lodsw
     jmp     ax
 %endmacro
-%endif
 
 ; Operands of an entry: w1 to DI, w2 to BX, w3 to BP (register operands)
 %macro OPERANDS_DI_BX_BP 0
@@ -104,25 +98,6 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
 code_start:
 start:
     cld
-%ifdef PROFILE
-    mov     ax, cs
-    add     ax, 0x1000
-    mov     es, ax
-    xor     di, di
-    mov     cx, 0x8000
-    xor     ax, ax
-    rep stosw
-    push    cs
-    pop     es
-    mov     dx, profile_step
-    mov     ax, 0x2501
-    int     0x21
-    pushf
-    pop     ax
-    or      ah, 1
-    push    ax
-    popf
-%endif
     ; Memory enough for the image, its data, stacks and decoded entries?
     ; PSP:2 is the first segment beyond the block DOS gave the program.
     mov     ax, [HEADER_MEMORY_END]
@@ -1558,20 +1533,6 @@ call_register_interrupt:
     int     0x10
     jmp     .back
 .keyboard:
-%ifdef PROFILE
-    cmp     byte [profile_seen], 0
-    jne     .seen
-    mov     byte [profile_seen], 1
-    call    profile_dump
-.seen:
-    cmp     ah, 0x10
-    je      .read
-    or      ah, ah
-    jnz     .plain
-.read:
-    call    profile_dump
-.plain:
-%endif
     mov     bx, [X(12)]
     int     0x16
 .back:
@@ -1617,102 +1578,6 @@ critical_handler:
     mov     al, 3
     iret
 
-%ifdef PROFILE
-profile_next:
-    lodsw
-    push    ax
-    push    bx
-    mov     bx, si
-    sub     bx, [HEADER_DECODED]
-    dec     bx
-    dec     bx
-    shr     bx, 1
-    push    ds
-    mov     ax, cs
-    add     ax, 0x1000
-    mov     ds, ax
-    add     word [bx], 1
-    adc     word [bx + 2], 0
-    pop     ds
-    pop     bx
-    pop     ax
-    jmp     ax
-; INT 1 after each instruction: counts it in its part of the interpreter.
-profile_step:
-    push    bp
-    mov     bp, sp
-    push    ax
-    push    bx
-    mov     bx, 0
-    mov     ax, cs
-    cmp     ax, [bp + 4]
-    jne     .count
-    mov     ax, [bp + 2]
-    mov     bx, 4
-    cmp     ax, mark_text_undecoded
-    jb      .count
-    mov     bx, 8
-    cmp     ax, op_constant
-    jb      .count
-    mov     bx, 12
-    cmp     ax, op_ecall
-    jb      .count
-    mov     bx, 16
-    cmp     ax, call_far_store_cells
-    jb      .count
-    mov     bx, 20
-    cmp     ax, call_own_segment
-    jb      .count
-    mov     bx, 24
-    cmp     ax, call_register_interrupt
-    jb      .count
-    mov     bx, 28
-    cmp     ax, break_handler
-    jb      .count
-    mov     bx, 32
-.count:
-    add     word [cs:bx + profile_steps], 1
-    adc     word [cs:bx + profile_steps + 2], 0
-    pop     bx
-    pop     ax
-    pop     bp
-    iret
-; Writes the counts to PROFn.BIN, n counting up from 0.
-profile_dump:
-    push    ax
-    push    bx
-    push    cx
-    push    dx
-    push    ds
-    mov     dx, profile_name
-    mov     ah, 0x3C
-    xor     cx, cx
-    int     0x21
-    xchg    ax, bx
-    mov     ax, cs
-    add     ax, 0x1000
-    mov     ds, ax
-    mov     cx, [cs:text_end]
-    sub     cx, [cs:text_start]
-    xor     dx, dx
-    mov     ah, 0x40
-    int     0x21
-    mov     ah, 0x40
-    mov     dx, profile_steps
-    mov     cx, 36
-    push    cs
-    pop     ds
-    int     0x21
-    mov     ah, 0x3E
-    int     0x21
-    pop     ds
-    inc     byte [profile_name + 4]
-    pop     dx
-    pop     cx
-    pop     bx
-    pop     ax
-    ret
-%endif
 code_end:
 
 ; ---------------------------------------------------------------- tables
@@ -1767,12 +1632,6 @@ d_f3x2:         dw 0
 d_f7:           dw 0
 d_imm:          dw 0
 
-%ifdef PROFILE
-profile_name:   db "PROF0.BIN", 0
-profile_seen:   db 0
-align 4
-profile_steps:  times 9 dd 0   ; outside, start, decoding, handlers, machine calls, cells, copies, ..., interrupts, rest
-%endif
 interpreter_end:
 
 %ifdef IMAGE

@@ -197,16 +197,36 @@ void move_cursor(Console& c, int row, int column, int visible) {
     place_cursor(c);
 }
 
-void write_text(Console& c, const uint8_t* text, uint16_t length, bool end_line) {
-    // A text that does not fit into the rest of its row starts on the next,
-    // unless it starts at column 1 anyway.
-    if (c.column != 1 && length > c.columns + 1 - c.column) line_end(c);
+// The bytes of a text one by one: control bytes, runs of characters and
+// the line ends within them.
+[[gnu::noinline]] void put_text(Console& c, const uint8_t* text, uint16_t length) {
     for (uint16_t i = 0; i < length;) {
         if (is_control(text[i])) {
             put_byte(c, text[i++]);
         } else {
             i = static_cast<uint16_t>(i + put_characters(c, text + i, static_cast<uint16_t>(length - i)));
         }
+    }
+}
+
+// Whether the text is characters only and fits into the rest of the row:
+// most texts are, and they are stored in one go.
+bool is_plain_run(const Console& c, const uint8_t* text, uint16_t length) {
+    if (length == 0 || length > c.columns + 1 - c.column) return false;
+    for (const uint8_t* at = text; at < text + length; ++at)
+        if (is_control(*at)) return false;
+    return true;
+}
+
+void write_text(Console& c, const uint8_t* text, uint16_t length, bool end_line) {
+    // A text that does not fit into the rest of its row starts on the next,
+    // unless it starts at column 1 anyway.
+    if (c.column != 1 && length > c.columns + 1 - c.column) line_end(c);
+    if (is_plain_run(c, text, length)) {
+        machine::video_store_cells(c.segment, cell_offset(c, c.row, c.column), text, length, c.attribute);
+        c.column = static_cast<uint8_t>(c.column + length);
+    } else {
+        put_text(c, text, length);
     }
     if (end_line) line_end(c);
     place_cursor(c);

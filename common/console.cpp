@@ -7,7 +7,6 @@ namespace {
 constexpr uint8_t crt_port_offset = 0x63;      // 0040:0063, low byte of the CRT port
 constexpr uint8_t monochrome_crt_port = 0xB4;  // controller at 3B4h
 constexpr uint8_t monochrome_text_mode = 7;
-constexpr uint16_t hidden_cursor_shape = 0x2000;  // bit 5 of the start line
 constexpr uint8_t blank = 32;
 constexpr uint8_t max_columns = 80;  // of the widest text mode
 
@@ -23,19 +22,6 @@ constexpr BlankRow blank_row = [] {
 
 uint16_t cell_offset(const Console& c, uint8_t row, uint8_t column) {
     return static_cast<uint16_t>(((row - 1) * c.columns + (column - 1)) * 2);
-}
-
-// Puts the display's cursor where the console's is (at the last column while
-// the console's stands behind it) with the console's visibility.
-void place_cursor(Console& c) {
-    if (c.drawings != 0) return;
-    uint8_t column = c.column > c.columns ? c.columns : c.column;
-    machine::set_cursor_position(static_cast<uint8_t>(c.row - 1), static_cast<uint8_t>(column - 1));
-    int8_t wanted = c.visible ? 1 : 0;
-    if (c.shown != wanted) {
-        machine::set_cursor_shape(c.visible ? thin_cursor_shape(c) : hidden_cursor_shape);
-        c.shown = wanted;
-    }
 }
 
 void fill_row(Console& c, uint8_t row) {

@@ -23,6 +23,7 @@ void store_video_byte(Console& console, uint16_t offset, uint8_t value);
 // operations leave the display's cursor where it is, and end_drawing puts
 // it where the console's cursor has got to (and shows or hides it), as the
 // last of them would have; one move of the display's cursor in place of
-// one a piece. Drawings nest. Nothing between the two may end the program.
+// one a piece. Drawings nest. The end of the run ends them all
+// (end_drawings), so that an error report starts where it would without.
 void begin_drawing(Console& console);
 void end_drawing(Console& console);

@@ -95,4 +95,26 @@ TEST(ConsoleDrawing, TheDisplaysCursorStaysUntilTheOutermostEnd) {
     });
 }
 
+TEST(ConsoleDrawing, AnErrorReportInADrawingStartsWhereTheCursorWouldStand) {
+    auto end_of = [](bool as_drawing) {
+        sim::Machine& m = sim::fresh();
+        m.stdout_console = false;
+        int status = run_program([&](Console& c) {
+            move_cursor(c, 3, 5);
+            if (as_drawing) begin_drawing(c);
+            move_cursor(c, 12, 30, 1);
+            write_text(c, "before", false);
+            move_cursor(c, 26, 1);  // out of range: the error report ends the run
+        });
+        EXPECT_EQ(status, 1);
+        return display(m);
+    };
+    Display drawn = end_of(true), one_by_one = end_of(false);
+    EXPECT_EQ(drawn.row, one_by_one.row);
+    EXPECT_EQ(drawn.column, one_by_one.column);
+    EXPECT_EQ(drawn.video, one_by_one.video);
+    EXPECT_EQ(one_by_one.row, 11);
+    EXPECT_EQ(one_by_one.column, 35);
+}
+
 }  // namespace

@@ -17,7 +17,14 @@
 ; a sink, so x0 always reads 0.
 ;
 ; Assembled by nasm under "cpu 8086": nasm refuses every instruction that
-; the 8086 and 8088 do not have. All code lies between code_start and
+; the 8086 and 8088 do not have.
+;
+; With PROFILE defined (scripts/dos8086-profile) the interpreter also
+; counts how often each instruction of the image runs, 32 bits each in the
+; 64 KiB above the program's segment, and single-steps itself to count its
+; own 8086 instructions by the part they lie in; at the first INT 16h and at
+; every INT 16h read of a key it writes both counts to PROF0.BIN, PROF1.BIN
+; and so on. All code lies between code_start and
 ; code_end; tables and variables follow, then the image as data.
 
 cpu 8086
@@ -74,10 +81,28 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
 ; The address of RV32 register n.
 %define X(n) (regs + 4 * (n))
 
+%ifdef PROFILE
+%macro NEXT 0
+    jmp     profile_next
+%endmacro
+PROFILE_SEGMENT equ 0x1000        ; the counts' segment, above the program's
+; The trap flag on: INT 1 after every instruction. Set again after each
+; interrupt, as DOS and the BIOS may return with it clear.
+%macro STEP_ON 0
+    pushf
+    pop     ax
+    or      ah, 1
+    push    ax
+    popf
+%endmacro
+%else
+%macro STEP_ON 0
+%endmacro
 %macro NEXT 0
     lodsw
     jmp     ax
 %endmacro
+%endif
 
 ; Operands of an entry: w1 to DI, w2 to BX, w3 to BP (register operands)
 %macro OPERANDS_DI_BX_BP 0
@@ -98,6 +123,21 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
 code_start:
 start:
     cld
+%ifdef PROFILE
+    mov     ax, cs                 ; the counts to zero
+    add     ax, PROFILE_SEGMENT
+    mov     es, ax
+    xor     di, di
+    mov     cx, 0x8000
+    xor     ax, ax
+    rep stosw
+    push    cs
+    pop     es
+    mov     dx, profile_step       ; INT 1 after every instruction from here
+    mov     ax, 0x2501
+    int     0x21
+    STEP_ON
+%endif
     ; Memory enough for the image, its data, stacks and decoded entries?
     ; PSP:2 is the first segment beyond the block DOS gave the program.
     mov     ax, [HEADER_MEMORY_END]
@@ -1491,6 +1531,7 @@ call_interrupt:
     mov     sp, [saved_sp]
     sti
     cld
+    STEP_ON
     mov     bp, [block]
     mov     ax, [result_ax]
     mov     [bp + BLOCK_AX], ax
@@ -1533,6 +1574,20 @@ call_register_interrupt:
     int     0x10
     jmp     .back
 .keyboard:
+%ifdef PROFILE                     ; the counts at the first call and at each read
+    cmp     byte [profile_seen], 0
+    jne     .seen
+    mov     byte [profile_seen], 1
+    call    profile_dump
+.seen:
+    cmp     ah, 0x10
+    je      .read
+    or      ah, ah
+    jnz     .plain
+.read:
+    call    profile_dump
+.plain:
+%endif
     mov     bx, [X(12)]
     int     0x16
 .back:
@@ -1547,6 +1602,7 @@ call_register_interrupt:
     mov     sp, [saved_sp]
     sti
     cld
+    STEP_ON
     xor     ax, ax
     mov     [X(10) + 2], ax
     mov     [X(11)], bx
@@ -1578,6 +1634,97 @@ critical_handler:
     mov     al, 3
     iret
 
+%ifdef PROFILE
+; NEXT: counts the entry's instruction, 4 bytes of counts for 8 of entry.
+profile_next:
+    lodsw
+    push    ax
+    push    bx
+    mov     bx, si
+    sub     bx, [HEADER_DECODED]
+    dec     bx
+    dec     bx
+    shr     bx, 1
+    push    ds
+    mov     ax, cs
+    add     ax, PROFILE_SEGMENT
+    mov     ds, ax
+    add     word [bx], 1
+    adc     word [bx + 2], 0
+    pop     ds
+    pop     bx
+    pop     ax
+    jmp     ax
+; INT 1 after each instruction: counts it by the part it lies in (outside
+; the program, start, decoding, handlers, machine calls, the rest: the
+; hard-error handlers and this counting itself).
+profile_step:
+    push    bp
+    mov     bp, sp
+    push    ax
+    push    bx
+    xor     bx, bx
+    mov     ax, cs
+    cmp     ax, [bp + 4]
+    jne     .count
+    mov     ax, [bp + 2]
+    mov     bx, 4
+    cmp     ax, mark_text_undecoded
+    jb      .count
+    mov     bx, 8
+    cmp     ax, op_constant
+    jb      .count
+    mov     bx, 12
+    cmp     ax, op_ecall
+    jb      .count
+    mov     bx, 16
+    cmp     ax, break_handler
+    jb      .count
+    mov     bx, 20
+.count:
+    add     word [cs:bx + profile_steps], 1
+    adc     word [cs:bx + profile_steps + 2], 0
+    pop     bx
+    pop     ax
+    pop     bp
+    iret
+; Writes the counts to PROFn.BIN, n counting up from 0: those of the
+; image's instructions, then those of the parts.
+profile_dump:
+    push    ax
+    push    bx
+    push    cx
+    push    dx
+    push    ds
+    mov     dx, profile_name
+    mov     ah, 0x3C
+    xor     cx, cx
+    int     0x21
+    xchg    ax, bx
+    mov     ax, cs
+    add     ax, PROFILE_SEGMENT
+    mov     ds, ax
+    mov     cx, [cs:text_end]
+    sub     cx, [cs:text_start]
+    xor     dx, dx
+    mov     ah, 0x40
+    int     0x21
+    mov     ah, 0x40
+    mov     dx, profile_steps
+    mov     cx, PROFILE_PARTS * 4
+    push    cs
+    pop     ds
+    int     0x21
+    mov     ah, 0x3E
+    int     0x21
+    pop     ds
+    inc     byte [profile_name + 4]
+    pop     dx
+    pop     cx
+    pop     bx
+    pop     ax
+    ret
+%endif
 code_end:
 
 ; ---------------------------------------------------------------- tables
@@ -1632,6 +1779,13 @@ d_f3x2:         dw 0
 d_f7:           dw 0
 d_imm:          dw 0
 
+%ifdef PROFILE
+profile_name:   db "PROF0.BIN", 0
+profile_seen:   db 0
+align 4
+PROFILE_PARTS   equ 6
+profile_steps:  times PROFILE_PARTS dd 0
+%endif
 interpreter_end:
 
 %ifdef IMAGE

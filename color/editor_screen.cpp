@@ -26,10 +26,14 @@ static_assert(instructions_fit());
 constexpr uint8_t white = 15;
 constexpr uint8_t black = 0;
 constexpr uint8_t letter_x = 'x';
+// The texts of the grid as constants, their lengths known when compiled.
+constexpr std::string_view outer_x = "x";
+constexpr std::string_view letter_gap = "    ";
 
 }  // namespace
 
 void draw_editor_screen(Console& console) {
+    begin_drawing(console);
     for (const InstructionLine& line : instructions) {
         move_cursor(console, line.row, 1);
         write(console, line.text, true);
@@ -40,9 +44,11 @@ void draw_editor_screen(Console& console) {
         write(console, TypeLabels[k - 1].text, false);
     }
     draw_palette_grid(console);
+    end_drawing(console);
 }
 
 void draw_palette_grid(Console& console) {
+    begin_drawing(console);
     set_colors(console, white, black);
     move_cursor(console, letters_row, 4);
     // The blanks behind "P" do not fit into column 80 and fall on the first
@@ -50,7 +56,7 @@ void draw_palette_grid(Console& console) {
     for (int c = 0; c < grid_columns; ++c) {
         char letter[1] = {static_cast<char>('A' + c)};
         write(console, std::string_view(letter, 1), false);
-        write(console, "    ", false);
+        write(console, letter_gap, false);
     }
     for (int r = 0; r < grid_rows; ++r) {
         int row = grid_first_row + r;
@@ -66,15 +72,15 @@ void draw_palette_grid(Console& console) {
             // choices the display cannot show.
             move_cursor(console, row, grid_cell_width * c + 3);
             set_colors(console, c, r);
-            write(console, "x", false);
+            write(console, outer_x, false);
             uint16_t middle = grid_middle_offset(r, c);
             store_video_byte(console, static_cast<uint16_t>(middle + 1), static_cast<uint8_t>(r * 16 + c));
             store_video_byte(console, middle, letter_x);
             move_cursor(console, row, grid_cell_width * c + 5);
-            set_colors(console, c, r);
-            write(console, "x", false);
+            write(console, outer_x, false);
         }
     }
+    end_drawing(console);
 }
 
 void recolor_label(Console& console, const ColorTable& table, TextType type) {

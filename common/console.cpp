@@ -7,31 +7,25 @@ namespace {
 constexpr uint8_t crt_port_offset = 0x63;      // 0040:0063, low byte of the CRT port
 constexpr uint8_t monochrome_crt_port = 0xB4;  // controller at 3B4h
 constexpr uint8_t monochrome_text_mode = 7;
-constexpr uint16_t hidden_cursor_shape = 0x2000;  // bit 5 of the start line
 constexpr uint8_t blank = 32;
+constexpr uint8_t max_columns = 80;  // of the widest text mode
+
+// The characters of a row being filled.
+struct BlankRow {
+    uint8_t bytes[max_columns];
+};
+constexpr BlankRow blank_row = [] {
+    BlankRow row{};
+    for (uint8_t& b : row.bytes) b = blank;
+    return row;
+}();
 
 uint16_t cell_offset(const Console& c, uint8_t row, uint8_t column) {
     return static_cast<uint16_t>(((row - 1) * c.columns + (column - 1)) * 2);
 }
 
-// Puts the display's cursor where the console's is (at the last column while
-// the console's stands behind it) with the console's visibility.
-void place_cursor(Console& c) {
-    uint8_t column = c.column > c.columns ? c.columns : c.column;
-    machine::set_cursor_position(static_cast<uint8_t>(c.row - 1), static_cast<uint8_t>(column - 1));
-    int8_t wanted = c.visible ? 1 : 0;
-    if (c.shown != wanted) {
-        machine::set_cursor_shape(c.visible ? thin_cursor_shape(c) : hidden_cursor_shape);
-        c.shown = wanted;
-    }
-}
-
 void fill_row(Console& c, uint8_t row) {
-    for (uint8_t x = 1; x <= c.columns; ++x) {
-        uint16_t at = cell_offset(c, row, x);
-        machine::video_store(c.segment, at, blank);
-        machine::video_store(c.segment, static_cast<uint16_t>(at + 1), c.attribute);
-    }
+    machine::video_store_cells(c.segment, cell_offset(c, row, 1), blank_row.bytes, c.columns, c.attribute);
 }
 
 // Rows 1-24 move up by one; row 24 comes in blank, row 25 stays.
@@ -53,12 +47,31 @@ void line_end(Console& c) {
     }
 }
 
-void put_character(Console& c, uint8_t byte) {
+// The bytes put_byte moves the cursor for or rings the bell with; every
+// other byte is stored as a character.
+constexpr uint32_t control_bytes = 1u << 7 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 28 | 1u << 29 |
+                                   1u << 30 | 1u << 31;
+bool is_control(uint8_t byte) {
+    return byte < 32 && (control_bytes >> byte & 1) != 0;
+}
+
+// Stores the characters at the start of `text` (its first byte is one) up
+// to the first control byte or the end of the row they start on: the
+// number stored, at least 1.
+[[gnu::always_inline]] inline uint16_t put_characters(Console& c, const uint8_t* text, uint16_t length) {
     if (c.column > c.columns) line_end(c);
-    uint16_t at = cell_offset(c, c.row, c.column);
-    machine::video_store(c.segment, at, byte);
-    machine::video_store(c.segment, static_cast<uint16_t>(at + 1), c.attribute);
-    ++c.column;
+    uint16_t room = static_cast<uint16_t>(c.columns + 1 - c.column);
+    const uint8_t* end = text + (length < room ? length : room);
+    const uint8_t* stop = text + 1;
+    while (stop < end && !is_control(*stop)) ++stop;
+    uint16_t count = static_cast<uint16_t>(stop - text);
+    machine::video_store_cells(c.segment, cell_offset(c, c.row, c.column), text, count, c.attribute);
+    c.column = static_cast<uint8_t>(c.column + count);
+    return count;
+}
+
+void put_character(Console& c, uint8_t byte) {
+    put_characters(c, &byte, 1);
 }
 
 void blank_screen(Console& c) {
@@ -67,7 +80,8 @@ void blank_screen(Console& c) {
     c.column = 1;
 }
 
-void put_byte(Console& c, uint8_t byte) {
+// Kept out of write_text, whose loop over runs of characters then needs few registers.
+[[gnu::noinline]] void put_byte(Console& c, uint8_t byte) {
     switch (byte) {
         case 7:
             machine::bell();
@@ -169,11 +183,37 @@ void move_cursor(Console& c, int row, int column, int visible) {
     place_cursor(c);
 }
 
+// The bytes of a text one by one: control bytes, runs of characters and
+// the line ends within them.
+[[gnu::noinline]] void put_text(Console& c, const uint8_t* text, uint16_t length) {
+    for (uint16_t i = 0; i < length;) {
+        if (is_control(text[i])) {
+            put_byte(c, text[i++]);
+        } else {
+            i = static_cast<uint16_t>(i + put_characters(c, text + i, static_cast<uint16_t>(length - i)));
+        }
+    }
+}
+
+// Whether the text is characters only and fits into the rest of the row:
+// most texts are, and they are stored in one go.
+bool is_plain_run(const Console& c, const uint8_t* text, uint16_t length) {
+    if (length == 0 || length > c.columns + 1 - c.column) return false;
+    for (const uint8_t* at = text; at < text + length; ++at)
+        if (is_control(*at)) return false;
+    return true;
+}
+
 void write_text(Console& c, const uint8_t* text, uint16_t length, bool end_line) {
     // A text that does not fit into the rest of its row starts on the next,
     // unless it starts at column 1 anyway.
     if (c.column != 1 && length > c.columns + 1 - c.column) line_end(c);
-    for (uint16_t i = 0; i < length; ++i) put_byte(c, text[i]);
+    if (is_plain_run(c, text, length)) {
+        machine::video_store_cells(c.segment, cell_offset(c, c.row, c.column), text, length, c.attribute);
+        c.column = static_cast<uint8_t>(c.column + length);
+    } else {
+        put_text(c, text, length);
+    }
     if (end_line) line_end(c);
     place_cursor(c);
 }
@@ -182,6 +222,15 @@ void write_text(Console& c, const char* text, bool end_line) {
     uint16_t length = 0;
     while (text[length] != 0) ++length;
     write_text(c, reinterpret_cast<const uint8_t*>(text), length, end_line);
+}
+
+void begin_drawing(Console& c) {
+    ++c.drawings;
+}
+
+void end_drawing(Console& c) {
+    --c.drawings;
+    place_cursor(c);
 }
 
 void store_video_byte(Console& c, uint16_t offset, uint8_t value) {

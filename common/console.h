@@ -19,3 +19,11 @@ void move_cursor(Console& console, int row, int column, int visible = -1);
 void write_text(Console& console, const uint8_t* text, uint16_t length, bool line_end);
 void write_text(Console& console, const char* text, bool line_end);
 void store_video_byte(Console& console, uint16_t offset, uint8_t value);
+// A picture of many pieces: from begin_drawing to its end_drawing the
+// operations leave the display's cursor where it is, and end_drawing puts
+// it where the console's cursor has got to (and shows or hides it), as the
+// last of them would have; one move of the display's cursor in place of
+// one a piece. Drawings nest. The end of the run ends them all
+// (end_drawings), so that an error report starts where it would without.
+void begin_drawing(Console& console);
+void end_drawing(Console& console);

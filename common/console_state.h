@@ -31,6 +31,9 @@ struct Console {
     // Visibility last given to the display's cursor; -1 before the first
     // operation that places the cursor, which leaves it as the program found it.
     int8_t shown;
+    // Drawings begun and not yet ended (common/console.h): while there are
+    // any, the display's cursor stays where it is.
+    uint8_t drawings;
 
     uint8_t foreground;
     uint8_t background;
@@ -48,3 +51,11 @@ struct Console {
 
 // The cursor shape of a shown cursor: a thin line at the bottom of its cell.
 uint16_t thin_cursor_shape(const Console& console);
+// Puts the display's cursor where the console's is (at the last column while
+// the console's stands behind it) with the console's visibility; nothing
+// while a drawing is open (common/console.h).
+void place_cursor(Console& console);
+// Ends every open drawing, the display's cursor then where the console's
+// is: for the end of the run, which an error report may bring in the
+// middle of one, so that the report starts where it would without it.
+void end_drawings(Console& console);

@@ -36,12 +36,14 @@ void keep_open_file(Console& c, machine::Handle handle) {
 }
 
 void end_program(Console& c) {
+    end_drawings(c);
     close_files(c);
     restore_cursor(c);
     machine::terminate(exit_normal);
 }
 
 void report_error(Console& c, uint8_t number, Site place) {
+    end_drawings(c);
     out("\r\n");
     out(error_message(number));
     out(" in ");

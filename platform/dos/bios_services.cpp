@@ -78,4 +78,11 @@ void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
     if (offset < video_page_bytes) dos::far_store(segment, offset, value);
 }
 
+void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
+                       uint8_t attribute) {
+    if (offset >= video_page_bytes) return;
+    uint16_t room = static_cast<uint16_t>((video_page_bytes - offset) / 2);  // as video_store, none past the page
+    dos::far_store_cells(segment, offset, characters, count < room ? count : room, attribute);
+}
+
 }  // namespace machine

@@ -32,6 +32,17 @@ inline void far_store(uint16_t segment, uint16_t offset, uint8_t value) {
                  : "memory");
 }
 
+// `count` cells at segment:offset: each character of `characters` with
+// `attribute` behind it.
+inline void far_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
+                            uint8_t attribute) {
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t at = static_cast<uint16_t>(offset + 2 * i);
+        far_store(segment, at, characters[i]);
+        far_store(segment, static_cast<uint16_t>(at + 1), attribute);
+    }
+}
+
 // The program's own segment: that of its PSP, its code, data and stack.
 inline uint16_t own_segment() {
     uint16_t segment;

@@ -1,5 +1,5 @@
 // Calls from the RV32 image to the interpreter beneath it (ECALL): the
-// number in a7, arguments in a0-a2, the result in a0. The numbers are the
+// number in a7, arguments in a0-a4, the result in a0. The numbers are the
 // interpreter's (platform/dos8086/rv32_interpreter.asm, CALL_*).
 #pragma once
 
@@ -14,6 +14,11 @@ constexpr uint32_t far_store = 3;         // segment, offset, byte
 constexpr uint32_t far_load_word = 4;     // segment, offset -> word
 constexpr uint32_t own_segment = 5;       // -> the program's segment
 constexpr uint32_t install_handlers = 6;  // address of the hard-error byte, whether to answer INT 24h
+constexpr uint32_t far_store_cells = 7;   // segment, offset, characters, count, attribute
+constexpr uint32_t register_interrupt = 8;  // vector, AX, BX, CX, DX -> AX, BX, CX, DX, flags
+constexpr uint32_t copy = 9;                // destination, source, count: upwards, a byte at a time
+constexpr uint32_t fill = 10;               // destination, byte, count
+constexpr uint32_t length = 11;             // text -> bytes before its NUL
 }  // namespace call
 
 // What an INT gets in its registers and gives back, flags included (the
@@ -31,6 +36,18 @@ inline uint32_t machine_call(uint32_t number, uint32_t a0 = 0, uint32_t a1 = 0, 
     register uint32_t r2 asm("a2") = a2;
     register uint32_t r7 asm("a7") = number;
     asm volatile("ecall" : "+r"(r0) : "r"(r1), "r"(r2), "r"(r7) : "memory");
+    return r0;
+}
+
+// The calls of five arguments.
+inline uint32_t machine_call(uint32_t number, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4) {
+    register uint32_t r0 asm("a0") = a0;
+    register uint32_t r1 asm("a1") = a1;
+    register uint32_t r2 asm("a2") = a2;
+    register uint32_t r3 asm("a3") = a3;
+    register uint32_t r4 asm("a4") = a4;
+    register uint32_t r7 asm("a7") = number;
+    asm volatile("ecall" : "+r"(r0) : "r"(r1), "r"(r2), "r"(r3), "r"(r4), "r"(r7) : "memory");
     return r0;
 }
 

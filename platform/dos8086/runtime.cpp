@@ -1,30 +1,30 @@
 // The memory functions that clang calls on its own even in freestanding
 // code (moves of overlapping memory and comparisons are in
-// platform/dos/move_and_compare.cpp). Built without builtins, so that these
-// loops stay loops.
+// platform/dos/move_and_compare.cpp), done by the interpreter beneath with
+// the 8086's string instructions: a machine call each instead of a loop of
+// RV32 instructions for every byte.
 #include <stddef.h>
 #include <stdint.h>
+
+#include "platform/dos8086/machine_call.h"
 
 extern "C" {
 
 void* memcpy(void* destination, const void* source, size_t count) {
-    auto* d = static_cast<uint8_t*>(destination);
-    const auto* s = static_cast<const uint8_t*>(source);
-    for (size_t i = 0; i < count; ++i) d[i] = s[i];
+    rv32::machine_call(rv32::call::copy, reinterpret_cast<uintptr_t>(destination),
+                       reinterpret_cast<uintptr_t>(source), count);
     return destination;
 }
 
 void* memset(void* destination, int value, size_t count) {
-    auto* d = static_cast<uint8_t*>(destination);
-    for (size_t i = 0; i < count; ++i) d[i] = static_cast<uint8_t>(value);
+    rv32::machine_call(rv32::call::fill, reinterpret_cast<uintptr_t>(destination), static_cast<uint8_t>(value),
+                       count);
     return destination;
 }
 
 // The length of a text whose length clang could not work out itself
 // (std::string_view of a char array).
 size_t strlen(const char* text) {
-    size_t n = 0;
-    while (text[n] != 0) ++n;
-    return n;
+    return rv32::machine_call(rv32::call::length, reinterpret_cast<uintptr_t>(text));
 }
 }

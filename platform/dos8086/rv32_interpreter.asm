@@ -17,7 +17,14 @@
 ; a sink, so x0 always reads 0.
 ;
 ; Assembled by nasm under "cpu 8086": nasm refuses every instruction that
-; the 8086 and 8088 do not have. All code lies between code_start and
+; the 8086 and 8088 do not have.
+;
+; With PROFILE defined (scripts/dos8086-profile) the interpreter also
+; counts how often each instruction of the image runs, 32 bits each in the
+; 64 KiB above the program's segment, and single-steps itself to count its
+; own 8086 instructions by the part they lie in; at the first INT 16h and at
+; every INT 16h read of a key it writes both counts to PROF0.BIN, PROF1.BIN
+; and so on. All code lies between code_start and
 ; code_end; tables and variables follow, then the image as data.
 
 cpu 8086
@@ -42,7 +49,7 @@ HEADER_BSS_END    equ IMAGE_BASE + 20
 HEADER_GUEST_SP   equ IMAGE_BASE + 24
 HEADER_MEMORY_END equ IMAGE_BASE + 28
 
-; Machine calls: the number in a7, arguments in a0-a2, the result in a0.
+; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
 ; platform/dos8086/machine_call.h gives the image the same numbers.
 CALL_INTERRUPT      equ 1     ; a0 = vector (10h, 16h, 21h), a1 = register block
 CALL_FAR_LOAD       equ 2     ; a0 = segment, a1 = offset: the byte there
@@ -50,7 +57,12 @@ CALL_FAR_STORE      equ 3     ; a0 = segment, a1 = offset, a2 = byte
 CALL_FAR_LOAD_WORD  equ 4     ; a0 = segment, a1 = offset: the word there
 CALL_OWN_SEGMENT    equ 5     ; the program's segment
 CALL_HANDLERS       equ 6     ; a0 = address of the hard-error byte, a1 = 1: answer INT 24h
-CALLS               equ 7
+CALL_FAR_STORE_CELLS equ 7    ; a0 = segment, a1 = offset, a2 = characters, a3 = count, a4 = attribute
+CALL_REGISTER_INTERRUPT equ 8 ; a0 = vector, a1-a4 = AX, BX, CX, DX -> a0-a3 = AX-DX, a4 = flags
+CALL_COPY           equ 9     ; a0 = destination, a1 = source, a2 = count: upwards, a byte at a time
+CALL_FILL           equ 10    ; a0 = destination, a1 = byte, a2 = count
+CALL_LENGTH         equ 11    ; a0 = text -> a0 = bytes before its NUL
+CALLS               equ 12
 ; The two Linux system calls an RV32 test image uses, so that the same
 ; image runs under qemu-riscv32 and here.
 CALL_LINUX_WRITE    equ 64    ; a0 = handle, a1 = bytes, a2 = count
@@ -69,10 +81,28 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
 ; The address of RV32 register n.
 %define X(n) (regs + 4 * (n))
 
+%ifdef PROFILE
+%macro NEXT 0
+    jmp     profile_next
+%endmacro
+PROFILE_SEGMENT equ 0x1000        ; the counts' segment, above the program's
+; The trap flag on: INT 1 after every instruction. Set again after each
+; interrupt, as DOS and the BIOS may return with it clear.
+%macro STEP_ON 0
+    pushf
+    pop     ax
+    or      ah, 1
+    push    ax
+    popf
+%endmacro
+%else
+%macro STEP_ON 0
+%endmacro
 %macro NEXT 0
     lodsw
     jmp     ax
 %endmacro
+%endif
 
 ; Operands of an entry: w1 to DI, w2 to BX, w3 to BP (register operands)
 %macro OPERANDS_DI_BX_BP 0
@@ -93,6 +123,21 @@ BLOCK_FLAGS equ 12            ; the low byte of FLAGS: carry bit 0, zero bit 6
 code_start:
 start:
     cld
+%ifdef PROFILE
+    mov     ax, cs                 ; the counts to zero
+    add     ax, PROFILE_SEGMENT
+    mov     es, ax
+    xor     di, di
+    mov     cx, 0x8000
+    xor     ax, ax
+    rep stosw
+    push    cs
+    pop     es
+    mov     dx, profile_step       ; INT 1 after every instruction from here
+    mov     ax, 0x2501
+    int     0x21
+    STEP_ON
+%endif
     ; Memory enough for the image, its data, stacks and decoded entries?
     ; PSP:2 is the first segment beyond the block DOS gave the program.
     mov     ax, [HEADER_MEMORY_END]
@@ -190,57 +235,53 @@ op_decode:
 
 ; The fields of the instruction in d_lo:d_hi: register numbers, their
 ; addresses (rd = x0: the sink), funct3, funct7 and the I-type immediate.
+; Shifts by 1 and byte moves where they do, for the 8088's shifts by CL
+; take 4 clocks a bit.
 decode_fields:
     mov     ax, [d_lo]
-    mov     cl, 7
-    shr     ax, cl
-    and     ax, 31
-    mov     [d_rd_number], ax
-    call    destination_address
-    mov     [d_rd], ax
-    mov     ax, [d_lo]
-    mov     cl, 12
-    shr     ax, cl
-    and     ax, 7
+    mov     dx, [d_hi]
+    mov     bx, ax                 ; rd: bits 7-11
+    shl     bx, 1
+    mov     bl, bh
+    and     bx, 31
+    mov     [d_rd_number], bx
+    mov     cx, sink
+    jz      .rd_done
+    shl     bx, 1
+    shl     bx, 1
+    lea     cx, [bx + regs]
+.rd_done:
+    mov     [d_rd], cx
+    mov     bl, ah                 ; funct3 times 2: bits 12-14
+    shr     bl, 1
+    shr     bl, 1
+    shr     bl, 1
+    and     bx, 14
+    mov     [d_f3x2], bx
+    mov     bx, dx                 ; rs1: bits 15-19
     shl     ax, 1
-    mov     [d_f3x2], ax
-    mov     ax, [d_hi]
-    and     ax, 15
-    shl     ax, 1
-    mov     dx, [d_lo]
-    rol     dx, 1
-    and     dx, 1
-    or      ax, dx
-    mov     [d_rs1_number], ax
-    call    source_address
-    mov     [d_rs1], ax
-    mov     ax, [d_hi]
+    rcl     bx, 1
+    and     bx, 31
+    mov     [d_rs1_number], bx
+    shl     bx, 1
+    shl     bx, 1
+    add     bx, regs
+    mov     [d_rs1], bx
+    mov     bx, dx                 ; rs2: bits 20-24
     mov     cl, 4
-    shr     ax, cl
-    and     ax, 31
-    mov     [d_rs2_number], ax
-    call    source_address
-    mov     [d_rs2], ax
-    mov     ax, [d_hi]
-    mov     cl, 9
-    shr     ax, cl
-    mov     [d_f7], ax
-    mov     ax, [d_hi]
-    mov     cl, 4
-    sar     ax, cl
-    mov     [d_imm], ax
-    ret
-
-; AX = register number -> AX = its address; x0 as a destination is the sink.
-destination_address:
-    or      ax, ax
-    jnz     source_address
-    mov     ax, sink
-    ret
-source_address:
-    shl     ax, 1
-    shl     ax, 1
-    add     ax, regs
+    shr     bx, cl
+    and     bx, 31
+    mov     [d_rs2_number], bx
+    shl     bx, 1
+    shl     bx, 1
+    add     bx, regs
+    mov     [d_rs2], bx
+    mov     bl, dh                 ; funct7: bits 25-31
+    shr     bl, 1
+    xor     bh, bh
+    mov     [d_f7], bx
+    sar     dx, cl                 ; the immediate: bits 20-31, with their sign
+    mov     [d_imm], dx
     ret
 
 ; AX = a branch target -> AX = its entry, or 0 when it lies outside .text
@@ -320,11 +361,17 @@ decode_one:
     je      .shift_right
     or      ax, ax
     jnz     .op_imm_table
-    ; ADDI: from x0 a constant, with 0 a copy
-    cmp     word [d_rs1_number], 0
-    je      .constant_imm
+    ; ADDI: from x0 a constant, with 0 a copy, to its own register in place
+    mov     ax, [d_rs1_number]
+    or      ax, ax
+    jz      .constant_imm
     cmp     word [d_imm], 0
+    je      .copy
+    cmp     ax, [d_rd_number]
     jne     .op_imm_table
+    mov     ax, op_addi_self
+    ret
+.copy:
     mov     ax, op_mv
     ret
 .constant_imm:
@@ -342,9 +389,8 @@ decode_one:
     cmp     word [d_f7], 0
     jne     .illegal
     mov     dx, [d_rs2_number]
-    mov     ax, op_slli
     cmp     dx, 16
-    jne     .done
+    jne     .shift_left_by
     ; by 16: alone, or with the shift back by 16 of the same register that
     ; follows it, the compiler's way to widen a 16-bit value
     mov     ax, op_slli16
@@ -383,18 +429,37 @@ decode_one:
     ret
 .shift_right:
     mov     dx, [d_rs2_number]
-    mov     ax, op_srli
     cmp     word [d_f7], 0
     jne     .arithmetic
     cmp     dx, 16
-    jne     .done
+    jne     .shift_right_by
     mov     ax, op_srli16
     ret
+.shift_right_by:
+    mov     ax, op_srli_low
+    mov     bp, op_srli_high
+    jmp     .shift_amount
 .arithmetic:
-    mov     ax, op_srai
     cmp     word [d_f7], 0x20
     jne     .illegal
+    mov     ax, op_srai_low
+    mov     bp, op_srai_high
+    jmp     .shift_amount
+.shift_left_by:
+    mov     ax, op_slli_low
+    mov     bp, op_slli_high
+; The amount DX of a shift by an immediate: below 16, AX's handler with
+; 16 less the amount in DH; else BP's with the amount less 16.
+.shift_amount:
+    cmp     dx, 16
+    jb      .within_halves
+    sub     dx, 16
+    xchg    ax, bp
 .done:
+    ret
+.within_halves:
+    mov     dh, 16
+    sub     dh, dl
     ret
 .op:
     mov     dx, [d_rs2]
@@ -458,6 +523,10 @@ decode_one:
     jz      .bad_jump
     xchg    ax, dx
     mov     bx, branch_handlers
+    cmp     word [d_rs2_number], 0
+    jne     .branch_table
+    mov     bx, zero_branch_handlers   ; against x0: one register to test
+.branch_table:
     call    table_by_f3
     mov     bx, [d_rs1]
     mov     cx, [d_rs2]
@@ -508,6 +577,14 @@ decode_one:
     cmp     word [d_f3x2], 0
     jne     .illegal
     mov     ax, op_jalr
+    cmp     word [d_imm], 0
+    jne     .jalr_done
+    ; no offset (returns, calls through a pointer): the return address
+    ; in place of the offset
+    mov     dx, [d_pc]
+    add     dx, 4
+    mov     ax, op_jalr_plain
+.jalr_done:
     ret
 
 ; ---------------------------------------------------------------- handlers
@@ -516,10 +593,8 @@ decode_one:
 op_constant:                       ; rd, low, high
     lodsw
     xchg    ax, di
-    lodsw
-    mov     [di], ax
-    lodsw
-    mov     [di + 2], ax
+    movsw
+    movsw
     NEXT
 
 op_mv:                             ; rd, rs1, -
@@ -555,6 +630,16 @@ op_nop:
 %endmacro
 op_addi:
     ALU_IMMEDIATE add, adc
+op_addi_self:                      ; rd, rd, immediate
+    lodsw
+    xchg    ax, di
+    inc     si
+    inc     si
+    lodsw
+    cwd
+    add     [di], ax
+    adc     [di + 2], dx
+    NEXT
 op_xori:
     ALU_IMMEDIATE xor, xor
 op_ori:
@@ -597,18 +682,68 @@ set_one:
     xor     dx, dx
     STORE_DX_AX
 
-%macro SHIFT_IMM 1
+; Shifts by an immediate amount: rd, rs1, the amount in CL and, within
+; the halves (0-15), 16 less the amount in CH; beyond 16, the amount less
+; 16 in CL.
+%macro SHIFT_OPERANDS 0
     lodsw
     xchg    ax, di
     lodsw
     xchg    ax, bx
     lodsw
     xchg    ax, cx
+%endmacro
+op_slli_low:
+    SHIFT_OPERANDS
     mov     ax, [bx]
     mov     dx, [bx + 2]
-    call    %1
+    shl     dx, cl
+    mov     bx, ax
+    shl     ax, cl
+    xchg    cl, ch
+    shr     bx, cl                 ; the bits of AX that pass into DX
+    or      dx, bx
     STORE_DX_AX
-%endmacro
+op_slli_high:
+    SHIFT_OPERANDS
+    mov     dx, [bx]
+    shl     dx, cl
+    xor     ax, ax
+    STORE_DX_AX
+op_srli_low:
+    SHIFT_OPERANDS
+    mov     ax, [bx]
+    mov     dx, [bx + 2]
+    shr     ax, cl
+    mov     bx, dx
+    shr     dx, cl
+    xchg    cl, ch
+    shl     bx, cl                 ; the bits of DX that pass into AX
+    or      ax, bx
+    STORE_DX_AX
+op_srli_high:
+    SHIFT_OPERANDS
+    mov     ax, [bx + 2]
+    shr     ax, cl
+    xor     dx, dx
+    STORE_DX_AX
+op_srai_low:
+    SHIFT_OPERANDS
+    mov     ax, [bx]
+    mov     dx, [bx + 2]
+    shr     ax, cl
+    mov     bx, dx
+    sar     dx, cl
+    xchg    cl, ch
+    shl     bx, cl
+    or      ax, bx
+    STORE_DX_AX
+op_srai_high:
+    SHIFT_OPERANDS
+    mov     ax, [bx + 2]
+    sar     ax, cl
+    cwd
+    STORE_DX_AX
 
 ; By 16 and the pairs that widen the low half: rd, rs1, -
 %macro RD_RS1 0
@@ -640,13 +775,6 @@ op_sign_extend_half:               ; slli rd, rs1, 16 and srai rd, rd, 16
     cwd
     add     si, 8
     STORE_DX_AX
-
-op_slli:
-    SHIFT_IMM shift_left
-op_srli:
-    SHIFT_IMM shift_right
-op_srai:
-    SHIFT_IMM shift_right_arithmetic
 
 ; DX:AX shifted by CL (0-31), in at most two shifts of each half by CL;
 ; uses BX.
@@ -1086,6 +1214,40 @@ op_bne:
     lodsw
     NEXT
 %endmacro
+; Against x0: rs1, -, the target's entry.
+%macro ZERO_BRANCH_OPERAND 0
+    lodsw
+    xchg    ax, bx
+    inc     si
+    inc     si
+%endmacro
+op_beqz:
+    ZERO_BRANCH_OPERAND
+    mov     ax, [bx]
+    or      ax, [bx + 2]
+    jnz     branch_not_taken
+    mov     si, [si]
+    NEXT
+op_bnez:
+    ZERO_BRANCH_OPERAND
+    mov     ax, [bx]
+    or      ax, [bx + 2]
+    jnz     branch_taken
+    lodsw
+    NEXT
+op_bltz:
+    ZERO_BRANCH_OPERAND
+    test    byte [bx + 3], 0x80
+    jnz     branch_taken
+    lodsw
+    NEXT
+op_bgez:
+    ZERO_BRANCH_OPERAND
+    test    byte [bx + 3], 0x80
+    jz      branch_taken
+    lodsw
+    NEXT
+
 op_blt:
     COMPARE_BRANCH jl, jg, jb
 op_bge:
@@ -1128,6 +1290,32 @@ op_jalr:                           ; rd, rs1, offset
     mov     ax, si
     sub     ax, [bias]
     shr     ax, 1
+    sub     ax, 4
+    jmp     stop_at
+
+op_jalr_plain:                     ; rd, rs1, the return address (no offset)
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
+    xchg    ax, dx
+    mov     ax, [bx]
+    mov     [di], dx
+    mov     word [di + 2], 0
+    and     al, 0xFE
+    test    al, 3
+    jnz     .bad
+    cmp     ax, [text_start]
+    jb      .bad
+    cmp     ax, [text_end]
+    jae     .bad
+    shl     ax, 1
+    add     ax, [bias]
+    xchg    ax, si
+    NEXT
+.bad:
+    xchg    ax, dx
     sub     ax, 4
     jmp     stop_at
 
@@ -1220,6 +1408,49 @@ call_far_store:                    ; leaves a0 as it was: there is no result
     mov     [bx], dl
     pop     ds
     NEXT
+call_far_store_cells:              ; leaves a0 as it was: there is no result
+    push    si
+    mov     es, bx
+    mov     di, cx
+    mov     si, dx
+    mov     cx, [X(13)]
+    mov     ah, [X(14)]
+    jcxz    .done
+.cell:
+    lodsb
+    stosw
+    loop    .cell
+.done:
+    push    ds
+    pop     es
+    pop     si
+    NEXT
+; The memory functions of the image (platform/dos8086/runtime.cpp) as
+; string instructions; a0 is left as it was (memcpy's and memset's result).
+call_copy:
+    push    si
+    mov     di, bx
+    mov     si, cx
+    mov     cx, dx
+    rep movsb
+    pop     si
+    NEXT
+call_fill:
+    mov     di, bx
+    mov     al, cl
+    mov     cx, dx
+    rep stosb
+    NEXT
+call_length:
+    mov     di, bx
+    xor     al, al
+    mov     cx, 0xFFFF
+    repne scasb
+    not     cx
+    dec     cx
+    xchg    ax, cx
+    xor     dx, dx
+    jmp     call_done
 call_own_segment:
     mov     ax, cs
     xor     dx, dx
@@ -1300,6 +1531,7 @@ call_interrupt:
     mov     sp, [saved_sp]
     sti
     cld
+    STEP_ON
     mov     bp, [block]
     mov     ax, [result_ax]
     mov     [bp + BLOCK_AX], ax
@@ -1315,6 +1547,74 @@ call_interrupt:
     xor     ax, ax
     xor     dx, dx
     jmp     call_done
+
+; INT vector a0 with AX-DX from a1-a4; AX-DX come back in a0-a3, the low
+; byte of the flags in a4 (its upper bytes stay 0). The segments and the
+; stack are restored as for call_interrupt.
+call_register_interrupt:
+    push    si
+    mov     [saved_sp], sp
+    mov     ax, [X(11)]
+    mov     cx, [X(13)]
+    mov     dx, [X(14)]
+    cmp     bl, 0x21
+    je      .dos
+    cmp     bl, 0x10
+    je      .video
+    cmp     bl, 0x16
+    je      .keyboard
+    mov     bx, [X(12)]
+    jmp     .back
+.dos:
+    mov     bx, [X(12)]
+    int     0x21
+    jmp     .back
+.video:
+    mov     bx, [X(12)]
+    int     0x10
+    jmp     .back
+.keyboard:
+%ifdef PROFILE                     ; the counts at the first call and at each read
+    cmp     byte [profile_seen], 0
+    jne     .seen
+    mov     byte [profile_seen], 1
+    call    profile_dump
+.seen:
+    cmp     ah, 0x10
+    je      .read
+    or      ah, ah
+    jnz     .plain
+.read:
+    call    profile_dump
+.plain:
+%endif
+    mov     bx, [X(12)]
+    int     0x16
+.back:
+    mov     [cs:X(10)], ax
+    lahf
+    mov     [cs:X(14)], ah
+    mov     ax, cs
+    mov     ds, ax
+    mov     es, ax
+    cli
+    mov     ss, ax
+    mov     sp, [saved_sp]
+    sti
+    cld
+    STEP_ON
+    xor     ax, ax
+    mov     [X(10) + 2], ax
+    mov     [X(11)], bx
+    mov     [X(11) + 2], ax
+    mov     [X(12)], cx
+    mov     [X(12) + 2], ax
+    mov     [X(13)], dx
+    mov     [X(13) + 2], ax
+    mov     [X(14) + 1], al
+    mov     [X(14) + 2], ax
+    pop     si
+    NEXT
 
 ; INT 23h, Ctrl+C and Ctrl+Break: carry on with the interrupted call.
 break_handler:
@@ -1334,6 +1634,97 @@ critical_handler:
     mov     al, 3
     iret
 
+%ifdef PROFILE
+; NEXT: counts the entry's instruction, 4 bytes of counts for 8 of entry.
+profile_next:
+    lodsw
+    push    ax
+    push    bx
+    mov     bx, si
+    sub     bx, [HEADER_DECODED]
+    dec     bx
+    dec     bx
+    shr     bx, 1
+    push    ds
+    mov     ax, cs
+    add     ax, PROFILE_SEGMENT
+    mov     ds, ax
+    add     word [bx], 1
+    adc     word [bx + 2], 0
+    pop     ds
+    pop     bx
+    pop     ax
+    jmp     ax
+; INT 1 after each instruction: counts it by the part it lies in (outside
+; the program, start, decoding, handlers, machine calls, the rest: the
+; hard-error handlers and this counting itself).
+profile_step:
+    push    bp
+    mov     bp, sp
+    push    ax
+    push    bx
+    xor     bx, bx
+    mov     ax, cs
+    cmp     ax, [bp + 4]
+    jne     .count
+    mov     ax, [bp + 2]
+    mov     bx, 4
+    cmp     ax, mark_text_undecoded
+    jb      .count
+    mov     bx, 8
+    cmp     ax, op_constant
+    jb      .count
+    mov     bx, 12
+    cmp     ax, op_ecall
+    jb      .count
+    mov     bx, 16
+    cmp     ax, break_handler
+    jb      .count
+    mov     bx, 20
+.count:
+    add     word [cs:bx + profile_steps], 1
+    adc     word [cs:bx + profile_steps + 2], 0
+    pop     bx
+    pop     ax
+    pop     bp
+    iret
+; Writes the counts to PROFn.BIN, n counting up from 0: those of the
+; image's instructions, then those of the parts.
+profile_dump:
+    push    ax
+    push    bx
+    push    cx
+    push    dx
+    push    ds
+    mov     dx, profile_name
+    mov     ah, 0x3C
+    xor     cx, cx
+    int     0x21
+    xchg    ax, bx
+    mov     ax, cs
+    add     ax, PROFILE_SEGMENT
+    mov     ds, ax
+    mov     cx, [cs:text_end]
+    sub     cx, [cs:text_start]
+    xor     dx, dx
+    mov     ah, 0x40
+    int     0x21
+    mov     ah, 0x40
+    mov     dx, profile_steps
+    mov     cx, PROFILE_PARTS * 4
+    push    cs
+    pop     ds
+    int     0x21
+    mov     ah, 0x3E
+    int     0x21
+    pop     ds
+    inc     byte [profile_name + 4]
+    pop     dx
+    pop     cx
+    pop     bx
+    pop     ax
+    ret
+%endif
 code_end:
 
 ; ---------------------------------------------------------------- tables
@@ -1344,15 +1735,18 @@ store_handlers:
     dw      op_sb, op_sh, op_sw, op_illegal, op_illegal, op_illegal, op_illegal, op_illegal
 branch_handlers:
     dw      op_beq, op_bne, op_illegal, op_illegal, op_blt, op_bge, op_bltu, op_bgeu
+zero_branch_handlers:
+    dw      op_beqz, op_bnez, op_illegal, op_illegal, op_bltz, op_bgez, op_bltu, op_bgeu
 op_imm_handlers:
-    dw      op_addi, op_slli, op_slti, op_sltiu, op_xori, op_srli, op_ori, op_andi
+    dw      op_addi, op_illegal, op_slti, op_sltiu, op_xori, op_illegal, op_ori, op_andi
 op_handlers:
     dw      op_add, op_sll, op_slt, op_sltu, op_xor, op_srl, op_or, op_and
 m_handlers:
     dw      op_mul, op_mulh, op_mulhsu, op_mulhu, op_div, op_divu, op_rem, op_remu
 call_handlers_table:
     dw      call_unknown, call_interrupt, call_far_load, call_far_store, call_far_load_word
-    dw      call_own_segment, call_handlers
+    dw      call_own_segment, call_handlers, call_far_store_cells, call_register_interrupt
+    dw      call_copy, call_fill, call_length
 
 memory_message:  db "Not enough memory", 13, 10, "$"
 illegal_message: db "Bad instruction at $"
@@ -1385,6 +1779,13 @@ d_f3x2:         dw 0
 d_f7:           dw 0
 d_imm:          dw 0
 
+%ifdef PROFILE
+profile_name:   db "PROF0.BIN", 0
+profile_seen:   db 0
+align 4
+PROFILE_PARTS   equ 6
+profile_steps:  times PROFILE_PARTS dd 0
+%endif
 interpreter_end:
 
 %ifdef IMAGE

@@ -88,6 +88,12 @@ constexpr RType r_types[] = {
         return r;                                                                   \
     }
 I_TYPE(addi)
+// ADDI into its own register, which the interpreter adds in place.
+template <int immediate>
+uint32_t addi_self_of(uint32_t a) {
+    asm volatile("addi %0, %0, %1" : "+r"(a) : "i"(immediate));
+    return a;
+}
 I_TYPE(slti)
 I_TYPE(sltiu)
 I_TYPE(xori)
@@ -110,7 +116,7 @@ struct IType {
         {#name, 15, name##_of<15>}, {#name, 16, name##_of<16>}, {#name, 17, name##_of<17>}, {#name, 24, name##_of<24>}, \
         {#name, 31, name##_of<31>}
 constexpr IType i_types[] = {
-    IMMEDIATES(addi), IMMEDIATES(slti), IMMEDIATES(sltiu), IMMEDIATES(xori), IMMEDIATES(ori), IMMEDIATES(andi),
+    IMMEDIATES(addi), IMMEDIATES(addi_self), IMMEDIATES(slti), IMMEDIATES(sltiu), IMMEDIATES(xori), IMMEDIATES(ori), IMMEDIATES(andi),
     AMOUNTS(slli),    AMOUNTS(srli),    AMOUNTS(srai),
 };
 
@@ -157,6 +163,22 @@ uint32_t branches_taken(uint32_t a, uint32_t b) {
     BRANCH(bge, 8)
     BRANCH(bltu, 16)
     BRANCH(bgeu, 32)
+    return taken;
+}
+
+// The same against x0, which the interpreter tests as one register.
+#define ZERO_BRANCH(name, bit)                                                 \
+    asm volatile(#name " %1, zero, 1f\n\tj 2f\n1:\tori %0, %0, " #bit "\n2:" \
+                 : "+r"(taken)                                                 \
+                 : "r"(a));
+uint32_t zero_branches_taken(uint32_t a) {
+    uint32_t taken = 0;
+    ZERO_BRANCH(beq, 1)
+    ZERO_BRANCH(bne, 2)
+    ZERO_BRANCH(blt, 4)
+    ZERO_BRANCH(bge, 8)
+    ZERO_BRANCH(bltu, 16)
+    ZERO_BRANCH(bgeu, 32)
     return taken;
 }
 
@@ -209,24 +231,39 @@ void run_loads_and_stores() {
     }
 }
 
-// lui, auipc, jal and jalr: their results relative to where they stand.
+// lui, auipc, jal and jalr (without an offset, with one, and with rd the
+// same register as rs1): their results relative to where they stand; each
+// jump passes over an addi to `skipped`, which stays 0 unless one runs.
 void run_jumps() {
-    uint32_t upper, here, link, target, link2;
+    uint32_t upper, here, link, target, link2, base, link3, same, skipped = 0;
     asm volatile(
         "lui %0, 0xABCDE\n\t"
-        "auipc %1, 0\n\t"
-        "jal %2, 1f\n"
-        "1:\tauipc %3, 0\n\t"
+        "auipc %1, 0\n\t"            // here
+        "jal %2, 1f\n\t"             // here + 4
+        "addi %8, %8, 1\n"
+        "1:\tauipc %3, 0\n\t"       // here + 12
         "addi %3, %3, 16\n\t"
-        "jalr %4, 0(%3)\n\t"
-        "nop\n\t"
+        "jalr %4, 0(%3)\n\t"         // here + 20, to here + 28
+        "addi %8, %8, 1\n\t"
+        "auipc %5, 0\n\t"            // here + 28
+        "jalr %6, 12(%5)\n\t"        // here + 32, to here + 40
+        "addi %8, %8, 1\n\t"
+        "auipc %7, 0\n\t"            // here + 40
+        "addi %7, %7, 16\n\t"
+        "jalr %7, 0(%7)\n\t"         // here + 48, to here + 56
+        "addi %8, %8, 1\n\t"
         "nop\n"
-        : "=&r"(upper), "=&r"(here), "=&r"(link), "=&r"(target), "=&r"(link2));
+        : "=&r"(upper), "=&r"(here), "=&r"(link), "=&r"(target), "=&r"(link2), "=&r"(base), "=&r"(link3),
+          "=&r"(same), "+r"(skipped));
     put("jumps");
     put_hex(upper);
     put_hex(link - here);
     put_hex(target - here);
     put_hex(link2 - here);
+    put_hex(base - here);
+    put_hex(link3 - here);
+    put_hex(same - here);
+    put_hex(skipped);
     end_line();
 }
 
@@ -258,6 +295,9 @@ extern "C" [[noreturn]] void dos_start() {
         for (uint32_t b : operands) put_hex(branches_taken(a, b));
         end_line();
     }
+    put("zero branches");
+    for (uint32_t a : operands) put_hex(zero_branches_taken(a));
+    end_line();
     run_loads_and_stores();
     run_jumps();
     rv32::machine_call(linux_exit, 0);

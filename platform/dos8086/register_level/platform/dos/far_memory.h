@@ -22,6 +22,14 @@ inline void far_store(uint16_t segment, uint16_t offset, uint8_t value) {
     rv32::machine_call(rv32::call::far_store, segment, offset, value);
 }
 
+// `count` cells at segment:offset: each character of `characters` with
+// `attribute` behind it, in one call.
+inline void far_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
+                            uint8_t attribute) {
+    rv32::machine_call(rv32::call::far_store_cells, segment, offset, reinterpret_cast<uintptr_t>(characters), count,
+                       attribute);
+}
+
 // The program's own segment: that of its PSP, the interpreter and the image.
 inline uint16_t own_segment() {
     return static_cast<uint16_t>(rv32::machine_call(rv32::call::own_segment));

@@ -10,11 +10,23 @@
 
 namespace dos {
 
+// AX-DX go to the interpreter in a1-a4 and come back in a0-a3, the low
+// byte of the flags in a4: no register block in memory.
 template <uint8_t vector>
 inline Result interrupt(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    rv32::Registers r{ax, bx, cx, dx, 0, 0, 0};
-    rv32::software_interrupt(vector, r);
-    return Result{(r.flags & rv32::carry_flag) != 0, (r.flags & rv32::zero_flag) != 0, r.ax, r.bx, r.cx, r.dx};
+    register uint32_t r0 asm("a0") = vector;
+    register uint32_t r1 asm("a1") = ax;
+    register uint32_t r2 asm("a2") = bx;
+    register uint32_t r3 asm("a3") = cx;
+    register uint32_t r4 asm("a4") = dx;
+    register uint32_t r7 asm("a7") = rv32::call::register_interrupt;
+    asm volatile("ecall" : "+r"(r0), "+r"(r1), "+r"(r2), "+r"(r3), "+r"(r4) : "r"(r7) : "memory");
+    return Result{(r4 & rv32::carry_flag) != 0,
+                  (r4 & rv32::zero_flag) != 0,
+                  static_cast<uint16_t>(r0),
+                  static_cast<uint16_t>(r1),
+                  static_cast<uint16_t>(r2),
+                  static_cast<uint16_t>(r3)};
 }
 
 // INT 21h AX=2901h: parses a file name at DS:SI into the file control

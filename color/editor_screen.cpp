@@ -30,6 +30,19 @@ constexpr uint8_t letter_x = 'x';
 constexpr std::string_view outer_x = "x";
 constexpr std::string_view letter_gap = "    ";
 
+// "A    B    C" and so on to "P": the column letters, one a cell.
+struct LetterLine {
+    char text[(grid_columns - 1) * grid_cell_width + 1];
+};
+constexpr LetterLine make_letter_line() {
+    LetterLine line{};
+    for (unsigned i = 0; i < sizeof line.text; ++i)
+        line.text[i] = i % grid_cell_width == 0 ? static_cast<char>('A' + i / grid_cell_width) : ' ';
+    return line;
+}
+constexpr LetterLine letter_line = make_letter_line();
+static_assert(letter_gap.size() == grid_cell_width - 1 && letter_line.text[sizeof letter_line.text - 1] == 'P');
+
 }  // namespace
 
 void draw_editor_screen(Console& console) {
@@ -47,38 +60,67 @@ void draw_editor_screen(Console& console) {
     end_drawing(console);
 }
 
+namespace {
+
+// The three x's of grid cell (row r, column c) through the console's own
+// operations. The outer x's take their attribute from the console's own
+// conversion of the colours; the middle one holds the raw byte r * 16 + c,
+// the form the colour table's derived rows carry. On a monochrome EGA the
+// two differ, and the user sees which choices the display cannot show.
+void draw_grid_cell(Console& console, int r, int c) {
+    int row = grid_first_row + r;
+    move_cursor(console, row, grid_cell_width * c + 3);
+    set_colors(console, c, r);
+    write(console, outer_x, false);
+    uint16_t middle = grid_middle_offset(r, c);
+    store_video_byte(console, static_cast<uint16_t>(middle + 1), static_cast<uint8_t>(r * 16 + c));
+    store_video_byte(console, middle, letter_x);
+    move_cursor(console, row, grid_cell_width * c + 5);
+    write(console, outer_x, false);
+}
+
+}  // namespace
+
 void draw_palette_grid(Console& console) {
+    // On the 80 columns the screen is laid out for, the letters go out as
+    // one text and all cells but a row's last are stored straight into the
+    // page: the same bytes as drawing them piece by piece, in a fraction of
+    // the time on a slow PC. The last cell of each row is drawn through the
+    // console, which then holds the colours and cursor the whole row would
+    // have left it. On 40 columns the letters wrap one by one and the cells
+    // beyond the page stop the program with the console's own error, so
+    // there everything goes through the console piece by piece.
+    const bool full_width = console.columns == editor_columns;
     begin_drawing(console);
     set_colors(console, white, black);
     move_cursor(console, letters_row, 4);
     // The blanks behind "P" do not fit into column 80 and fall on the first
     // columns of row 14, which the digit and the first cell draw over.
-    for (int c = 0; c < grid_columns; ++c) {
-        char letter[1] = {static_cast<char>('A' + c)};
-        write(console, std::string_view(letter, 1), false);
-        write(console, letter_gap, false);
+    if (full_width) {
+        write(console, std::string_view(letter_line.text, sizeof letter_line.text), false);
+    } else {
+        for (int c = 0; c + 1 < grid_columns; ++c) {
+            write(console, std::string_view(&letter_line.text[grid_cell_width * c], 1), false);
+            write(console, letter_gap, false);
+        }
+        write(console, std::string_view(&letter_line.text[sizeof letter_line.text - 1], 1), false);
     }
+    write(console, letter_gap, false);
+    const int stored = full_width ? grid_columns - 1 : 0;
+    // The row digits lie on the page on either width; the cells after them
+    // set the colours and the cursor.
+    const uint8_t digit_attribute = color_attribute(console, white, black);
     for (int r = 0; r < grid_rows; ++r) {
-        int row = grid_first_row + r;
-        set_colors(console, white, black);
-        move_cursor(console, row, 1);
-        char digit[1] = {static_cast<char>('1' + r)};
-        write(console, std::string_view(digit, 1), false);
-        for (int c = 0; c < grid_columns; ++c) {
-            // The outer x's take their attribute from the console's own
-            // conversion of the colours; the middle one holds the raw byte
-            // r * 16 + c, the form the colour table's derived rows carry.
-            // On a monochrome EGA the two differ, and the user sees which
-            // choices the display cannot show.
-            move_cursor(console, row, grid_cell_width * c + 3);
-            set_colors(console, c, r);
-            write(console, outer_x, false);
+        store_cell(console, page_offset(console, grid_first_row + r, 1), static_cast<uint8_t>('1' + r), digit_attribute);
+        for (int c = 0; c < stored; ++c) {
+            uint8_t attribute = color_attribute(console, c, r);
             uint16_t middle = grid_middle_offset(r, c);
+            store_cell(console, static_cast<uint16_t>(middle - 2), letter_x, attribute);
             store_video_byte(console, static_cast<uint16_t>(middle + 1), static_cast<uint8_t>(r * 16 + c));
             store_video_byte(console, middle, letter_x);
-            move_cursor(console, row, grid_cell_width * c + 5);
-            write(console, outer_x, false);
+            store_cell(console, static_cast<uint16_t>(middle + 2), letter_x, attribute);
         }
+        for (int c = stored; c < grid_columns; ++c) draw_grid_cell(console, r, c);
     }
     end_drawing(console);
 }

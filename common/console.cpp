@@ -20,12 +20,8 @@ constexpr BlankRow blank_row = [] {
     return row;
 }();
 
-uint16_t cell_offset(const Console& c, uint8_t row, uint8_t column) {
-    return static_cast<uint16_t>(((row - 1) * c.columns + (column - 1)) * 2);
-}
-
 void fill_row(Console& c, uint8_t row) {
-    machine::video_store_cells(c.segment, cell_offset(c, row, 1), blank_row.bytes, c.columns, c.attribute);
+    machine::video_store_cells(c.segment, page_offset(c, row, 1), blank_row.bytes, c.columns, c.attribute);
 }
 
 // Rows 1-24 move up by one; row 24 comes in blank, row 25 stays.
@@ -65,7 +61,7 @@ bool is_control(uint8_t byte) {
     const uint8_t* stop = text + 1;
     while (stop < end && !is_control(*stop)) ++stop;
     uint16_t count = static_cast<uint16_t>(stop - text);
-    machine::video_store_cells(c.segment, cell_offset(c, c.row, c.column), text, count, c.attribute);
+    machine::video_store_cells(c.segment, page_offset(c, c.row, c.column), text, count, c.attribute);
     c.column = static_cast<uint8_t>(c.column + count);
     return count;
 }
@@ -129,6 +125,12 @@ void blank_screen(Console& c) {
     }
 }
 
+// A monochrome display on an EGA shows only black, normal and reverse
+// video backgrounds; anything but reverse video loses its background.
+int shown_background(const Console& c, int foreground, int background) {
+    return c.ega_monochrome && !((background & 7) == 7 && (foreground & 7) == 0) ? 0 : background;
+}
+
 }  // namespace
 
 Console start_console(const char* module_name) {
@@ -161,12 +163,14 @@ AdapterKind detect_adapter(Console& c) {
 void set_colors(Console& c, int foreground, int background) {
     if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
         report_error(c, error_number::illegal_function_call, site::set_colors);
-    // A monochrome display on an EGA shows only black, normal and reverse
-    // video backgrounds; anything but reverse video loses its background.
-    if (c.ega_monochrome && !((background & 7) == 7 && (foreground & 7) == 0)) background = 0;
     c.foreground = static_cast<uint8_t>(foreground);
-    c.background = static_cast<uint8_t>(background);
-    c.attribute = static_cast<uint8_t>((background % 8) * 16 + foreground % 16 + (foreground >= 16 ? 128 : 0));
+    c.background = static_cast<uint8_t>(shown_background(c, foreground, background));
+    c.attribute = color_attribute(c, foreground, background);
+}
+
+uint8_t color_attribute(const Console& c, int foreground, int background) {
+    background = shown_background(c, foreground, background);
+    return static_cast<uint8_t>((background % 8) * 16 + foreground % 16 + (foreground >= 16 ? 128 : 0));
 }
 
 void clear_screen(Console& c) {
@@ -209,7 +213,7 @@ void write_text(Console& c, const uint8_t* text, uint16_t length, bool end_line)
     // unless it starts at column 1 anyway.
     if (c.column != 1 && length > c.columns + 1 - c.column) line_end(c);
     if (is_plain_run(c, text, length)) {
-        machine::video_store_cells(c.segment, cell_offset(c, c.row, c.column), text, length, c.attribute);
+        machine::video_store_cells(c.segment, page_offset(c, c.row, c.column), text, length, c.attribute);
         c.column = static_cast<uint8_t>(c.column + length);
     } else {
         put_text(c, text, length);
@@ -235,4 +239,12 @@ void end_drawing(Console& c) {
 
 void store_video_byte(Console& c, uint16_t offset, uint8_t value) {
     machine::video_store(c.target_segment, offset, value);
+}
+
+uint16_t page_offset(const Console& c, int row, int column) {
+    return static_cast<uint16_t>(((row - 1) * c.columns + (column - 1)) * 2);
+}
+
+void store_cell(Console& c, uint16_t offset, uint8_t character, uint8_t attribute) {
+    machine::video_store_cells(c.segment, offset, &character, 1, attribute);
 }

@@ -48,7 +48,11 @@ void line_end(Console& c) {
 constexpr uint32_t control_bytes = 1u << 7 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 28 | 1u << 29 |
                                    1u << 30 | 1u << 31;
 bool is_control(uint8_t byte) {
-    return byte < 32 && (control_bytes >> byte & 1) != 0;
+    // Most bytes are characters: they leave at the first test, which keeps
+    // the scans of texts short on a slow PC.
+    if (byte >= 32) [[likely]]
+        return false;
+    return (control_bytes >> byte & 1) != 0;
 }
 
 // Stores the characters at the start of `text` (its first byte is one) up

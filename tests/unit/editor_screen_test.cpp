@@ -77,6 +77,9 @@ TEST(EditorScreen, DrawingLeavesTheBarsInSevenOnZeroAndTheColoursOfTheLastCell) 
     EXPECT_EQ(after.foreground, 15);
     EXPECT_EQ(after.background, 7);
     EXPECT_EQ(m.attribute_at(21, 80), 0x7F) << "the last x written";
+    // The console's cursor where writing that x left it: waiting to wrap.
+    EXPECT_EQ(after.row, 21);
+    EXPECT_EQ(after.column, 81);
 }
 
 struct RecolorCase {

@@ -1,8 +1,8 @@
 /* The RV32 image of an 8086 DOS program: linked at IMAGE_BASE (given with
    --defsym), right behind the interpreter in the program's one segment.
    The interpreter reads the header: where to start, the .text it decodes,
-   the .bss it zeroes, the image's stack, and where the program's memory
-   ends. Below the end lie, after .bss, the image's stack, the decoded
+   the .bss it zeroes, the image's stack, where the program's memory ends
+   and what to say when there is not that much. Below the end lie, after .bss, the image's stack, the decoded
    instructions (8 bytes for each 4 of .text) and the interpreter's stack. */
 OUTPUT_ARCH(riscv)
 ENTRY(_start)
@@ -29,6 +29,10 @@ SECTIONS
         LONG(__bss_end)
         LONG(__guest_stack_top)
         LONG(__stack_top)
+        /* The "$"-terminated line for too little memory at start, where the
+           program has one of its own (platform/dos/reports_nothing.cpp);
+           0: the interpreter's own "Not enough memory". */
+        LONG(DEFINED(dos_memory_message) ? dos_memory_message : 0)
     } :image
     .text : ALIGN(4) {
         __text_start = .;
@@ -37,7 +41,10 @@ SECTIONS
         . = ALIGN(4);
         __text_end = .;
     }
-    .rodata : { *(.rodata .rodata.* .srodata .srodata.*) }
+    .rodata : {
+        KEEP(*(.rodata.memory_message))
+        *(.rodata .rodata.* .srodata .srodata.*)
+    }
     .init_array : {
         PROVIDE(__init_array_start = .);
         KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))

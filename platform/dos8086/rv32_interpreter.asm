@@ -48,6 +48,7 @@ HEADER_BSS_START  equ IMAGE_BASE + 16
 HEADER_BSS_END    equ IMAGE_BASE + 20
 HEADER_GUEST_SP   equ IMAGE_BASE + 24
 HEADER_MEMORY_END equ IMAGE_BASE + 28
+HEADER_MEMORY_MESSAGE equ IMAGE_BASE + 32  ; the image's own line for too little memory, or 0
 
 ; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
 ; platform/dos8086/machine_call.h gives the image the same numbers.
@@ -149,7 +150,11 @@ start:
     sub     bx, dx
     cmp     bx, ax
     jae     .enough
+    mov     dx, [HEADER_MEMORY_MESSAGE]
+    test    dx, dx
+    jnz     .refuse
     mov     dx, memory_message
+.refuse:
     mov     ah, 0x09
     int     0x21
     mov     ax, 0x4C01

@@ -1,9 +1,11 @@
 // TAVTEST PROGRAM.COM: runs a program under the key feeder (feeder.S).
 //
 // Reads the key script KEYS.BIN (16-bit BIOS key words; FFFFh marks a
-// snapshot of the screen), and MEMORY.BIN when there (a 16-bit count of
+// snapshot of the screen), MEMORY.BIN when there (a 16-bit count of
 // paragraphs: the largest free block is cut down to it, as a resident
-// program would leave it), hooks INT 16h, runs the program, takes a last
+// program would leave it) and TAIL.BIN when there (the program's command
+// tail, which TAVTEST's own would not carry: its start code answers "/?"),
+// hooks INT 16h, runs the program, takes a last
 // snapshot after it ends and writes every snapshot to SCREENS.BIN (4000
 // bytes each) and the program's end to STATUS.BIN (exit status, kind of
 // end, number of snapshots, error of the start), and TIMES.BIN: the BIOS
@@ -94,6 +96,14 @@ extern const machine::ProgramAbout program_about = {"TAVTEST runs a program unde
 
 void program_main() {
     read_program_name();
+    // The program's command tail: its length, a blank, the bytes, CR.
+    static uint8_t tail[128] = {0, '\r'};
+    uint16_t tail_bytes = load_file("TAIL.BIN", tail + 2, sizeof tail - 3);
+    if (tail_bytes > 0) {
+        tail[0] = static_cast<uint8_t>(tail_bytes + 1);
+        tail[1] = ' ';
+        tail[tail_bytes + 2] = '\r';
+    }
     uint16_t script_bytes = load_file("KEYS.BIN", script, sizeof script);
     uint16_t free_paragraphs = 0;
     bool cut_memory = load_file("MEMORY.BIN", &free_paragraphs, sizeof free_paragraphs) == sizeof free_paragraphs;
@@ -119,7 +129,6 @@ void program_main() {
     feeder_old16 = (static_cast<uint32_t>(old_segment) << 16) | old_offset;
     set_int16(dos::own_segment(), dos::near_offset(reinterpret_cast<const void*>(feeder_int16)));
 
-    static const uint8_t tail[2] = {0, '\r'};
     static machine::Fcb blank{};
     for (uint8_t i = 1; i < 12; ++i) blank.bytes[i] = ' ';
     uint32_t times[2] = {bios_ticks(), 0};

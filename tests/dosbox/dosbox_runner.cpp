@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "runners.h"
 #include "tests/support/key_script.h"
@@ -59,18 +61,29 @@ std::string configuration(const Scenario& s, const fs::path& drive) {
 
 }  // namespace
 
+// The folder of the programs under test: TAV_DOS_PROGRAMS names another
+// build of them (the 8086 one); otherwise the DOS build's.
+fs::path programs_folder() {
+    const char* programs_dir = ::getenv("TAV_DOS_PROGRAMS");
+    return programs_dir != nullptr ? fs::path(programs_dir) : fs::path(TAV_DOS_DIR);
+}
+
 Bytes built_program(const std::string& program) {
-    return read_bytes(fs::path(TAV_DOS_DIR) / (program + ".COM"));
+    return read_bytes(programs_folder() / (program + ".COM"));
 }
 
 uint32_t linked_value(const std::string& program, const std::string& symbol) {
-    // GNU ld lists an assignment as "0x<value>  <symbol> = <expression>".
-    std::ifstream map(fs::path(TAV_DOS_DIR) / (program + ".map"));
-    std::string value, name;
+    // GNU ld lists an assignment as "0x<value>  <symbol> = <expression>";
+    // lld one of the location counter as "<address> <address> <size>
+    // <alignment> <symbol> = .", the address in hex without "0x".
+    std::ifstream map(programs_folder() / (program + ".map"));
     for (std::string line; std::getline(map, line);) {
         std::istringstream words(line);
-        if (words >> value >> name && name == symbol && value.rfind("0x", 0) == 0)
-            return static_cast<uint32_t>(std::stoul(value, nullptr, 16));
+        std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        if (w.size() >= 2 && w[1] == symbol && w[0].rfind("0x", 0) == 0)
+            return static_cast<uint32_t>(std::stoul(w[0], nullptr, 16));
+        if (w.size() == 7 && w[4] == symbol && w[5] == "=" && w[6] == ".")
+            return static_cast<uint32_t>(std::stoul(w[0], nullptr, 16));
     }
     return 0;
 }
@@ -123,6 +136,7 @@ Outcome run_in_dosbox(const Scenario& s) {
     if (s.free_paragraphs != 0)
         write_bytes(drive / "MEMORY.BIN", Bytes{static_cast<uint8_t>(s.free_paragraphs & 0xFF),
                                               static_cast<uint8_t>(s.free_paragraphs >> 8)});
+    if (!s.tail.empty()) write_bytes(drive / "TAIL.BIN", Bytes(s.tail.begin(), s.tail.end()));
     std::ofstream(folder.path / "dosbox.conf") << configuration(s, drive);
     ::chmod(folder.path.c_str(), 0777);
     ::chmod(drive.c_str(), 0777);
@@ -156,7 +170,7 @@ Outcome run_in_dosbox(const Scenario& s) {
     }
     for (auto& entry : fs::directory_iterator(drive)) {
         std::string file = upper(entry.path().filename().string());
-        if (file == "KEYS.BIN" || file == "MEMORY.BIN" || file == "SCREENS.BIN" || file == "STATUS.BIN" ||
+        if (file == "KEYS.BIN" || file == "MEMORY.BIN" || file == "TAIL.BIN" || file == "SCREENS.BIN" || file == "STATUS.BIN" ||
             file == "TIMES.BIN" ||
             (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
             continue;

@@ -9,8 +9,9 @@ namespace dosbox {
 // feeder, with the .COM programs of the DOS build.
 Outcome run_in_dosbox(const Scenario& scenario);
 
-// NAME.COM of the DOS build, and the value of a symbol in its link map
-// NAME.map (0 when the map has none).
+// NAME.COM of the build under test (TAV_DOS_PROGRAMS, else the DOS
+// build), and the value of a symbol in its link map NAME.map (0 when the
+// map has none).
 Bytes built_program(const std::string& program);
 uint32_t linked_value(const std::string& program, const std::string& symbol);
 

@@ -21,6 +21,7 @@ struct Scenario {
     std::string cputype = "auto";                  // DOSBox's processor: auto, 386, 486_slow, ...
     uint16_t free_paragraphs = 0;                  // memory left for the program; 0: all there is
     std::string program;                           // TAVCOLOR, run from C:\ under the key feeder
+    std::string tail;                              // its command tail ("/?", through TAIL.BIN); none when empty
     std::vector<std::string> extra;                // further programs copied to C:\ (TAVCOLOR for TAVFRESH)
     std::map<std::string, std::string> stand_ins;  // a program of the build copied under another name
     std::map<std::string, Bytes> files;            // on C:\, by name; a PROGRAM.COM here is run instead of the build's

@@ -1,6 +1,7 @@
 // The start code of the three DOS programs in DOSBox, before the core runs:
 // the processor test passes every processor DOSBox offers and refuses an
-// older one; too little memory ends a program before it touches anything.
+// older one; too little memory ends a program before it touches anything;
+// "/?" gets the program's line about itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,12 +133,18 @@ uint16_t image_paragraphs(const std::string& program) {
     return static_cast<uint16_t>(psp_paragraphs + (built_program(program).size() + 15) / 16);
 }
 
+// What the start code asks for: the program's segment up to the top of its
+// stack (the 386 programs' own stack, the 8086 programs' interpreter's).
+uint16_t needed_paragraphs(const std::string& program) {
+    return static_cast<uint16_t>((linked_value(program, "__stack_top") + 15) / 16);
+}
+
 class ProgramInLittleMemory : public ::testing::TestWithParam<NormalRun> {};
 
 TEST_P(ProgramInLittleMemory, EndsWithStatusOneBeforeTouchingAnything) {
     const NormalRun& run = GetParam();
-    uint16_t needed = static_cast<uint16_t>(linked_value(run.program, "__program_paragraphs"));
-    ASSERT_GT(needed, image_paragraphs(run.program)) << "no program_paragraphs in the link map of " << run.program;
+    uint16_t needed = needed_paragraphs(run.program);
+    ASSERT_GT(needed, image_paragraphs(run.program)) << "no __stack_top in the link map of " << run.program;
     // Room to load the image and more, but not the stack; then one
     // paragraph short of what the start code asks for.
     for (uint16_t left : {static_cast<uint16_t>(image_paragraphs(run.program) + room_for_the_environment),
@@ -161,11 +168,46 @@ TEST_P(ProgramInLittleMemory, EndsWithStatusOneBeforeTouchingAnything) {
 TEST(ProgramInItsOwnMemory, RunsWithItsImageAndStack) {
     for (const NormalRun& run : {normal_runs[0], normal_runs[1]}) {
         SCOPED_TRACE(run.program);
-        uint16_t needed = static_cast<uint16_t>(linked_value(run.program, "__program_paragraphs"));
-        ASSERT_NE(needed, 0) << "no program_paragraphs in the link map";
+        uint16_t needed = needed_paragraphs(run.program);
+        ASSERT_GT(needed, image_paragraphs(run.program)) << "no __stack_top in the link map";
         Scenario s = normal_scenario(run);
         s.free_paragraphs = static_cast<uint16_t>(needed + room_for_the_environment);
         expect_normal_end(run, run_in_dosbox(s));
+    }
+}
+
+// "/?" anywhere in the command tail: the program's one line about itself
+// and status 0, before anything else; any other tail is ignored.
+TEST(ProgramAskedAboutItself, WritesItsLineAndEndsWithStatusZeroTouchingNoFile) {
+    struct Case {
+        const NormalRun& run;
+        const char* tail;
+        const char* line;
+    };
+    const Case cases[] = {
+        {normal_runs[0], "/?", "TAVCOLOR edits the colours of TAVRO's four types of text."},
+        {normal_runs[1], "x /? y", "TAVROKEY shows and stores TAVRO's trigger key."},
+        {normal_runs[2], "//?", "TAVFRESH restores TAVRO's default colours."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        Scenario s = normal_scenario(c.run);
+        s.tail = c.tail;
+        Bytes before = s.files["tavdata"];
+        Outcome dos = run_in_dosbox(s);
+        ASSERT_TRUE(dos.ran) << dos.problem;
+        EXPECT_EQ(dos.exit_status, 0);
+        ASSERT_FALSE(dos.screens.empty());
+        EXPECT_EQ(row_text(dos.screens.back(), 1), as_row(c.line));
+        EXPECT_EQ(row_text(dos.screens.back(), 2), as_row(""));
+        EXPECT_EQ(dos.files.at("TAVDATA"), before);
+    }
+    // A "/" with anything but "?" behind it, or a "?" alone, is no question.
+    for (const char* tail : {"/ ?", "?", "/"}) {
+        SCOPED_TRACE(tail);
+        Scenario s = normal_scenario(normal_runs[1]);
+        s.tail = tail;
+        expect_normal_end(normal_runs[1], run_in_dosbox(s));
     }
 }
 

@@ -111,7 +111,8 @@ void draw_palette_grid(Console& console) {
     // set the colours and the cursor.
     const uint8_t digit_attribute = color_attribute(console, white, black);
     for (int r = 0; r < grid_rows; ++r) {
-        store_cell(console, page_offset(console, grid_first_row + r, 1), static_cast<uint8_t>('1' + r), digit_attribute);
+        store_cell(console, page_offset(console, grid_first_row + r, 1), static_cast<uint8_t>('1' + r),
+                   digit_attribute);
         for (int c = 0; c < stored; ++c) {
             uint8_t attribute = color_attribute(console, c, r);
             uint16_t middle = grid_middle_offset(r, c);

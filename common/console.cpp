@@ -45,8 +45,8 @@ void line_end(Console& c) {
 
 // The bytes put_byte moves the cursor for or rings the bell with; every
 // other byte is stored as a character.
-constexpr uint32_t control_bytes = 1u << 7 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 28 | 1u << 29 |
-                                   1u << 30 | 1u << 31;
+constexpr uint32_t control_bytes =
+    1u << 7 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 28 | 1u << 29 | 1u << 30 | 1u << 31;
 bool is_control(uint8_t byte) {
     // Most bytes are characters: they leave at the first test, which keeps
     // the scans of texts short on a slow PC.

@@ -210,8 +210,7 @@ void video_store(uint16_t segment, uint16_t offset, uint8_t value);
 // character `characters[i]` at offset + 2i and `attribute` behind it, as
 // that many pairs of video_store would leave them. The machines without DOS
 // beneath them take it from platform/emulated_dos/.
-void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
-                       uint8_t attribute);
+void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute);
 
 // ---------------------------------------------------------------- beyond DOS
 // What a run left undone, for a machine that has a place to say so beside

@@ -8,13 +8,13 @@
 namespace rv32 {
 
 namespace call {
-constexpr uint32_t interrupt = 1;         // vector, register block
-constexpr uint32_t far_load = 2;          // segment, offset -> byte
-constexpr uint32_t far_store = 3;         // segment, offset, byte
-constexpr uint32_t far_load_word = 4;     // segment, offset -> word
-constexpr uint32_t own_segment = 5;       // -> the program's segment
-constexpr uint32_t install_handlers = 6;  // address of the hard-error byte, whether to answer INT 24h
-constexpr uint32_t far_store_cells = 7;   // segment, offset, characters, count, attribute
+constexpr uint32_t interrupt = 1;           // vector, register block
+constexpr uint32_t far_load = 2;            // segment, offset -> byte
+constexpr uint32_t far_store = 3;           // segment, offset, byte
+constexpr uint32_t far_load_word = 4;       // segment, offset -> word
+constexpr uint32_t own_segment = 5;         // -> the program's segment
+constexpr uint32_t install_handlers = 6;    // address of the hard-error byte, whether to answer INT 24h
+constexpr uint32_t far_store_cells = 7;     // segment, offset, characters, count, attribute
 constexpr uint32_t register_interrupt = 8;  // vector, AX, BX, CX, DX -> AX, BX, CX, DX, flags
 constexpr uint32_t copy = 9;                // destination, source, count: upwards, a byte at a time
 constexpr uint32_t fill = 10;               // destination, byte, count

@@ -11,14 +11,13 @@
 extern "C" {
 
 void* memcpy(void* destination, const void* source, size_t count) {
-    rv32::machine_call(rv32::call::copy, reinterpret_cast<uintptr_t>(destination),
-                       reinterpret_cast<uintptr_t>(source), count);
+    rv32::machine_call(rv32::call::copy, reinterpret_cast<uintptr_t>(destination), reinterpret_cast<uintptr_t>(source),
+                       count);
     return destination;
 }
 
 void* memset(void* destination, int value, size_t count) {
-    rv32::machine_call(rv32::call::fill, reinterpret_cast<uintptr_t>(destination), static_cast<uint8_t>(value),
-                       count);
+    rv32::machine_call(rv32::call::fill, reinterpret_cast<uintptr_t>(destination), static_cast<uint8_t>(value), count);
     return destination;
 }
 

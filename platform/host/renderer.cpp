@@ -213,7 +213,7 @@ Pen pen_for(const Look& look, const Pen& current, ColorDepth depth) {
 // SGR sequences already worked out, by the pens they go between: one
 // screen weighs the same few changes of pen thousands of times.
 class SgrMemo {
-public:
+   public:
     explicit SgrMemo(ColorDepth depth) : depth_(depth) {}
 
     const Bytes& operator()(const Pen& from, const Pen& to) {
@@ -223,7 +223,7 @@ public:
         return e.bytes;
     }
 
-private:
+   private:
     // A pen in 14 bits: its colours from -1 to 15 and its four attributes.
     static uint32_t code(const Pen& p) {
         return static_cast<uint32_t>(p.fg + 1) | static_cast<uint32_t>(p.bg + 1) << 5 | (p.bold ? 1u << 10 : 0) |

@@ -107,7 +107,8 @@ Outcome run_in_dosbox(const Scenario& s) {
         return build / (name + ".COM");
     };
     if (programs_dir != nullptr && !fs::exists(fs::path(programs_dir) / (s.program + ".COM"))) {
-        out.problem = std::string(programs_dir) + "/" + s.program + ".COM is missing: build the DOS programs first (make)";
+        out.problem =
+            std::string(programs_dir) + "/" + s.program + ".COM is missing: build the DOS programs first (make)";
         return out;
     }
     std::vector<std::string> programs{"TAVTEST", s.program};
@@ -135,7 +136,7 @@ Outcome run_in_dosbox(const Scenario& s) {
     write_bytes(drive / "KEYS.BIN", keys);
     if (s.free_paragraphs != 0)
         write_bytes(drive / "MEMORY.BIN", Bytes{static_cast<uint8_t>(s.free_paragraphs & 0xFF),
-                                              static_cast<uint8_t>(s.free_paragraphs >> 8)});
+                                                static_cast<uint8_t>(s.free_paragraphs >> 8)});
     if (!s.tail.empty()) write_bytes(drive / "TAIL.BIN", Bytes(s.tail.begin(), s.tail.end()));
     std::ofstream(folder.path / "dosbox.conf") << configuration(s, drive);
     ::chmod(folder.path.c_str(), 0777);
@@ -170,9 +171,8 @@ Outcome run_in_dosbox(const Scenario& s) {
     }
     for (auto& entry : fs::directory_iterator(drive)) {
         std::string file = upper(entry.path().filename().string());
-        if (file == "KEYS.BIN" || file == "MEMORY.BIN" || file == "TAIL.BIN" || file == "SCREENS.BIN" || file == "STATUS.BIN" ||
-            file == "TIMES.BIN" ||
-            (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
+        if (file == "KEYS.BIN" || file == "MEMORY.BIN" || file == "TAIL.BIN" || file == "SCREENS.BIN" ||
+            file == "STATUS.BIN" || file == "TIMES.BIN" || (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
             continue;
         out.files[file] = read_bytes(entry.path());
     }

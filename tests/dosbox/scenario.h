@@ -26,8 +26,8 @@ struct Scenario {
     std::map<std::string, std::string> stand_ins;  // a program of the build copied under another name
     std::map<std::string, Bytes> files;            // on C:\, by name; a PROGRAM.COM here is run instead of the build's
     std::set<std::string> read_only;               // of those, the ones without write permission
-    std::string keys;  // a key script (tests/support/key_script.h), <Snapshot> included
-    bool unprivileged = false;  // DOSBox as a user that file modes bind
+    std::string keys;                              // a key script (tests/support/key_script.h), <Snapshot> included
+    bool unprivileged = false;                     // DOSBox as a user that file modes bind
 };
 
 struct Outcome {

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "tests/support/default_fields.h"
 #include "expect_same.h"
 #include "runners.h"
+#include "tests/support/default_fields.h"
 
 namespace dosbox {
 namespace {
@@ -112,7 +112,8 @@ TEST_P(ProgramOnOlderProcessor, WritesOneLineAndEndsWithStatusOneTouchingNoFile)
     ASSERT_TRUE(dos.ran) << dos.problem;
     EXPECT_EQ(dos.exit_status, 1);
     ASSERT_FALSE(dos.screens.empty());
-    EXPECT_EQ(row_text(dos.screens.back(), 1), as_row(std::string(run.program) + " needs an 80386 or later processor."));
+    EXPECT_EQ(row_text(dos.screens.back(), 1),
+              as_row(std::string(run.program) + " needs an 80386 or later processor."));
     EXPECT_EQ(row_text(dos.screens.back(), 2), as_row(""));
     EXPECT_EQ(dos.files.at("TAVDATA"), before);
 }

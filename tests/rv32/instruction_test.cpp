@@ -36,10 +36,10 @@ void end_line() {
 // Operands at the edges: signs, carries between the 16-bit halves the 8086
 // works in, shift amounts, divisors below and above 65536.
 constexpr uint32_t operands[] = {
-    0,          1,          2,          3,          7,          0xFFFFFFF9, 15,         16,         17,
-    31,         32,         0xFF,       0x100,      0x7FFF,     0x8000,     0xFFFF,     0x10000,    0x10001,
-    0x12345678, 0x7FFFFFFF, 0x80000000, 0x80000001, 0xFFFFFFFE, 0xFFFFFFFF, 0xDEADBEEF, 0x00FF00FF, 0xFFFF0000,
-    0x0001FFFF, 0x40000000, 0xC0000000,
+    0,          1,          2,          3,          7,          0xFFFFFFF9, 15,         16,
+    17,         31,         32,         0xFF,       0x100,      0x7FFF,     0x8000,     0xFFFF,
+    0x10000,    0x10001,    0x12345678, 0x7FFFFFFF, 0x80000000, 0x80000001, 0xFFFFFFFE, 0xFFFFFFFF,
+    0xDEADBEEF, 0x00FF00FF, 0xFFFF0000, 0x0001FFFF, 0x40000000, 0xC0000000,
 };
 
 #define R_TYPE(name)                                                  \
@@ -72,20 +72,20 @@ struct RType {
     uint32_t (*run)(uint32_t, uint32_t);
 };
 constexpr RType r_types[] = {
-    {"add", add_of},     {"sub", sub_of},   {"sll", sll_of},   {"slt", slt_of},       {"sltu", sltu_of},
-    {"xor", xor_of},     {"srl", srl_of},   {"sra", sra_of},   {"or", or_of},         {"and", and_of},
-    {"mul", mul_of},     {"mulh", mulh_of}, {"mulhsu", mulhsu_of}, {"mulhu", mulhu_of}, {"div", div_of},
-    {"divu", divu_of},   {"rem", rem_of},   {"remu", remu_of},
+    {"add", add_of},   {"sub", sub_of},   {"sll", sll_of},       {"slt", slt_of},     {"sltu", sltu_of},
+    {"xor", xor_of},   {"srl", srl_of},   {"sra", sra_of},       {"or", or_of},       {"and", and_of},
+    {"mul", mul_of},   {"mulh", mulh_of}, {"mulhsu", mulhsu_of}, {"mulhu", mulhu_of}, {"div", div_of},
+    {"divu", divu_of}, {"rem", rem_of},   {"remu", remu_of},
 };
 
 // The immediate forms, with immediates at the edges of 12 bits and shift
 // amounts at the byte and half boundaries.
-#define I_TYPE(name)                                                                \
-    template <int immediate>                                                        \
-    uint32_t name##_of(uint32_t a) {                                                \
-        uint32_t r;                                                                 \
-        asm volatile(#name " %0, %1, %2" : "=r"(r) : "r"(a), "i"(immediate));       \
-        return r;                                                                   \
+#define I_TYPE(name)                                                          \
+    template <int immediate>                                                  \
+    uint32_t name##_of(uint32_t a) {                                          \
+        uint32_t r;                                                           \
+        asm volatile(#name " %0, %1, %2" : "=r"(r) : "r"(a), "i"(immediate)); \
+        return r;                                                             \
     }
 I_TYPE(addi)
 // ADDI into its own register, which the interpreter adds in place.
@@ -108,16 +108,20 @@ struct IType {
     int immediate;
     uint32_t (*run)(uint32_t);
 };
-#define IMMEDIATES(name) \
+#define IMMEDIATES(name)                                                                                            \
     {#name, 0, name##_of<0>}, {#name, 1, name##_of<1>}, {#name, -1, name##_of<-1>}, {#name, 2047, name##_of<2047>}, \
-        {#name, -2048, name##_of<-2048>}, {#name, 0x555, name##_of<0x555>}
-#define AMOUNTS(name)                                                                                             \
-    {#name, 0, name##_of<0>}, {#name, 1, name##_of<1>}, {#name, 7, name##_of<7>}, {#name, 8, name##_of<8>},         \
-        {#name, 15, name##_of<15>}, {#name, 16, name##_of<16>}, {#name, 17, name##_of<17>}, {#name, 24, name##_of<24>}, \
-        {#name, 31, name##_of<31>}
+        {#name, -2048, name##_of<-2048>}, {                                                                         \
+#name, 0x555, name##_of < 0x555>                                                                            \
+    }
+#define AMOUNTS(name)                                                                                       \
+    {#name, 0, name##_of<0>}, {#name, 1, name##_of<1>}, {#name, 7, name##_of<7>}, {#name, 8, name##_of<8>}, \
+        {#name, 15, name##_of<15>}, {#name, 16, name##_of<16>}, {#name, 17, name##_of<17>},                 \
+        {#name, 24, name##_of<24>}, {                                                                       \
+#name, 31, name##_of < 31>                                                                          \
+    }
 constexpr IType i_types[] = {
-    IMMEDIATES(addi), IMMEDIATES(addi_self), IMMEDIATES(slti), IMMEDIATES(sltiu), IMMEDIATES(xori), IMMEDIATES(ori), IMMEDIATES(andi),
-    AMOUNTS(slli),    AMOUNTS(srli),    AMOUNTS(srai),
+    IMMEDIATES(addi), IMMEDIATES(addi_self), IMMEDIATES(slti), IMMEDIATES(sltiu), IMMEDIATES(xori),
+    IMMEDIATES(ori),  IMMEDIATES(andi),      AMOUNTS(slli),    AMOUNTS(srli),     AMOUNTS(srai),
 };
 
 // The pairs by which the compiler widens a 16-bit value, which the
@@ -151,10 +155,8 @@ constexpr IType widenings[] = {{"widen", 0, widened_unsigned},
                                {"slli 16 srli other", 0, other_shifted_back}};
 
 // Branches: which of the six are taken for a and b, one bit each.
-#define BRANCH(name, bit)                                                        \
-    asm volatile(#name " %1, %2, 1f\n\tj 2f\n1:\tori %0, %0, " #bit "\n2:"      \
-                 : "+r"(taken)                                                   \
-                 : "r"(a), "r"(b));
+#define BRANCH(name, bit) \
+    asm volatile(#name " %1, %2, 1f\n\tj 2f\n1:\tori %0, %0, " #bit "\n2:" : "+r"(taken) : "r"(a), "r"(b));
 uint32_t branches_taken(uint32_t a, uint32_t b) {
     uint32_t taken = 0;
     BRANCH(beq, 1)
@@ -167,10 +169,8 @@ uint32_t branches_taken(uint32_t a, uint32_t b) {
 }
 
 // The same against x0, which the interpreter tests as one register.
-#define ZERO_BRANCH(name, bit)                                                 \
-    asm volatile(#name " %1, zero, 1f\n\tj 2f\n1:\tori %0, %0, " #bit "\n2:" \
-                 : "+r"(taken)                                                 \
-                 : "r"(a));
+#define ZERO_BRANCH(name, bit) \
+    asm volatile(#name " %1, zero, 1f\n\tj 2f\n1:\tori %0, %0, " #bit "\n2:" : "+r"(taken) : "r"(a));
 uint32_t zero_branches_taken(uint32_t a) {
     uint32_t taken = 0;
     ZERO_BRANCH(beq, 1)
@@ -185,11 +185,11 @@ uint32_t zero_branches_taken(uint32_t a) {
 // Loads and stores at every alignment, with offsets on either side.
 uint8_t memory[32];
 
-#define LOAD(name, offset)                                                                 \
-    uint32_t name##_##offset##_of(const uint8_t* base) {                                   \
-        uint32_t r;                                                                        \
-        asm volatile(#name " %0, " #offset "(%1)" : "=r"(r) : "r"(base) : "memory");       \
-        return r;                                                                          \
+#define LOAD(name, offset)                                                           \
+    uint32_t name##_##offset##_of(const uint8_t* base) {                             \
+        uint32_t r;                                                                  \
+        asm volatile(#name " %0, " #offset "(%1)" : "=r"(r) : "r"(base) : "memory"); \
+        return r;                                                                    \
     }
 LOAD(lb, 0)
 LOAD(lh, 0)
@@ -238,23 +238,23 @@ void run_jumps() {
     uint32_t upper, here, link, target, link2, base, link3, same, skipped = 0;
     asm volatile(
         "lui %0, 0xABCDE\n\t"
-        "auipc %1, 0\n\t"            // here
-        "jal %2, 1f\n\t"             // here + 4
+        "auipc %1, 0\n\t"  // here
+        "jal %2, 1f\n\t"   // here + 4
         "addi %8, %8, 1\n"
-        "1:\tauipc %3, 0\n\t"       // here + 12
+        "1:\tauipc %3, 0\n\t"  // here + 12
         "addi %3, %3, 16\n\t"
-        "jalr %4, 0(%3)\n\t"         // here + 20, to here + 28
+        "jalr %4, 0(%3)\n\t"  // here + 20, to here + 28
         "addi %8, %8, 1\n\t"
-        "auipc %5, 0\n\t"            // here + 28
-        "jalr %6, 12(%5)\n\t"        // here + 32, to here + 40
+        "auipc %5, 0\n\t"      // here + 28
+        "jalr %6, 12(%5)\n\t"  // here + 32, to here + 40
         "addi %8, %8, 1\n\t"
-        "auipc %7, 0\n\t"            // here + 40
+        "auipc %7, 0\n\t"  // here + 40
         "addi %7, %7, 16\n\t"
-        "jalr %7, 0(%7)\n\t"         // here + 48, to here + 56
+        "jalr %7, 0(%7)\n\t"  // here + 48, to here + 56
         "addi %8, %8, 1\n\t"
         "nop\n"
-        : "=&r"(upper), "=&r"(here), "=&r"(link), "=&r"(target), "=&r"(link2), "=&r"(base), "=&r"(link3),
-          "=&r"(same), "+r"(skipped));
+        : "=&r"(upper), "=&r"(here), "=&r"(link), "=&r"(target), "=&r"(link2), "=&r"(base), "=&r"(link3), "=&r"(same),
+          "+r"(skipped));
     put("jumps");
     put_hex(upper);
     put_hex(link - here);

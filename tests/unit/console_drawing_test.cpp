@@ -43,25 +43,30 @@ struct Pieces {
 
 TEST(ConsoleDrawing, EndsWithTheScreenAndCursorOfTheSameOperationsOneByOne) {
     const Pieces cases[] = {
-        {"moves and writes", [](Console& c) {
+        {"moves and writes",
+         [](Console& c) {
              move_cursor(c, 3, 5);
              write_text(c, "abc", false);
              move_cursor(c, 10, 70);
          }},
-        {"a write behind the last column", [](Console& c) {
+        {"a write behind the last column",
+         [](Console& c) {
              move_cursor(c, 10, 70);
              write_text(c, std::string(11, 'x').c_str(), false);
          }},
-        {"the cursor shown", [](Console& c) {
+        {"the cursor shown",
+         [](Console& c) {
              move_cursor(c, 2, 2, 1);
              write_text(c, "shown", true);
          }},
-        {"shown, then hidden", [](Console& c) {
+        {"shown, then hidden",
+         [](Console& c) {
              move_cursor(c, 2, 2, 1);
              move_cursor(c, 7, 1, 0);
              write_text(c, "hidden", false);
          }},
-        {"a clear screen", [](Console& c) {
+        {"a clear screen",
+         [](Console& c) {
              write_text(c, "gone", false);
              clear_screen(c);
          }},

@@ -21,12 +21,8 @@ inline Result interrupt(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t 
     register uint32_t r4 asm("a4") = dx;
     register uint32_t r7 asm("a7") = rv32::call::register_interrupt;
     asm volatile("ecall" : "+r"(r0), "+r"(r1), "+r"(r2), "+r"(r3), "+r"(r4) : "r"(r7) : "memory");
-    return Result{(r4 & rv32::carry_flag) != 0,
-                  (r4 & rv32::zero_flag) != 0,
-                  static_cast<uint16_t>(r0),
-                  static_cast<uint16_t>(r1),
-                  static_cast<uint16_t>(r2),
-                  static_cast<uint16_t>(r3)};
+    return Result{(r4 & rv32::carry_flag) != 0, (r4 & rv32::zero_flag) != 0, static_cast<uint16_t>(r0),
+                  static_cast<uint16_t>(r1),    static_cast<uint16_t>(r2),   static_cast<uint16_t>(r3)};
 }
 
 // INT 21h AX=2901h: parses a file name at DS:SI into the file control

@@ -143,28 +143,33 @@ void add(Bytes& params, const Bytes& p) {
     params += p;
 }
 
+// The SGR parameters of each PC colour at one depth, as foreground and as
+// background: worked out once, not for every change of pen.
+struct ColorParams {
+    Bytes foreground[16], background[16];
+
+    explicit ColorParams(ColorDepth depth) {
+        for (int color = 0; color < 16; ++color) {
+            append_color(foreground[color], depth, color, false);
+            append_color(background[color], depth, color, true);
+        }
+    }
+};
+
 // Parameters that set `t` on a terminal in its reset state.
-Bytes full_params(const Pen& t, ColorDepth depth) {
+Bytes full_params(const Pen& t, const ColorParams& colors) {
     Bytes p;
     if (t.bold) add(p, "1");
     if (t.underline) add(p, "4");
     if (t.blink) add(p, "5");
     if (t.reverse) add(p, "7");
-    if (t.fg >= 0) {
-        Bytes c;
-        append_color(c, depth, t.fg, false);
-        add(p, c);
-    }
-    if (t.bg >= 0) {
-        Bytes c;
-        append_color(c, depth, t.bg, true);
-        add(p, c);
-    }
+    if (t.fg >= 0) add(p, colors.foreground[t.fg & 15]);
+    if (t.bg >= 0) add(p, colors.background[t.bg & 15]);
     return p;
 }
 
 // The shortest SGR sequence that turns pen `from` into `to`.
-Bytes sgr_bytes(const Pen& from, const Pen& to, ColorDepth depth) {
+Bytes sgr_bytes(const Pen& from, const Pen& to, const ColorParams& colors) {
     if (from == to) return {};
     if (to == Pen{}) return "\x1b[m";
     Bytes step;
@@ -175,18 +180,10 @@ Bytes sgr_bytes(const Pen& from, const Pen& to, ColorDepth depth) {
     flag(from.underline, to.underline, "4", "24");
     flag(from.blink, to.blink, "5", "25");
     flag(from.reverse, to.reverse, "7", "27");
-    if (from.fg != to.fg) {
-        Bytes c = "39";
-        if (to.fg >= 0) c.clear(), append_color(c, depth, to.fg, false);
-        add(step, c);
-    }
-    if (from.bg != to.bg) {
-        Bytes c = "49";
-        if (to.bg >= 0) c.clear(), append_color(c, depth, to.bg, true);
-        add(step, c);
-    }
+    if (from.fg != to.fg) add(step, to.fg >= 0 ? colors.foreground[to.fg & 15] : Bytes("39"));
+    if (from.bg != to.bg) add(step, to.bg >= 0 ? colors.background[to.bg & 15] : Bytes("49"));
     // "0;" + everything also beats a list of switch-offs.
-    Bytes full = full_params(to, depth);
+    Bytes full = full_params(to, colors);
     Bytes out = "\x1b[";
     if (full.size + 2 < step.size)
         out += "0;", out += full;
@@ -214,12 +211,12 @@ Pen pen_for(const Look& look, const Pen& current, ColorDepth depth) {
 // screen weighs the same few changes of pen thousands of times.
 class SgrMemo {
    public:
-    explicit SgrMemo(ColorDepth depth) : depth_(depth) {}
+    explicit SgrMemo(ColorDepth depth) : colors_(depth) {}
 
     const Bytes& operator()(const Pen& from, const Pen& to) {
         uint32_t key = code(from) | code(to) << 14;
         Entry& e = entries_[(key * 2654435761u) >> (32 - 10)];
-        if (e.key != key) e.key = key, e.bytes = sgr_bytes(from, to, depth_);
+        if (e.key != key) e.key = key, e.bytes = sgr_bytes(from, to, colors_);
         return e.bytes;
     }
 
@@ -233,7 +230,7 @@ class SgrMemo {
         uint32_t key = ~0u;  // no pair of pens codes to this
         Bytes bytes;
     };
-    ColorDepth depth_;
+    ColorParams colors_;
     std::array<Entry, 1024> entries_;
 };
 

@@ -62,19 +62,26 @@ void draw_editor_screen(Console& console) {
 
 namespace {
 
+// The middle x of grid cell (row r, column c), in the raw byte r * 16 + c:
+// the form the colour table's derived rows carry. The outer x's take their
+// attribute from the console's own conversion of the colours; on a
+// monochrome EGA the two differ, and the user sees which choices the
+// display cannot show. In line: the stored cells' loop is the slow PC's
+// longest wait at start.
+[[gnu::always_inline]] inline void store_middle_x(Console& console, int r, int c) {
+    uint16_t middle = grid_middle_offset(r, c);
+    store_video_byte(console, static_cast<uint16_t>(middle + 1), static_cast<uint8_t>(r * 16 + c));
+    store_video_byte(console, middle, letter_x);
+}
+
 // The three x's of grid cell (row r, column c) through the console's own
-// operations. The outer x's take their attribute from the console's own
-// conversion of the colours; the middle one holds the raw byte r * 16 + c,
-// the form the colour table's derived rows carry. On a monochrome EGA the
-// two differ, and the user sees which choices the display cannot show.
+// operations.
 void draw_grid_cell(Console& console, int r, int c) {
     int row = grid_first_row + r;
     move_cursor(console, row, grid_cell_width * c + 3);
     set_colors(console, c, r);
     write(console, outer_x, false);
-    uint16_t middle = grid_middle_offset(r, c);
-    store_video_byte(console, static_cast<uint16_t>(middle + 1), static_cast<uint8_t>(r * 16 + c));
-    store_video_byte(console, middle, letter_x);
+    store_middle_x(console, r, c);
     move_cursor(console, row, grid_cell_width * c + 5);
     write(console, outer_x, false);
 }
@@ -117,8 +124,7 @@ void draw_palette_grid(Console& console) {
             uint8_t attribute = color_attribute(console, c, r);
             uint16_t middle = grid_middle_offset(r, c);
             store_cell(console, static_cast<uint16_t>(middle - 2), letter_x, attribute);
-            store_video_byte(console, static_cast<uint16_t>(middle + 1), static_cast<uint8_t>(r * 16 + c));
-            store_video_byte(console, middle, letter_x);
+            store_middle_x(console, r, c);
             store_cell(console, static_cast<uint16_t>(middle + 2), letter_x, attribute);
         }
         for (int c = stored; c < grid_columns; ++c) draw_grid_cell(console, r, c);

@@ -55,6 +55,13 @@ bool is_control(uint8_t byte) {
     return (control_bytes >> byte & 1) != 0;
 }
 
+// Stores `count` characters, which fit into the row, at the cursor in the
+// colours in force and moves the cursor behind them.
+void store_run(Console& c, const uint8_t* text, uint16_t count) {
+    machine::video_store_cells(c.segment, page_offset(c, c.row, c.column), text, count, c.attribute);
+    c.column = static_cast<uint8_t>(c.column + count);
+}
+
 // Stores the characters at the start of `text` (its first byte is one) up
 // to the first control byte or the end of the row they start on: the
 // number stored, at least 1.
@@ -65,8 +72,7 @@ bool is_control(uint8_t byte) {
     const uint8_t* stop = text + 1;
     while (stop < end && !is_control(*stop)) ++stop;
     uint16_t count = static_cast<uint16_t>(stop - text);
-    machine::video_store_cells(c.segment, page_offset(c, c.row, c.column), text, count, c.attribute);
-    c.column = static_cast<uint8_t>(c.column + count);
+    store_run(c, text, count);
     return count;
 }
 
@@ -217,8 +223,7 @@ void write_text(Console& c, const uint8_t* text, uint16_t length, bool end_line)
     // unless it starts at column 1 anyway.
     if (c.column != 1 && length > c.columns + 1 - c.column) line_end(c);
     if (is_plain_run(c, text, length)) {
-        machine::video_store_cells(c.segment, page_offset(c, c.row, c.column), text, length, c.attribute);
-        c.column = static_cast<uint8_t>(c.column + length);
+        store_run(c, text, length);
     } else {
         put_text(c, text, length);
     }

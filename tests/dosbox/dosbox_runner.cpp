@@ -97,18 +97,16 @@ Outcome run_in_dosbox(const Scenario& s) {
     }
     fs::path drive = folder.path / "C";
     fs::create_directories(drive);
-    const fs::path build = TAV_DOS_DIR;
-    // TAV_DOS_PROGRAMS names another build of the programs (the 8086 one);
-    // what it lacks, TAVTEST above all, comes from the DOS build.
-    const char* programs_dir = ::getenv("TAV_DOS_PROGRAMS");
+    // What the programs' folder lacks, TAVTEST above all, comes from the
+    // DOS build.
+    const fs::path programs_at = programs_folder();
     auto program_file = [&](const std::string& name) {
-        if (programs_dir != nullptr && fs::exists(fs::path(programs_dir) / (name + ".COM")))
-            return fs::path(programs_dir) / (name + ".COM");
-        return build / (name + ".COM");
+        fs::path own = programs_at / (name + ".COM");
+        return fs::exists(own) ? own : fs::path(TAV_DOS_DIR) / (name + ".COM");
     };
-    if (programs_dir != nullptr && !fs::exists(fs::path(programs_dir) / (s.program + ".COM"))) {
+    if (!fs::exists(programs_at / (s.program + ".COM"))) {
         out.problem =
-            std::string(programs_dir) + "/" + s.program + ".COM is missing: build the DOS programs first (make)";
+            (programs_at / (s.program + ".COM")).string() + " is missing: build the DOS programs first (make)";
         return out;
     }
     std::vector<std::string> programs{"TAVTEST", s.program};

@@ -48,6 +48,7 @@ uint8_t run_through_interpreter(const char* command) {
     uint16_t used = machine::parse_fcb(text, first);
     machine::parse_fcb(text + used, second);
     // The interpreter's exit status is its own business.
-    if (machine::exec_program(interpreter.text, tail.bytes, first, second) != 0) return machine::undone::interpreter_start;
+    if (machine::exec_program(interpreter.text, tail.bytes, first, second) != 0)
+        return machine::undone::interpreter_start;
     return 0;
 }

@@ -36,7 +36,8 @@ std::string usage(int argc, char** argv, const machine::ProgramAbout& about) {
                                : name_on_disk(directory_of(program) + "/" + settings_file_name);
     }
     return "Usage: " + name + "\n       " + name + " --help | -h | --version\n" + name + what_it_does(about) +
-           ".\nSettings file: " + file + "\nManual: man " + name + " (the page " + name + ".1 in man1/ of the archive)\n" +
+           ".\nSettings file: " + file + "\nManual: man " + name + " (the page " + name +
+           ".1 in man1/ of the archive)\n" +
            (*command_line_usage() != 0 ? std::string("Options:\n") + command_line_usage() : std::string());
 }
 
@@ -55,8 +56,7 @@ void answer_options(int argc, char** argv, const machine::ProgramAbout& about) {
         const char* a = argv[i];
         if (a == nullptr || a[0] != '-') continue;
         if (::strcmp(a, "--help") == 0 || ::strcmp(a, "-h") == 0) answer(1, usage(argc, argv, about), 0);
-        if (::strcmp(a, "--version") == 0)
-            answer(1, name + " (TAVRO's configuration tools) " TAV_VERSION "\n", 0);
+        if (::strcmp(a, "--version") == 0) answer(1, name + " (TAVRO's configuration tools) " TAV_VERSION "\n", 0);
         answer(2, name + ": unknown option " + a + "\n" + usage(argc, argv, about), 2);
     }
 }

@@ -19,8 +19,6 @@ namespace host {
 
 namespace {
 
-
-
 std::string absolute(const std::string& path) {
     return path.empty() || path[0] == '/' ? path : current_directory() + "/" + path;
 }

@@ -70,7 +70,8 @@ TEST(ColorResetEndToEnd, InTavcolorsDirectoryTheDefaultsOfTheAdapterReplaceTheTa
         bool monochrome;
         const char* defaults;
     };
-    const Case cases[] = {{"colour adapter", false, color_default_fields}, {"monochrome adapter", true, monochrome_default_fields}};
+    const Case cases[] = {{"colour adapter", false, color_default_fields},
+                          {"monochrome adapter", true, monochrome_default_fields}};
     for (const Case& c : cases) {
         ResetMachine r("\\TAVRO");
         if (c.monochrome) r.m.monochrome();

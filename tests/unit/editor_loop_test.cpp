@@ -66,9 +66,9 @@ TEST(ColorEditor, TheTypicalRunChangesNormalTextAndSavesAtEsc) {
 
 struct HoldCase {
     const char* what;
-    uint32_t clock;  // hundredths since midnight before the first reading
-    uint32_t step;   // hundredths per reading
-    uint32_t reads;  // readings after the one that starts the hold
+    uint32_t clock;               // hundredths since midnight before the first reading
+    uint32_t step;                // hundredths per reading
+    uint32_t reads;               // readings after the one that starts the hold
     std::vector<uint16_t> idles;  // the hold's idle calls: the hundredths asked for
 };
 

@@ -54,7 +54,8 @@ const FreshCase fresh_cases[] = {
     // One digit is a table as the records give it.
     {"a file that ends with 7 in record 50", Display::color, file_with(50, "  7"),
      "007000000000000000000000007000000000"},
-    {"a 5 in record 83 only", Display::color, file_with(120, with_at(blank, 83, '5')), "000000000000000000000000000000000000"},
+    {"a 5 in record 83 only", Display::color, file_with(120, with_at(blank, 83, '5')),
+     "000000000000000000000000000000000000"},
     {"a 0 in record 60 only", Display::monochrome, file_with(120, with_at(blank, 60, '0')),
      "000000000000000000000000000000000000"},
     {"a 3 in record 48 only", Display::color, file_with(48, "3"), "003000000000000000000000003000000000"},

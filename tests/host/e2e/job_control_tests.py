@@ -116,6 +116,15 @@ def tstp_in_turn(*order):
     return stop
 
 
+def prompt_problems(shell):
+    """The shell's prompt back, or why not."""
+    try:
+        shell.wait_prompt()
+    except AssertionError as e:
+        return [str(e)]
+    return []
+
+
 def suspend_and_resume(shell, pids, compare=True, stop=ctrl_z, through_bg=False):
     """`stop` (Ctrl+Z), the checks while stopped, fg (after bg, which
     stops the program again before it takes the terminal) and the checks
@@ -128,10 +137,7 @@ def suspend_and_resume(shell, pids, compare=True, stop=ctrl_z, through_bg=False)
     if not all(wait_state(pid, True) for pid in pids):
         return ["not stopped: states %s" % [proc_stat(pid)[0] for pid in pids]]
     ticks = [proc_stat(pid)[1] for pid in pids]
-    try:
-        shell.wait_prompt()
-    except AssertionError as e:
-        problems.append(str(e))
+    problems += prompt_problems(shell)
     time.sleep(0.3)
     problems += [
         [proc_stat(pid)[1] for pid in pids] != ticks and "processor time while stopped",
@@ -141,10 +147,7 @@ def suspend_and_resume(shell, pids, compare=True, stop=ctrl_z, through_bg=False)
     ]
     if through_bg:
         shell.run("bg")
-        try:
-            shell.wait_prompt()
-        except AssertionError as e:
-            problems.append(str(e))
+        problems += prompt_problems(shell)
         time.sleep(0.3)
         problems += [
             not all(wait_state(pid, True) for pid in pids) and "not stopped again in the background",

@@ -40,11 +40,11 @@ deps:
 	@scripts/install-deps
 
 dos: deps
-	@cmake -S dos_programs -B build/dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/dos16-gcc.cmake >/dev/null
+	@cmake -S builds/dos -B build/dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/dos16-gcc.cmake >/dev/null
 	@cmake --build build/dos -j $(JOBS)
 
 dos8086: deps
-	@cmake -S dos8086_programs -B build/dos8086 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/rv32-clang.cmake >/dev/null
+	@cmake -S builds/dos8086 -B build/dos8086 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/rv32-clang.cmake >/dev/null
 	@cmake --build build/dos8086 -j $(JOBS)
 
 build: deps dos dos8086

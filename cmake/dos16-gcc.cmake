@@ -19,6 +19,6 @@ tav_freestanding_toolchain(${CMAKE_CURRENT_LIST_DIR}/dos16-flags)
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
 
 # Executables are linked by ld itself with the .COM linker script; the
-# script and the map are set per program (see dos_programs/CMakeLists.txt).
+# script and the map are set per program (see builds/dos/CMakeLists.txt).
 set(CMAKE_CXX_LINK_EXECUTABLE
   "${CMAKE_LINKER} -m elf_i386 --no-dynamic-linker -nostdlib <LINK_FLAGS> -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")

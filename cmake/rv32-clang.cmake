@@ -2,7 +2,7 @@
 # machine for RV32IM, ld.lld links the image behind the interpreter's place
 # (platform/dos8086/image.ld), llvm-objcopy makes it a flat image, and nasm
 # assembles the interpreter under "cpu 8086" with the image as its data
-# into the .COM program (dos8086_programs/CMakeLists.txt).
+# into the .COM program (builds/dos8086/CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR riscv32)
 

@@ -212,35 +212,4 @@ void video_store(uint16_t segment, uint16_t offset, uint8_t value);
 // beneath them take it from platform/emulated_dos/.
 void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute);
 
-// ---------------------------------------------------------------- beyond DOS
-// What a run left undone, for a machine that has a place to say so beside
-// the screen: the Linux host writes one line on standard error as the
-// program ends. DOS has no such place, and its machine tells nothing.
-// `what` is 0 or more of these bits; 0 tells nothing anywhere.
-namespace undone {
-constexpr uint8_t file_operation = 0x01;        // the run ended through the error report
-constexpr uint8_t reset_marker = 0x02;          // the reset marker did not reach "tavdata"
-constexpr uint8_t no_interpreter = 0x04;        // the environment holds no "COMSPEC="
-constexpr uint8_t interpreter_too_long = 0x08;  // COMSPEC's value is too long to be a path
-constexpr uint8_t interpreter_start = 0x10;     // load-and-execute of the interpreter failed
-}  // namespace undone
-void tell_undone(uint8_t what);
-
-// What a program says of itself when asked (/? on DOS, --help on Linux).
-struct ProgramAbout {
-    // The program's name as DOS spells it, a blank and what it does:
-    // "TAVFRESH restores TAVRO's default colours". Linux writes the name in
-    // lower case.
-    const char* line;
-    bool tavdata_of_current_directory;  // TAVFRESH's; the others use their own directory's
-};
-
 }  // namespace machine
-
-// Each program's words about itself, defined once in programs/.
-extern const machine::ProgramAbout program_about;
-
-// The program itself, defined once per program in programs/. Each machine's
-// start code (main() on the host, the .COM start code on DOS) prepares the
-// machine and calls it; it ends through machine::terminate.
-[[noreturn]] void program_main();

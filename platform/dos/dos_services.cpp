@@ -152,8 +152,4 @@ void terminate(uint8_t status) {
     __builtin_unreachable();
 }
 
-// DOS has no place beside the screen: what a run left undone shows in its
-// exit status alone.
-void tell_undone(uint8_t) {}
-
 }  // namespace machine

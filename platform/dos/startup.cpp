@@ -1,5 +1,6 @@
 // What the start code hands over to: the DOS side of the machine made
 // ready, the constructors of static objects run, then the program.
+#include "core/common/program.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/machine_dos.h"
 #include "platform/dos/quirks.h"

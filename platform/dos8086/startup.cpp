@@ -1,6 +1,7 @@
 // What the image's start code hands over to: the answer to "/?", or the
 // interpreter's handlers for Ctrl+Break and hard errors installed, the
 // constructors of static objects run, then the program.
+#include "core/common/program.h"
 #include "platform/dos/machine_dos.h"
 #include "platform/dos/quirks.h"
 #include "platform/dos/software_interrupt.h"

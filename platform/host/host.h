@@ -81,14 +81,6 @@ Host& machine_state();
 // directory that differs only in case ("TAVDATA").
 std::string name_on_disk(const std::string& path);
 
-// The Linux conventions for arguments: --help and -h print the usage and
-// --version the version to standard output, status 0; any other argument
-// that begins with "-" gets the usage on standard error, status 2. Every
-// other argument is ignored, as the programs take none. Sets the program's
-// name on Linux, and returns only when the program is to run; touches
-// neither the terminal nor any file.
-void answer_options(int argc, char** argv, const machine::ProgramAbout& about);
-
 // The path of the running program, by which it was started where that
 // path names it (platform/host/program_path.h); empty when no path can be
 // shown to be the running program.

@@ -231,8 +231,4 @@ void terminate(uint8_t status) {
     throw sim::ProgramEnded{status};
 }
 
-void tell_undone(uint8_t what) {
-    current().undone |= what;
-}
-
 }  // namespace machine

@@ -117,7 +117,7 @@ struct Machine {
     std::string stdin_data;
     size_t stdin_position = 0;
     std::string stdout_data;  // every byte written to standard output
-    uint8_t undone = 0;       // every machine::undone bit the programs told
+    uint8_t undone = 0;       // every undone bit the programs told
 
     // ---- processes
     std::vector<ExecRecord> execs;

@@ -9,11 +9,12 @@
 // window; "v" stores attribute bytes straight into the video buffer; "t"
 // shows the clock with the bits of its single-precision value and a check
 // sum of the values of 10000 hundredths spread over the day.
-#include "common/clock.h"
-#include "common/console.h"
-#include "common/keyboard.h"
-#include "common/program_end.h"
-#include "common/settings_file.h"
+#include "core/common/clock.h"
+#include "core/common/console.h"
+#include "core/common/keyboard.h"
+#include "core/common/program.h"
+#include "core/common/program_end.h"
+#include "core/common/settings_file.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void show_clock(Console& c) {
 
 }  // namespace
 
-extern const machine::ProgramAbout program_about = {"DOSTEST exercises the DOS machine for the tests", false};
+extern const ProgramAbout program_about = {"DOSTEST exercises the DOS machine for the tests", false};
 
 void program_main() {
     Console c = start_console("DOSTEST");

@@ -11,6 +11,7 @@
 // end, number of snapshots, error of the start), and TIMES.BIN: the BIOS
 // tick counts (18.2 a second) at the start and the end of the program and
 // at each key typed, 32 bits each. Shows nothing itself.
+#include "core/common/program.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/quirks.h"
@@ -92,7 +93,7 @@ void set_int16(uint16_t segment, uint16_t offset) {
 
 }  // namespace
 
-extern const machine::ProgramAbout program_about = {"TAVTEST runs a program under the key feeder", false};
+extern const ProgramAbout program_about = {"TAVTEST runs a program under the key feeder", false};
 
 void program_main() {
     read_program_name();

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "color/color_table.h"
+#include "core/tavcolor/color_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t field[3] = {0, 0, 0};

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "common/console.h"
-#include "common/program_end.h"
-#include "common/settings_file.h"
+#include "core/common/console.h"
+#include "core/common/program_end.h"
+#include "core/common/settings_file.h"
+#include "core/tavrokey/trigger_key_field.h"
 #include "platform/sim/sim.h"
-#include "triggerkey/trigger_key_field.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static sim::Machine& m = []() -> sim::Machine& {

@@ -3,7 +3,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
-#include "common/errors.h"
+#include "core/common/errors.h"
 #include "platform/machine.h"
 
 namespace {

@@ -2,11 +2,12 @@
 // PC character in its own attribute byte and every key stroke it gets.
 //   q  ends the program        e  fails through the error report
 //   h  holds two seconds on the clock, then shows "held"
-#include "common/clock.h"
-#include "common/console.h"
-#include "common/errors.h"
-#include "common/keyboard.h"
-#include "common/program_end.h"
+#include "core/common/clock.h"
+#include "core/common/console.h"
+#include "core/common/errors.h"
+#include "core/common/keyboard.h"
+#include "core/common/program.h"
+#include "core/common/program_end.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void number(char* out, unsigned value) {
 
 }  // namespace
 
-extern const machine::ProgramAbout program_about = {"TAV_PROBE shows the key words the Linux machine decodes", false};
+extern const ProgramAbout program_about = {"TAV_PROBE shows the key words the Linux machine decodes", false};
 
 [[noreturn]] void program_main() {
     Console c = start_console("TAVPROBE");

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "color/editor_loop.h"
+#include "core/tavcolor/editor_loop.h"
+#include "core/tavfresh/color_reset.h"
+#include "core/tavrokey/trigger_key_editor.h"
 #include "platform/sim/sim.h"
-#include "reset/color_reset.h"
-#include "triggerkey/trigger_key_editor.h"
 
 enum class Program { tavcolor, tavrokey, tavfresh };
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "color/editor_loop.h"
-#include "reset/color_reset.h"
+#include "core/common/program.h"
+#include "core/tavcolor/editor_loop.h"
+#include "core/tavfresh/color_reset.h"
 #include "sim_run.h"
 #include "tests/support/default_fields.h"
 
@@ -119,7 +120,7 @@ TEST(ColorResetEndToEnd, WithoutComspecNothingRunsAndTheNextTavcolorResets) {
         r.m.write_file(tavcolor_file, before);
         EXPECT_EQ(sim::run(run_color_reset), 1) << environment << ": TAVCOLOR did not run";
         EXPECT_TRUE(r.m.execs.empty()) << environment;
-        EXPECT_EQ(r.m.undone, machine::undone::no_interpreter) << environment;
+        EXPECT_EQ(r.m.undone, undone::no_interpreter) << environment;
         std::vector<uint8_t> marked = before;
         marked[47] = '1';
         marked[48] = marked[49] = '0';

@@ -1,4 +1,4 @@
-#include "reset/color_reset.h"
+#include "core/tavfresh/color_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "reset/command_interpreter.h"
-#include "reset/reset_marker.h"
+#include "core/common/program.h"
+#include "core/tavfresh/command_interpreter.h"
+#include "core/tavfresh/reset_marker.h"
 #include "sim_run.h"
 
 using namespace std::string_literals;
@@ -62,7 +63,7 @@ TEST(ResetMarker, GoesIntoRecords48To50InOneWriteAndTheFileStaysOpen) {
         const std::vector<uint8_t> before = patterned_file(c.length, 0x80);
         if (c.exists) m.write_file(work_file, before);
         EXPECT_EQ(sim::run(run_color_reset), 1) << c.what;
-        EXPECT_EQ(m.undone, machine::undone::no_interpreter) << c.what;
+        EXPECT_EQ(m.undone, undone::no_interpreter) << c.what;
 
         std::vector<uint8_t> got = m.read_file(work_file);
         ASSERT_EQ(got.size(), std::max<size_t>(c.length, 50)) << c.what;
@@ -126,7 +127,7 @@ TEST(ResetMarker, AFileThatCannotBeWrittenIsLeftAsItWasAndTheInterpreterStillRun
         EXPECT_EQ(m.read_file(work_file), before) << c.what;
         EXPECT_TRUE(events_of(m, sim::Op::create).empty()) << c.what;
         EXPECT_TRUE(interpreter_ran) << c.what;
-        EXPECT_EQ(m.undone, machine::undone::reset_marker) << c.what;
+        EXPECT_EQ(m.undone, undone::reset_marker) << c.what;
         EXPECT_TRUE(m.stdout_data.empty()) << c.what;
     }
 }
@@ -138,7 +139,7 @@ TEST(ResetMarker, AFileThatCanBeNeitherOpenedNorCreatedStillLetsTheInterpreterRu
     EXPECT_EQ(sim::run(run_color_reset), 1);
     ASSERT_EQ(m.execs.size(), 1u);
     EXPECT_EQ(m.execs[0].path, "C:\\COMMAND.COM");
-    EXPECT_EQ(m.undone, machine::undone::reset_marker);
+    EXPECT_EQ(m.undone, undone::reset_marker);
 }
 
 TEST(ColorReset, RunsTavcolorThroughTheInterpreterWithTailAndFileControlBlocks) {
@@ -182,7 +183,7 @@ TEST(ColorReset, TheInterpreterIsTheFirstStringThatBeginsExactlyWithComspec) {
         const char* interpreter;  // nullptr: nothing is started
         uint8_t undone = 0;       // when nothing is started: why
     };
-    namespace u = machine::undone;
+    namespace u = undone;
     const Case cases[] = {
         {"the only string", {"COMSPEC=C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},
         {"after others", {"PATH=C:\\DOS", "COMSPEC=D:\\4DOS\\4DOS.COM"}, "D:\\4DOS\\4DOS.COM"},
@@ -230,7 +231,7 @@ TEST(ColorReset, OnlyTheEnvironmentStringsAreSearchedNotTheProgramPathBehindThem
     m.raw_environment = bytes_of("\0\x01\0COMSPEC=C:\\X.COM\0"s);
     EXPECT_EQ(sim::run(run_color_reset), 1);
     EXPECT_TRUE(m.execs.empty());
-    EXPECT_EQ(m.undone, machine::undone::no_interpreter);
+    EXPECT_EQ(m.undone, undone::no_interpreter);
 
     m.raw_environment = bytes_of("A=1\0\0\x01\0COMSPEC=C:\\X.COM\0"s);
     EXPECT_EQ(sim::run(run_color_reset), 1);
@@ -241,7 +242,7 @@ TEST(ColorReset, AnInterpreterThatCannotBeStartedEndsTheRunWithStatusOne) {
     sim::Machine& m = tavfresh_machine();
     m.environment = {"COMSPEC=C:\\MISSING.COM"};
     EXPECT_EQ(sim::run(run_color_reset), 1);
-    EXPECT_EQ(m.undone, machine::undone::interpreter_start);
+    EXPECT_EQ(m.undone, undone::interpreter_start);
     ASSERT_EQ(m.execs.size(), 1u);
     EXPECT_EQ(m.execs[0].child_status, -1) << "nothing ran";
     EXPECT_EQ(m.read_file(work_file), with_marker({}));

@@ -1,4 +1,4 @@
-#include "color/color_table.h"
+#include "core/tavcolor/color_table.h"
 
 #include <gtest/gtest.h>
 

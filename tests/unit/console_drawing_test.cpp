@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "common/console.h"
+#include "core/common/console.h"
 #include "sim_run.h"
 
 namespace {

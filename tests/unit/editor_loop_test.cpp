@@ -1,4 +1,4 @@
-#include "color/editor_loop.h"
+#include "core/tavcolor/editor_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "color/editor_loop.h"
+#include "core/tavcolor/editor_loop.h"
 #include "platform/sim/sim.h"
 #include "sim_run.h"
 #include "tests/support/cursor_shapes.h"

@@ -1,4 +1,4 @@
-#include "color/editor_screen.h"
+#include "core/tavcolor/editor_screen.h"
 
 #include <gtest/gtest.h>
 

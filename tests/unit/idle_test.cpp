@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "common/errors.h"
-#include "common/keyboard.h"
+#include "core/common/errors.h"
+#include "core/common/keyboard.h"
+#include "core/tavrokey/trigger_key_editor.h"
 #include "sim_run.h"
-#include "triggerkey/trigger_key_editor.h"
 
 namespace {
 

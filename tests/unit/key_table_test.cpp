@@ -1,4 +1,4 @@
-#include "triggerkey/key_table.h"
+#include "core/tavrokey/key_table.h"
 
 #include <gtest/gtest.h>
 

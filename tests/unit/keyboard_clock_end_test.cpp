@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "common/clock.h"
-#include "common/keyboard.h"
-#include "common/settings_file.h"
+#include "core/common/clock.h"
+#include "core/common/keyboard.h"
+#include "core/common/settings_file.h"
 #include "sim_run.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "color/color_table.h"
+#include "core/tavcolor/color_table.h"
 #include "editor_run.h"
 
 namespace property {

@@ -1,4 +1,4 @@
-#include "common/settings_file.h"
+#include "core/common/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/program_end.h"
+#include "core/common/console.h"
+#include "core/common/program_end.h"
 #include "platform/sim/sim.h"
 
 // Runs `body` as a whole program: a fresh console, then `body`, then the

@@ -1,4 +1,4 @@
-#include "triggerkey/trigger_key_field.h"
+#include "core/tavrokey/trigger_key_field.h"
 
 #include <gtest/gtest.h>
 

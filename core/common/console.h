@@ -1,0 +1,41 @@
+// The text console: the one layer through which the programs reach the
+// screen, the keyboard, the clock and their own end.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/common/console_state.h"
+#include "platform/machine.h"
+
+// Takes the display as it is: cursor where the display has it, 7 on 0.
+Console start_console(const char* module_name);
+
+AdapterKind detect_adapter(Console& console);
+void set_colors(Console& console, int foreground, int background);
+// The attribute byte set_colors gives colours in range (foreground 0-31,
+// background 0-15) on this display.
+uint8_t color_attribute(const Console& console, int foreground, int background);
+void clear_screen(Console& console);
+// visible: -1 keeps the cursor's visibility, 0 hides it, 1 shows it;
+// anything else is out of range.
+void move_cursor(Console& console, int row, int column, int visible = -1);
+void write_text(Console& console, const uint8_t* text, uint16_t length, bool line_end);
+void write_text(Console& console, const char* text, bool line_end);
+void store_video_byte(Console& console, uint16_t offset, uint8_t value);
+// The offset of the character byte of (row, column) on the page the
+// console writes to, on the console's width.
+uint16_t page_offset(const Console& console, int row, int column);
+// Stores a character and its attribute byte at `offset` of the page the
+// console writes to (store_video_byte's page is the adapter's), where
+// writing the character would put it, but moves no cursor and checks
+// nothing: for pieces of a picture whose every place is known to lie on
+// the page.
+void store_cell(Console& console, uint16_t offset, uint8_t character, uint8_t attribute);
+// A picture of many pieces: from begin_drawing to its end_drawing the
+// operations leave the display's cursor where it is, and end_drawing puts
+// it where the console's cursor has got to (and shows or hides it), as the
+// last of them would have; one move of the display's cursor in place of
+// one a piece. Drawings nest. The end of the run ends them all
+// (end_drawings), so that an error report starts where it would without.
+void begin_drawing(Console& console);
+void end_drawing(Console& console);

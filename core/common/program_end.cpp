@@ -1,0 +1,75 @@
+#include "core/common/program_end.h"
+
+#include "core/common/clock.h"
+#include "core/common/program.h"
+
+namespace {
+
+void out(const char* text) {
+    while (*text != 0) machine::stdout_byte(static_cast<uint8_t>(*text++));
+}
+
+void out_hex(uint16_t value) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        machine::stdout_byte(static_cast<uint8_t>(digits[(value >> shift) & 15]));
+}
+
+void close_files(Console& c) {
+    for (uint8_t i = 0; i < c.open_file_count; ++i) machine::dos_close(c.open_files[i]);
+    c.open_file_count = 0;
+}
+
+// The command line gets its cursor back; a start cursor that was hidden or
+// had its top line below its bottom line becomes the thin cursor.
+void restore_cursor(Console& c) {
+    uint16_t shape = c.start_shape;
+    uint8_t top = static_cast<uint8_t>(shape >> 8);
+    uint8_t bottom = static_cast<uint8_t>(shape & 0xFF);
+    if ((top & 0x20) != 0 || (top & 0x1F) > (bottom & 0x1F)) shape = thin_cursor_shape(c);
+    machine::set_cursor_shape(shape);
+}
+
+}  // namespace
+
+void keep_open_file(Console& c, machine::Handle handle) {
+    if (c.open_file_count < max_open_files) c.open_files[c.open_file_count++] = handle;
+}
+
+void end_program(Console& c) {
+    end_drawings(c);
+    close_files(c);
+    restore_cursor(c);
+    machine::terminate(exit_normal);
+}
+
+void report_error(Console& c, uint8_t number, Site place) {
+    end_drawings(c);
+    out("\r\n");
+    out(error_message(number));
+    out(" in ");
+    out("module ");
+    for (int i = 0, done = 0; i < 8; ++i) {
+        if (c.module_name[i] == 0) done = 1;
+        machine::stdout_byte(done ? ' ' : static_cast<uint8_t>(c.module_name[i]));
+    }
+    out(" at address ");
+    out_hex(place.segment);
+    machine::stdout_byte(':');
+    out_hex(place.offset);
+    out("\r\n");
+    close_files(c);
+    if (machine::stdin_is_console() && machine::stdout_is_console()) {
+        out("\r\n");
+        out("Hit any key to return to system");
+        wait_for_clock(0.5f);  // a short pause before the keys typed ahead are dropped
+        uint16_t word = 0;
+        while (machine::take_key(word)) {
+        }
+        while (!machine::take_key(word)) machine::idle(machine::wait_for_input);
+        out("\r\n");
+    }
+    restore_cursor(c);
+    tell_undone(undone::file_operation);
+    machine::terminate(exit_failed);
+}

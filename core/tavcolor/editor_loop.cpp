@@ -1,0 +1,164 @@
+#include "core/tavcolor/editor_loop.h"
+
+#include <string_view>
+
+#include "core/common/clock.h"
+#include "core/common/keyboard.h"
+#include "core/common/program_end.h"
+#include "core/tavcolor/editor_screen.h"
+
+namespace {
+
+static_assert(sizeof color_editor_module - 1 == 8);
+
+constexpr uint8_t restore_row = 9;
+constexpr uint8_t row_prompt_row = 10;
+constexpr uint8_t column_prompt_row = 11;
+
+constexpr std::string_view restore_line = "Press R to retrieve the colors that were originally installed.";
+constexpr std::string_view row_prompt = "Enter the row (1-8) for    : ";
+constexpr std::string_view column_prompt = "Enter the column (A-P) for : ";
+constexpr std::string_view changed = " has been changed.";
+// Both prompts are as long, so the two type names stand one above the other.
+static_assert(row_prompt.size() == 29 && column_prompt.size() == row_prompt.size());
+
+constexpr uint8_t key_restore_lower = key_restore + ('a' - 'A');
+
+constexpr int hide = 0;
+constexpr int show = 1;
+
+struct Blanks {
+    uint8_t bytes[2 * editor_columns];
+};
+constexpr Blanks make_blanks() {
+    Blanks b{};
+    for (uint8_t& byte : b.bytes) byte = ' ';
+    return b;
+}
+constexpr Blanks blanks = make_blanks();
+
+void echo(Console& console, uint8_t character) {
+    write_text(console, &character, 1, false);
+}
+
+// Rows 10 and 11 blank, the cursor hidden.
+void clear_dialogue(Console& console) {
+    move_cursor(console, row_prompt_row, 1, hide);
+    write_text(console, blanks.bytes, sizeof blanks.bytes, true);
+}
+
+void recolor_all(ColorEditor& editor) {
+    for (int k = 1; k <= 4; ++k) recolor_label(editor.console, editor.table, static_cast<TextType>(k));
+}
+
+bool is_character(const KeyStroke& key, uint8_t character) {
+    return key.length == 1 && key.bytes[0] == character;
+}
+
+}  // namespace
+
+namespace {
+
+// Waits for Esc or a character from `first` to `last`, lower-case letters
+// counting as their capitals, and echoes an accepted character. Every other
+// key, an extended one included, is consumed without effect.
+uint8_t wait_for_key_in(Console& console, uint8_t first, uint8_t last) {
+    for (;;) {
+        KeyStroke key = wait_for_key(console);
+        if (is_extended(key)) continue;
+        uint8_t ch = key.bytes[0];
+        if (ch == key_escape) return key_escape;
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - ('a' - 'A'));
+        if (ch >= first && ch <= last) {
+            echo(console, ch);
+            return ch;
+        }
+    }
+}
+
+}  // namespace
+
+uint8_t wait_for_row_key(Console& console) {
+    return wait_for_key_in(console, '1', '8');
+}
+
+uint8_t wait_for_column_key(Console& console) {
+    return wait_for_key_in(console, 'A', 'P');
+}
+
+void edit_type_colors(ColorEditor& editor, TextType type) {
+    Console& console = editor.console;
+    move_cursor(console, restore_row, 1);
+    write_text(console, blanks.bytes, editor_columns, false);
+
+    move_cursor(console, row_prompt_row, 1, show);
+    write(console, row_prompt, false);
+    write(console, type_name(type), false);
+    write(console, " ", false);
+    uint8_t row_key = wait_for_row_key(console);
+    if (row_key != key_escape) {
+        move_cursor(console, column_prompt_row, 1, show);
+        write(console, column_prompt, false);
+        write(console, type_name(type), false);
+        write(console, " ", false);
+        uint8_t column_key = wait_for_column_key(console);
+        if (column_key != key_escape) {
+            // Row and column are applied together, once both are known.
+            background(editor.table, type) = static_cast<int16_t>(row_key - '1');
+            foreground(editor.table, type) = static_cast<int16_t>(column_key - 'A');
+            recolor_label(console, editor.table, type);
+            clear_dialogue(console);
+            move_cursor(console, row_prompt_row, 1);
+            write(console, type_name(type), false);
+            write(console, changed, true);
+            wait_for_clock(confirmation_hold);
+        }
+    }
+    clear_dialogue(console);
+}
+
+void save_and_exit(ColorEditor& editor) {
+    save_color_table(editor.console, editor.file, editor.table);
+    clear_screen(editor.console);
+    end_program(editor.console);
+}
+
+void run_color_editor() {
+    ColorEditor editor{};
+    Console& console = editor.console;
+    console = start_console(color_editor_module);
+    editor.adapter = detect_adapter(console);
+    set_colors(console, 7, 0);
+    clear_screen(console);
+    editor.file = open_settings_file(console, program_directory(console));
+    ColorTableText stored = read_color_table_text(console, editor.file);
+    editor.table = decode_color_table(stored);
+    if (!color_table_is_set(editor.table)) {
+        // A reset asked for the defaults: they are saved, nothing is shown.
+        set_default_colors(editor.table, editor.adapter);
+        save_and_exit(editor);
+    }
+    // Records that never held a table would read as black on black: the
+    // editor starts from the defaults instead, which reach the file at Esc.
+    if (!holds_a_color(stored)) set_default_colors(editor.table, editor.adapter);
+    draw_editor_screen(console);
+    recolor_all(editor);
+    for (;;) {
+        set_colors(console, 7, 0);
+        move_cursor(console, restore_row, 1);
+        write(console, restore_line, true);
+        set_colors(console, 15, 0);
+        // The cursor stays hidden here: it is hidden at start, and every
+        // dialogue ends by hiding it.
+        KeyStroke key = wait_for_key(console);
+        if (is_character(key, key_escape)) save_and_exit(editor);
+        if (is_extended(key)) {
+            uint8_t code = key_code(key);
+            if (code >= key_f1 && code < key_f1 + 4)
+                edit_type_colors(editor, static_cast<TextType>(code - (key_f1 - 1)));
+        } else if (is_character(key, key_restore) || is_character(key, key_restore_lower)) {
+            set_default_colors(editor.table, editor.adapter);
+            recolor_all(editor);
+        }
+    }
+}

@@ -1,0 +1,142 @@
+#include "core/tavcolor/editor_screen.h"
+
+namespace {
+
+struct InstructionLine {
+    uint8_t row;
+    std::string_view text;
+};
+
+constexpr InstructionLine instructions[] = {
+    {2, "Instructions to change the colors within TAVRO:"},
+    {4, "The four types of text within TAVRO are displayed on the bottom of the screen."},
+    {5, "Press F1, F2, F3, or F4 to select the type of text to change."},
+    {6, "Then type in the row (1-8) and the column (A-P) of the desired color."},
+    {7, "Your selection must show all three x's as the same color."},
+    {8, "Press <Esc> to exit."},
+};
+
+constexpr bool instructions_fit() {
+    for (const InstructionLine& line : instructions)
+        if (line.text.size() > editor_columns || line.row >= letters_row) return false;
+    return true;
+}
+static_assert(instructions_fit());
+
+constexpr uint8_t white = 15;
+constexpr uint8_t black = 0;
+constexpr uint8_t letter_x = 'x';
+// The texts of the grid as constants, their lengths known when compiled.
+constexpr std::string_view outer_x = "x";
+constexpr std::string_view letter_gap = "    ";
+
+// "A    B    C" and so on to "P": the column letters, one a cell.
+struct LetterLine {
+    char text[(grid_columns - 1) * grid_cell_width + 1];
+};
+constexpr LetterLine make_letter_line() {
+    LetterLine line{};
+    for (unsigned i = 0; i < sizeof line.text; ++i)
+        line.text[i] = i % grid_cell_width == 0 ? static_cast<char>('A' + i / grid_cell_width) : ' ';
+    return line;
+}
+constexpr LetterLine letter_line = make_letter_line();
+static_assert(letter_gap.size() == grid_cell_width - 1 && letter_line.text[sizeof letter_line.text - 1] == 'P');
+
+}  // namespace
+
+void draw_editor_screen(Console& console) {
+    begin_drawing(console);
+    for (const InstructionLine& line : instructions) {
+        move_cursor(console, line.row, 1);
+        write(console, line.text, true);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        TextType type = static_cast<TextType>(k);
+        move_cursor(console, label_row, label_column(type));
+        write(console, TypeLabels[k - 1].text, false);
+    }
+    draw_palette_grid(console);
+    end_drawing(console);
+}
+
+namespace {
+
+// The middle x of grid cell (row r, column c), in the raw byte r * 16 + c:
+// the form the colour table's derived rows carry. The outer x's take their
+// attribute from the console's own conversion of the colours; on a
+// monochrome EGA the two differ, and the user sees which choices the
+// display cannot show. In line: the stored cells' loop is the slow PC's
+// longest wait at start.
+[[gnu::always_inline]] inline void store_middle_x(Console& console, int r, int c) {
+    uint16_t middle = grid_middle_offset(r, c);
+    store_video_byte(console, static_cast<uint16_t>(middle + 1), static_cast<uint8_t>(r * 16 + c));
+    store_video_byte(console, middle, letter_x);
+}
+
+// The three x's of grid cell (row r, column c) through the console's own
+// operations.
+void draw_grid_cell(Console& console, int r, int c) {
+    int row = grid_first_row + r;
+    move_cursor(console, row, grid_cell_width * c + 3);
+    set_colors(console, c, r);
+    write(console, outer_x, false);
+    store_middle_x(console, r, c);
+    move_cursor(console, row, grid_cell_width * c + 5);
+    write(console, outer_x, false);
+}
+
+}  // namespace
+
+void draw_palette_grid(Console& console) {
+    // On the 80 columns the screen is laid out for, the letters go out as
+    // one text and all cells but a row's last are stored straight into the
+    // page: the same bytes as drawing them piece by piece, in a fraction of
+    // the time on a slow PC. The last cell of each row is drawn through the
+    // console, which then holds the colours and cursor the whole row would
+    // have left it. On 40 columns the letters wrap one by one and the cells
+    // beyond the page stop the program with the console's own error, so
+    // there everything goes through the console piece by piece.
+    const bool full_width = console.columns == editor_columns;
+    begin_drawing(console);
+    set_colors(console, white, black);
+    move_cursor(console, letters_row, 4);
+    // The blanks behind "P" do not fit into column 80 and fall on the first
+    // columns of row 14, which the digit and the first cell draw over.
+    if (full_width) {
+        write(console, std::string_view(letter_line.text, sizeof letter_line.text), false);
+    } else {
+        for (int c = 0; c + 1 < grid_columns; ++c) {
+            write(console, std::string_view(&letter_line.text[grid_cell_width * c], 1), false);
+            write(console, letter_gap, false);
+        }
+        write(console, std::string_view(&letter_line.text[sizeof letter_line.text - 1], 1), false);
+    }
+    write(console, letter_gap, false);
+    const int stored = full_width ? grid_columns - 1 : 0;
+    // The row digits lie on the page on either width; the cells after them
+    // set the colours and the cursor.
+    const uint8_t digit_attribute = color_attribute(console, white, black);
+    for (int r = 0; r < grid_rows; ++r) {
+        store_cell(console, page_offset(console, grid_first_row + r, 1), static_cast<uint8_t>('1' + r),
+                   digit_attribute);
+        for (int c = 0; c < stored; ++c) {
+            uint8_t attribute = color_attribute(console, c, r);
+            uint16_t middle = grid_middle_offset(r, c);
+            store_cell(console, static_cast<uint16_t>(middle - 2), letter_x, attribute);
+            store_middle_x(console, r, c);
+            store_cell(console, static_cast<uint16_t>(middle + 2), letter_x, attribute);
+        }
+        for (int c = stored; c < grid_columns; ++c) draw_grid_cell(console, r, c);
+    }
+    end_drawing(console);
+}
+
+void recolor_label(Console& console, const ColorTable& table, TextType type) {
+    int foreground = table.cells[type - 1][0];
+    int background = table.cells[type - 1][1];
+    // A damaged stored table may hold any value; the bar takes the low 8
+    // bits of the sum all the same.
+    uint8_t attribute = static_cast<uint8_t>((background * 16 + foreground) & 0xFF);
+    for (int i = 0; i < label_bar_width; ++i) store_video_byte(console, label_bar_attribute_offset(type, i), attribute);
+}

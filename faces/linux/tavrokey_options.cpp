@@ -1,0 +1,15 @@
+// TAVROKEY's options.
+#include "faces/linux/command_line.h"
+#include "faces/linux/key_face.h"
+
+namespace host {
+
+int run_command_line(int argc, char** argv) {
+    return command_line::run_key_command_line(argc, argv);
+}
+
+const char* command_line_usage() {
+    return command_line::key_usage;
+}
+
+}  // namespace host

@@ -1,0 +1,79 @@
+// What a run left undone, as the one line on standard error that the Linux
+// programs write once the terminal is theirs no more: the file and the
+// system's reason after the error report, and for TAVFRESH what did not
+// happen and what it means.
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/common/program.h"
+#include "core/common/settings_file.h"
+#include "platform/host/host.h"
+#include "platform/host/program_path.h"
+#include "platform/machine.h"
+
+namespace u = undone;
+
+namespace host {
+
+namespace {
+
+std::string absolute(const std::string& path) {
+    return path.empty() || path[0] == '/' ? path : current_directory() + "/" + path;
+}
+
+std::string reason(int error) {
+    return error == 0 ? std::string{} : " (" + std::string(::strerror(error)) + ")";
+}
+
+// Why TAVCOLOR did not run; empty when the interpreter ran.
+std::string interpreter_problem(const Host& h, uint8_t what) {
+    const char* comspec = ::getenv("COMSPEC");
+    if ((what & u::no_interpreter) != 0) {
+        std::string line = "COMSPEC is not set";
+        size_t slash = h.program_path.rfind('/');
+        std::string command = h.program_path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "command";
+        if (slash != std::string::npos && ::access(command.c_str(), X_OK) == 0)
+            line += " (COMSPEC=" + command + " runs it)";
+        return line;
+    }
+    if ((what & u::interpreter_too_long) != 0) return "COMSPEC is 128 characters or longer (127 at most)";
+    if ((what & u::interpreter_start) != 0)
+        return "the interpreter " + std::string(comspec != nullptr ? comspec : "") + " could not be started" +
+               reason(h.exec_errno);
+    return {};
+}
+
+std::string reset_sentence(const Host& h, uint8_t what) {
+    std::string interpreter = interpreter_problem(h, what);
+    if ((what & u::reset_marker) == 0) {
+        return interpreter + ", so TAVCOLOR did not run; the reset marker is written into " +
+               name_on_disk(current_directory() + "/" + settings_file_name) +
+               ", and TAVCOLOR writes the default colours the next time it starts from that directory";
+    }
+    std::string marker = "the reset marker could not be written into " +
+                         absolute(h.failed_path.empty() ? settings_file_name : h.failed_path) + reason(h.failed_errno);
+    if (interpreter.empty()) return marker + "; the interpreter ran, but the colours were not reset";
+    return marker + ", and " + interpreter + ": nothing was reset";
+}
+
+}  // namespace
+
+}  // namespace host
+
+void tell_undone(uint8_t what) {
+    if (what == 0) return;
+    host::Host& h = host::machine_state();
+    std::string sentence;
+    if ((what & u::file_operation) != 0) {
+        // The report names the failure in DOS's words; this line names the
+        // file and the system's own reason.
+        if (h.failed_errno == 0) return;
+        sentence = host::absolute(h.failed_path) + ": " + ::strerror(h.failed_errno);
+    } else {
+        sentence = host::reset_sentence(h, what);
+    }
+    h.farewell = h.program_name + ": " + sentence + "\n";
+}

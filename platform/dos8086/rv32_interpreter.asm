@@ -196,38 +196,104 @@ mark_text_undecoded:
     mov     cx, [text_end]
     sub     cx, [text_start]
     shr     cx, 1
-    shr     cx, 1
+    shr     cx, 1                  ; instructions
     mov     di, [HEADER_DECODED]
     mov     ax, op_decode
-.next:
-    stosw
-    add     di, 6
-    loop    .next
+    mov     bx, cx
+    and     bx, 3
+    shr     cx, 1
+    shr     cx, 1
+    jcxz    .rest
+.four:                             ; four entries a round: a fifth of the rounds' overhead
+    mov     [di], ax
+    mov     [di + 8], ax
+    mov     [di + 16], ax
+    mov     [di + 24], ax
+    add     di, 32
+    loop    .four
+.rest:
+    mov     cx, bx
+    jcxz    .done
+.one:
+    mov     [di], ax
+    add     di, 8
+    loop    .one
+.done:
     ret
 
+; The fields of the instruction in d_lo:d_hi, each taken only by the
+; formats that have it. A field of 5 bits that straddles a byte boundary
+; is shifted by 1 into the upper byte of a word read at the right byte;
+; register numbers become addresses through a table. Shifts by 1 and byte
+; moves where they do, for the 8088's shifts by CL take 4 clocks a bit.
+
+; rd's address (x0: the sink) into BX.
+%macro RD_TO_BX 0
+    mov     bx, [d_lo]             ; rd: bits 7-11
+    shl     bx, 1
+    mov     bl, bh
+    and     bx, 31
+    shl     bx, 1
+    mov     bx, [bx + rd_addresses]
+%endmacro
+; rs1's address into %1; uses BX.
+%macro RS1_TO 1
+    mov     bx, [d_lo + 1]         ; rs1: bits 15-19
+    shl     bx, 1
+    mov     bl, bh
+    and     bx, 31
+    shl     bx, 1
+    mov     %1, [bx + rs_addresses]
+%endmacro
+; rs2's address into %1; uses BX.
+%macro RS2_TO 1
+    mov     bx, [d_hi]             ; rs2: bits 20-24, times 2
+    shr     bx, 1
+    shr     bx, 1
+    shr     bx, 1
+    and     bx, 62
+    mov     %1, [bx + rs_addresses]
+%endmacro
+; The I-type immediate, bits 20-31 with their sign, into DX; uses CL.
+%macro IMM_TO_DX 0
+    mov     dx, [d_hi]
+    mov     cl, 4
+    sar     dx, cl
+%endmacro
+; funct3 times 2 into BX: bits 12-14.
+%macro F3X2_TO_BX 0
+    mov     bl, [d_lo + 1]
+    shr     bl, 1
+    shr     bl, 1
+    shr     bl, 1
+    and     bx, 14
+%endmacro
+
 ; The handler of an entry not yet decoded: decodes the instruction of the
-; entry at SI - 2 into it and runs it.
+; entry at SI - 2 into it and runs it. The decoder of the opcode (a table
+; by bits 2-6) leaves the handler in AX and the operand words in BX CX DX
+; and goes on at decode_emit; DI keeps the entry.
 op_decode:
     dec     si
     dec     si
     mov     di, si
-    mov     ax, si
-    sub     ax, [bias]
-    shr     ax, 1
-    mov     [d_pc], ax
-    xchg    ax, si
-    lodsw
+    mov     bx, si
+    sub     bx, [bias]
+    shr     bx, 1
+    mov     [d_pc], bx
+    mov     ax, [bx]
     mov     [d_lo], ax
-    lodsw
-    mov     [d_hi], ax
-    push    di
-    call    decode_fields
-    call    decode_one             ; AX handler, BX CX DX the operand words
-    pop     di
-    cmp     ax, op_illegal
-    jne     .emit
-    mov     bx, [d_pc]
-.emit:
+    mov     dx, [bx + 2]
+    mov     [d_hi], dx
+    mov     bl, al
+    and     bl, 3
+    cmp     bl, 3                  ; bits 0-1 are 11 in every 32-bit instruction
+    jne     decode_illegal
+    mov     bl, al
+    and     bx, 0x7C
+    shr     bx, 1
+    jmp     [bx + opcode_decoders]
+decode_emit:
     mov     si, di
     stosw
     xchg    ax, bx
@@ -238,56 +304,22 @@ op_decode:
     stosw
     NEXT
 
-; The fields of the instruction in d_lo:d_hi: register numbers, their
-; addresses (rd = x0: the sink), funct3, funct7 and the I-type immediate.
-; Shifts by 1 and byte moves where they do, for the 8088's shifts by CL
-; take 4 clocks a bit.
-decode_fields:
-    mov     ax, [d_lo]
-    mov     dx, [d_hi]
-    mov     bx, ax                 ; rd: bits 7-11
-    shl     bx, 1
-    mov     bl, bh
-    and     bx, 31
-    mov     [d_rd_number], bx
-    mov     cx, sink
-    jz      .rd_done
-    shl     bx, 1
-    shl     bx, 1
-    lea     cx, [bx + regs]
-.rd_done:
-    mov     [d_rd], cx
-    mov     bl, ah                 ; funct3 times 2: bits 12-14
-    shr     bl, 1
-    shr     bl, 1
-    shr     bl, 1
-    and     bx, 14
-    mov     [d_f3x2], bx
-    mov     bx, dx                 ; rs1: bits 15-19
-    shl     ax, 1
-    rcl     bx, 1
-    and     bx, 31
-    mov     [d_rs1_number], bx
-    shl     bx, 1
-    shl     bx, 1
-    add     bx, regs
-    mov     [d_rs1], bx
-    mov     bx, dx                 ; rs2: bits 20-24
-    mov     cl, 4
-    shr     bx, cl
-    and     bx, 31
-    mov     [d_rs2_number], bx
-    shl     bx, 1
-    shl     bx, 1
-    add     bx, regs
-    mov     [d_rs2], bx
-    mov     bl, dh                 ; funct7: bits 25-31
-    shr     bl, 1
-    xor     bh, bh
-    mov     [d_f7], bx
-    sar     dx, cl                 ; the immediate: bits 20-31, with their sign
-    mov     [d_imm], dx
-    ret
+decode_illegal:
+    mov     ax, op_illegal
+    jmp     decode_emit
+decode_bad_jump:
+    mov     ax, op_bad_jump
+    jmp     decode_emit
+decode_nop:                        ; FENCE
+    mov     ax, op_nop
+    jmp     decode_emit
+decode_system:                     ; ECALL only
+    cmp     word [d_lo], 0x0073
+    jne     decode_illegal
+    cmp     word [d_hi], 0
+    jne     decode_illegal
+    mov     ax, op_ecall
+    jmp     decode_emit
 
 ; AX = a branch target -> AX = its entry, or 0 when it lies outside .text
 ; or is not aligned.
@@ -305,205 +337,177 @@ entry_of_target:
     xor     ax, ax
     ret
 
-; The handler table at BX indexed by funct3.
-table_by_f3:
-    add     bx, [d_f3x2]
-    mov     ax, [bx]
-    ret
+; -- loads and OP-IMM: rd, rs1, immediate
+decode_load:
+    F3X2_TO_BX
+    mov     ax, [bx + load_handlers]
+decode_rd_rs1_imm:                 ; the handler in AX
+    IMM_TO_DX
+    RS1_TO  cx
+    RD_TO_BX
+    jmp     decode_emit
 
-; -> AX handler, BX CX DX: the entry's operand words.
-decode_one:
-    mov     ax, [d_lo]
-    and     ax, 0x7F
-    mov     bx, [d_rd]
-    mov     cx, [d_rs1]
-    mov     dx, [d_imm]
-    cmp     al, 0x03
-    je      .load
-    cmp     al, 0x13
-    je      .op_imm
-    cmp     al, 0x33
-    je      .op
-    cmp     al, 0x23
-    je      .store
-    cmp     al, 0x63
-    je      .branch
-    cmp     al, 0x37
-    je      .lui
-    cmp     al, 0x17
-    je      .auipc
-    cmp     al, 0x6F
-    je      .jal
-    cmp     al, 0x67
-    je      .jalr
-    cmp     al, 0x0F
-    je      .fence
-    cmp     al, 0x73
-    je      .system
-.illegal:
-    mov     ax, op_illegal
-    ret
-.load:
-    mov     bx, load_handlers
-    call    table_by_f3
-    mov     bx, [d_rd]
-    ret
-.fence:
-    mov     ax, op_nop
-    ret
-.system:
-    cmp     word [d_lo], 0x0073
-    jne     .illegal
-    cmp     word [d_hi], 0
-    jne     .illegal
-    mov     ax, op_ecall
-    ret
-.op_imm:
-    mov     ax, [d_f3x2]
-    cmp     ax, 2 * 1
-    je      .shift_left
-    cmp     ax, 2 * 5
-    je      .shift_right
-    or      ax, ax
-    jnz     .op_imm_table
+decode_op_imm:
+    F3X2_TO_BX
+    cmp     bx, 2 * 1
+    je      decode_shift_left
+    cmp     bx, 2 * 5
+    je      decode_shift_right
+    mov     ax, [bx + op_imm_handlers]
+    or      bx, bx
+    jnz     decode_rd_rs1_imm
     ; ADDI: from x0 a constant, with 0 a copy, to its own register in place
-    mov     ax, [d_rs1_number]
-    or      ax, ax
-    jz      .constant_imm
-    cmp     word [d_imm], 0
-    je      .copy
-    cmp     ax, [d_rd_number]
-    jne     .op_imm_table
+    IMM_TO_DX
+    RS1_TO  cx
+    RD_TO_BX
+    cmp     cx, regs
+    je      .constant
+    or      dx, dx
+    jz      .copy
+    cmp     bx, cx
+    jne     decode_emit
     mov     ax, op_addi_self
-    ret
+    jmp     decode_emit
 .copy:
     mov     ax, op_mv
-    ret
-.constant_imm:
-    mov     ax, [d_imm]
+    jmp     decode_emit
+.constant:
+    xchg    ax, dx
     cwd
-    mov     cx, ax
+    xchg    ax, cx
     mov     ax, op_constant
-    ret
-.op_imm_table:
-    mov     bx, op_imm_handlers
-    call    table_by_f3
-    mov     bx, [d_rd]
-    ret
-.shift_left:
-    cmp     word [d_f7], 0
-    jne     .illegal
-    mov     dx, [d_rs2_number]
+    jmp     decode_emit
+
+; The amount of a shift by an immediate into DX; rs1 to CX, rd to BX.
+%macro SHIFT_FIELDS 0
+    mov     dx, [d_hi]
+    mov     cl, 4
+    shr     dx, cl
+    and     dx, 31
+    RS1_TO  cx
+    RD_TO_BX
+%endmacro
+
+decode_shift_left:
+    test    byte [d_hi + 1], 0xFE  ; funct7 0
+    jnz     decode_illegal
+    SHIFT_FIELDS
     cmp     dx, 16
-    jne     .shift_left_by
+    jne     .by
     ; by 16: alone, or with the shift back by 16 of the same register that
     ; follows it, the compiler's way to widen a 16-bit value
-    mov     ax, op_slli16
-    mov     si, [d_pc]
-    add     si, 4
-    cmp     si, [text_end]
-    jae     .done
-    mov     bp, [d_rd_number]
-    mov     ax, bp
-    and     ax, 1
-    ror     ax, 1                  ; rs1 bit 0 -> bit 15
-    push    cx
-    mov     cl, 7
-    shl     bp, cl
-    pop     cx
-    or      ax, bp
+    mov     bp, [d_pc]
+    add     bp, 4
+    cmp     bp, [text_end]
+    jae     .alone
+    mov     ax, [d_lo]
+    and     ax, 0x0F80             ; the next one's rd and rs1: this one's rd
+    test    al, 0x80
+    jz      .rs1_even
+    or      ah, 0x80               ; rs1 bit 0 in bit 15
+.rs1_even:
     or      ax, 0x5013             ; funct3 5, OP-IMM
-    cmp     ax, [si]
+    cmp     ax, [bp]
     jne     .alone
-    mov     ax, [d_rd_number]
-    shr     ax, 1
+    mov     al, [d_lo + 1]
+    and     ax, 0x0F               ; rs1 bits 1-4
     or      ax, 0x100              ; shamt 16; funct7 0 or 20h
-    cmp     ax, [si + 2]
+    cmp     ax, [bp + 2]
     je      .widen_unsigned
     or      ax, 0x4000
-    cmp     ax, [si + 2]
+    cmp     ax, [bp + 2]
     je      .widen_signed
 .alone:
     mov     ax, op_slli16
-    ret
+    jmp     decode_emit
 .widen_unsigned:
     mov     ax, op_zero_extend_half
-    ret
+    jmp     decode_emit
 .widen_signed:
     mov     ax, op_sign_extend_half
-    ret
-.shift_right:
-    mov     dx, [d_rs2_number]
-    cmp     word [d_f7], 0
-    jne     .arithmetic
-    cmp     dx, 16
-    jne     .shift_right_by
-    mov     ax, op_srli16
-    ret
-.shift_right_by:
-    mov     ax, op_srli_low
-    mov     bp, op_srli_high
-    jmp     .shift_amount
-.arithmetic:
-    cmp     word [d_f7], 0x20
-    jne     .illegal
-    mov     ax, op_srai_low
-    mov     bp, op_srai_high
-    jmp     .shift_amount
-.shift_left_by:
+    jmp     decode_emit
+.by:
     mov     ax, op_slli_low
     mov     bp, op_slli_high
+    jmp     decode_shift_amount
+
+decode_shift_right:
+    SHIFT_FIELDS
+    mov     al, [d_hi + 1]
+    and     al, 0xFE
+    jz      .logical
+    cmp     al, 0x40               ; funct7 20h
+    jne     decode_illegal
+    mov     ax, op_srai_low
+    mov     bp, op_srai_high
+    jmp     decode_shift_amount
+.logical:
+    cmp     dx, 16
+    mov     ax, op_srli16
+    je      decode_emit
+    mov     ax, op_srli_low
+    mov     bp, op_srli_high
 ; The amount DX of a shift by an immediate: below 16, AX's handler with
 ; 16 less the amount in DH; else BP's with the amount less 16.
-.shift_amount:
+decode_shift_amount:
     cmp     dx, 16
     jb      .within_halves
     sub     dx, 16
     xchg    ax, bp
-.done:
-    ret
+    jmp     decode_emit
 .within_halves:
     mov     dh, 16
     sub     dh, dl
-    ret
-.op:
-    mov     dx, [d_rs2]
-    mov     ax, [d_f7]
-    mov     bx, op_handlers
-    or      ax, ax
-    jz      .op_table
-    mov     bx, m_handlers
-    cmp     ax, 1
-    je      .op_table
-    cmp     ax, 0x20
-    jne     .illegal
+    jmp     decode_emit
+
+; -- OP: rd, rs1, rs2
+decode_op:
+    RS2_TO  dx
+    RS1_TO  cx
+    F3X2_TO_BX
+    mov     al, [d_hi + 1]
+    and     al, 0xFE
+    jz      .base
+    cmp     al, 2                  ; funct7 1: multiply and divide
+    je      .m
+    cmp     al, 0x40               ; funct7 20h: SUB and SRA only
+    jne     decode_illegal
     mov     ax, op_sub
-    cmp     word [d_f3x2], 2 * 0
-    je      .op_done
+    or      bx, bx
+    jz      .done
     mov     ax, op_sra
-    cmp     word [d_f3x2], 2 * 5
-    je      .op_done
-    jmp     .illegal
-.op_table:
-    call    table_by_f3
-.op_done:
-    mov     bx, [d_rd]
-    mov     cx, [d_rs1]
-    ret
-.store:
-    ; imm[11:5] in bits 31-25, imm[4:0] where rd would be
-    mov     dx, [d_hi]
-    mov     cl, 9
+    cmp     bx, 2 * 5
+    je      .done
+    jmp     decode_illegal
+.base:
+    mov     ax, [bx + op_handlers]
+    jmp     .done
+.m:
+    mov     ax, [bx + m_handlers]
+.done:
+    RD_TO_BX
+    jmp     decode_emit
+
+; -- stores: rs1, rs2, offset
+decode_store:
+    F3X2_TO_BX
+    mov     ax, [bx + store_handlers]
+    mov     dx, [d_hi]             ; imm[11:5] in bits 31-25
+    xor     dl, dl
+    and     dh, 0xFE
+    mov     cl, 4
     sar     dx, cl
-    mov     cl, 5
-    shl     dx, cl
-    or      dx, [d_rd_number]
-    mov     bx, store_handlers
-    call    table_by_f3
-    mov     bx, [d_rs1]
-    mov     cx, [d_rs2]
-    ret
-.branch:
+    mov     bx, [d_lo]             ; imm[4:0] where rd would be
+    shl     bx, 1
+    mov     bl, bh
+    and     bx, 31
+    or      dx, bx
+    RS2_TO  cx
+    RS1_TO  bx
+    jmp     decode_emit
+
+; -- branches: rs1, rs2, the target's entry
+decode_branch:
     ; imm[12] bit 31, imm[11] bit 7, imm[10:5] bits 30-25, imm[4:1] bits 11-8
     mov     ax, [d_lo]
     mov     cl, 7
@@ -519,42 +523,45 @@ decode_one:
     and     dx, 0x7E0
     or      ax, dx
     test    byte [d_hi + 1], 0x80
-    jz      .branch_forward
+    jz      .forward
     or      ax, 0xF000
-.branch_forward:
+.forward:
     add     ax, [d_pc]
     call    entry_of_target
     or      ax, ax
-    jz      .bad_jump
+    jz      decode_bad_jump
     xchg    ax, dx
-    mov     bx, branch_handlers
-    cmp     word [d_rs2_number], 0
-    jne     .branch_table
-    mov     bx, zero_branch_handlers   ; against x0: one register to test
-.branch_table:
-    call    table_by_f3
-    mov     bx, [d_rs1]
-    mov     cx, [d_rs2]
-    ret
-.bad_jump:
-    mov     ax, op_bad_jump
-    mov     bx, [d_pc]
-    ret
-.lui:
+    F3X2_TO_BX
+    mov     bp, bx
+    RS2_TO  cx
+    mov     ax, [bp + branch_handlers]
+    cmp     cx, regs
+    jne     .two
+    mov     ax, [bp + zero_branch_handlers]   ; against x0: one register to test
+.two:
+    RS1_TO  bx
+    jmp     decode_emit
+
+; -- rd and a constant: LUI, AUIPC
+decode_lui:
     mov     cx, [d_lo]
     and     cx, 0xF000
     mov     dx, [d_hi]
     mov     ax, op_constant
-    ret
-.auipc:
+    RD_TO_BX
+    jmp     decode_emit
+decode_auipc:
     mov     cx, [d_lo]
     and     cx, 0xF000
     mov     dx, [d_hi]
     add     cx, [d_pc]
     adc     dx, 0
     mov     ax, op_constant
-    ret
-.jal:
+    RD_TO_BX
+    jmp     decode_emit
+
+; -- jumps
+decode_jal:
     ; imm[20] bit 31, imm[10:1] bits 30-21, imm[11] bit 20, imm[19:12]
     ; bits 19-12; the low 16 bits are all an offset in the segment needs.
     mov     ax, [d_hi]
@@ -572,25 +579,29 @@ decode_one:
     add     ax, [d_pc]
     call    entry_of_target
     or      ax, ax
-    jz      .bad_jump
+    jz      decode_bad_jump
     xchg    ax, dx
     mov     cx, [d_pc]
     add     cx, 4
     mov     ax, op_jal
-    ret
-.jalr:
-    cmp     word [d_f3x2], 0
-    jne     .illegal
+    RD_TO_BX
+    jmp     decode_emit
+
+decode_jalr:
+    test    byte [d_lo + 1], 0x70  ; funct3 0
+    jnz     decode_illegal
+    IMM_TO_DX
+    RS1_TO  cx
+    RD_TO_BX
     mov     ax, op_jalr
-    cmp     word [d_imm], 0
-    jne     .jalr_done
+    or      dx, dx
+    jnz     decode_emit
     ; no offset (returns, calls through a pointer): the return address
     ; in place of the offset
     mov     dx, [d_pc]
     add     dx, 4
     mov     ax, op_jalr_plain
-.jalr_done:
-    ret
+    jmp     decode_emit
 
 ; ---------------------------------------------------------------- handlers
 ; Entry: SI at the entry's first operand word.
@@ -1324,12 +1335,18 @@ op_jalr_plain:                     ; rd, rs1, the return address (no offset)
     sub     ax, 4
     jmp     stop_at
 
-op_illegal:                        ; the instruction's address
-    lodsw
+op_illegal:                        ; -
     mov     dx, illegal_message
+    jmp     stop_at_entry
+op_bad_jump:                       ; -
+    mov     dx, jump_message
+; Ends with the message at DX and the address of the instruction whose
+; entry lies at SI - 2.
+stop_at_entry:
+    lea     ax, [si - 2]
+    sub     ax, [bias]
+    shr     ax, 1
     jmp     stop_with
-op_bad_jump:                       ; the jump's address
-    lodsw
 stop_at:
     mov     dx, jump_message
 ; Ends the program with the message at DX and the address in AX, status 255.
@@ -1748,6 +1765,29 @@ op_handlers:
     dw      op_add, op_sll, op_slt, op_sltu, op_xor, op_srl, op_or, op_and
 m_handlers:
     dw      op_mul, op_mulh, op_mulhsu, op_mulhu, op_div, op_divu, op_rem, op_remu
+; The decoders by opcode bits 2-6.
+opcode_decoders:
+    dw      decode_load, decode_illegal, decode_illegal, decode_nop         ; 03h, 07h, 0Bh, 0Fh
+    dw      decode_op_imm, decode_auipc, decode_illegal, decode_illegal     ; 13h, 17h
+    dw      decode_store, decode_illegal, decode_illegal, decode_illegal    ; 23h
+    dw      decode_op, decode_lui, decode_illegal, decode_illegal           ; 33h, 37h
+    times 8 dw decode_illegal
+    dw      decode_branch, decode_jalr, decode_illegal, decode_jal          ; 63h, 67h, 6Fh
+    dw      decode_system, decode_illegal, decode_illegal, decode_illegal   ; 73h
+; The address of register n as a source and as a destination (x0: the sink).
+rs_addresses:
+%assign n 0
+%rep 32
+    dw      regs + 4 * n
+%assign n n + 1
+%endrep
+rd_addresses:
+    dw      sink
+%assign n 1
+%rep 31
+    dw      regs + 4 * n
+%assign n n + 1
+%endrep
 call_handlers_table:
     dw      call_unknown, call_interrupt, call_far_load, call_far_store, call_far_load_word
     dw      call_own_segment, call_handlers, call_far_store_cells, call_register_interrupt
@@ -1774,15 +1814,6 @@ critical_byte:  dw 0
 d_pc:           dw 0
 d_lo:           dw 0
 d_hi:           dw 0
-d_rd_number:    dw 0
-d_rd:           dw 0
-d_rs1_number:   dw 0
-d_rs1:          dw 0
-d_rs2_number:   dw 0
-d_rs2:          dw 0
-d_f3x2:         dw 0
-d_f7:           dw 0
-d_imm:          dw 0
 
 %ifdef PROFILE
 profile_name:   db "PROF0.BIN", 0

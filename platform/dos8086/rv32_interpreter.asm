@@ -337,10 +337,123 @@ entry_of_target:
     xor     ax, ax
     ret
 
+; The register numbers of the instruction at BP, for the pairs and loops
+; run as one: AL rd, AH rs1, CL rs2; BX its low word, DX its high word.
+fields_at:
+    mov     bx, [bp]
+    mov     dx, [bp + 2]
+    mov     ax, bx
+    shl     ax, 1
+    mov     al, ah
+    and     al, 31                 ; rd: bits 7-11
+    mov     cx, [bp + 1]
+    shl     cx, 1
+    mov     ah, ch
+    and     ah, 31                 ; rs1: bits 15-19
+    mov     cx, dx
+    shr     cx, 1
+    shr     cx, 1
+    shr     cx, 1
+    shr     cx, 1
+    and     cl, 31                 ; rs2: bits 20-24
+    ret
+
 ; -- loads and OP-IMM: rd, rs1, immediate
 decode_load:
     F3X2_TO_BX
     mov     ax, [bx + load_handlers]
+    cmp     bx, 2 * 4              ; LBU with offset 0: the first of a scan loop?
+    jne     decode_rd_rs1_imm
+    test    word [d_hi], 0xFFF0
+    jnz     decode_rd_rs1_imm
+    call    scan_loop_at
+    jnc     decode_emit
+    mov     ax, op_lbu
+    jmp     decode_rd_rs1_imm
+
+; The compiler's loop over a text up to the first byte at or below a bound:
+;     lbu  t, 0(p);  bgeu k, t, exit;  addi p, p, 1;  bltu p, e, (the lbu)
+; with t, p, k and e apart (k and e may be one, or x0), run by one handler.
+; -> CF clear and AX BX CX DX op_scan_bytes' entry when the four are there.
+scan_loop_at:
+    mov     bp, [d_pc]
+    lea     ax, [bp + 16]
+    cmp     ax, [text_end]
+    ja      .no
+    call    fields_at              ; LBU t, 0(p)
+    mov     [fuse_t], al
+    mov     [fuse_p], ah
+    or      al, al
+    jz      .no
+    or      ah, ah
+    jz      .no
+    cmp     al, ah
+    je      .no
+    add     bp, 4
+    call    fields_at              ; BGEU k, t, exit
+    mov     si, bx
+    and     si, 0x707F
+    cmp     si, 0x7063
+    jne     .no
+    cmp     cl, [fuse_t]
+    jne     .no
+    cmp     ah, [fuse_t]
+    je      .no
+    cmp     ah, [fuse_p]
+    je      .no
+    mov     [fuse_k], ah
+    call    branch_offset
+    add     ax, bp
+    call    entry_of_target
+    or      ax, ax
+    jz      .no
+    mov     [fuse_exit], ax
+    add     bp, 4
+    call    fields_at              ; ADDI p, p, 1
+    mov     si, bx
+    and     si, 0x707F
+    cmp     si, 0x0013
+    jne     .no
+    and     dx, 0xFFF0
+    cmp     dx, 0x0010
+    jne     .no
+    cmp     al, [fuse_p]
+    jne     .no
+    cmp     ah, [fuse_p]
+    jne     .no
+    add     bp, 4
+    call    fields_at              ; BLTU p, e, back to the LBU
+    mov     si, bx
+    and     si, 0x707F
+    cmp     si, 0x6063
+    jne     .no
+    cmp     ah, [fuse_p]
+    jne     .no
+    cmp     cl, [fuse_t]
+    je      .no
+    cmp     cl, [fuse_p]
+    je      .no
+    mov     [fuse_e], cl
+    call    branch_offset
+    cmp     ax, -12
+    jne     .no
+    mov     al, [fuse_t]           ; the registers as their offsets from regs
+    mov     ah, [fuse_p]
+    shl     ax, 1
+    shl     ax, 1
+    xchg    ax, bx
+    mov     al, [fuse_k]
+    mov     ah, [fuse_e]
+    shl     ax, 1
+    shl     ax, 1
+    xchg    ax, cx
+    mov     dx, [fuse_exit]
+    mov     ax, op_scan_bytes
+    clc
+    ret
+.no:
+    stc
+    ret
 decode_rd_rs1_imm:                 ; the handler in AX
     IMM_TO_DX
     RS1_TO  cx
@@ -372,6 +485,26 @@ decode_op_imm:
     mov     ax, op_mv
     jmp     decode_emit
 .constant:
+    ; li a7, n and an ECALL behind it: the call n at once
+    cmp     bx, X(17)
+    jne     .plain_constant
+    cmp     dx, CALLS
+    jae     .plain_constant
+    mov     bp, [d_pc]
+    lea     ax, [bp + 8]
+    cmp     ax, [text_end]
+    ja      .plain_constant
+    cmp     word [bp + 4], 0x0073
+    jne     .plain_constant
+    cmp     word [bp + 6], 0
+    jne     .plain_constant
+    mov     bp, dx
+    shl     bp, 1
+    mov     bx, [bp + call_handlers_table]
+    mov     cx, dx
+    mov     ax, op_call
+    jmp     decode_emit
+.plain_constant:
     xchg    ax, dx
     cwd
     xchg    ax, cx
@@ -506,26 +639,33 @@ decode_store:
     RS1_TO  bx
     jmp     decode_emit
 
-; -- branches: rs1, rs2, the target's entry
-decode_branch:
-    ; imm[12] bit 31, imm[11] bit 7, imm[10:5] bits 30-25, imm[4:1] bits 11-8
-    mov     ax, [d_lo]
+; BX:DX (the low and the high word of) a branch -> AX its offset; uses CX
+; and DX.
+branch_offset:
+    mov     ax, bx
     mov     cl, 7
     shr     ax, cl
-    and     ax, 0x1E
-    mov     dx, [d_lo]
-    and     dx, 0x80
+    and     ax, 0x1E               ; imm[4:1]: bits 11-8
+    test    bl, 0x80
+    jz      .low_done
+    or      ah, 0x08               ; imm[11]: bit 7
+.low_done:
+    mov     ch, dh                 ; imm[12]: bit 31, the sign
     mov     cl, 4
-    shl     dx, cl
-    or      ax, dx
-    mov     dx, [d_hi]
     shr     dx, cl
-    and     dx, 0x7E0
+    and     dx, 0x7E0              ; imm[10:5]: bits 30-25
     or      ax, dx
-    test    byte [d_hi + 1], 0x80
+    test    ch, 0x80
     jz      .forward
     or      ax, 0xF000
 .forward:
+    ret
+
+; -- branches: rs1, rs2, the target's entry
+decode_branch:
+    mov     bx, [d_lo]
+    mov     dx, [d_hi]
+    call    branch_offset
     add     ax, [d_pc]
     call    entry_of_target
     or      ax, ax
@@ -551,6 +691,43 @@ decode_lui:
     RD_TO_BX
     jmp     decode_emit
 decode_auipc:
+    ; with a JALR rd, offset(rd) behind it (a call, rd = ra): a JAL
+    mov     bp, [d_pc]
+    lea     ax, [bp + 8]
+    cmp     ax, [text_end]
+    ja      .alone
+    add     bp, 4
+    call    fields_at
+    mov     si, bx
+    and     si, 0x707F
+    cmp     si, 0x0067
+    jne     .alone
+    cmp     al, ah
+    jne     .alone
+    or      al, al
+    jz      .alone
+    mov     cx, [d_lo]
+    shl     cx, 1
+    and     ch, 31
+    cmp     ch, al
+    jne     .alone
+    mov     ax, [d_lo]
+    and     ax, 0xF000
+    add     ax, [d_pc]
+    mov     cl, 4
+    sar     dx, cl
+    add     ax, dx
+    and     al, 0xFE
+    call    entry_of_target
+    or      ax, ax
+    jz      .alone
+    xchg    ax, dx
+    mov     cx, [d_pc]
+    add     cx, 8                  ; the return address: behind the JALR
+    mov     ax, op_jal
+    RD_TO_BX
+    jmp     decode_emit
+.alone:
     mov     cx, [d_lo]
     and     cx, 0xF000
     mov     dx, [d_hi]
@@ -1181,6 +1358,61 @@ op_sb:
     mov     [bx], al
     NEXT
 
+; The scan loop (scan_loop_at) run natively: t | p << 8, k | e << 8 (the
+; offsets of their registers from regs), the exit's entry. Leaves t and p
+; as the four instructions would.
+op_scan_bytes:
+    lodsw
+    mov     [scan_registers], ax
+    lodsw
+    xor     bx, bx
+    mov     bl, ah
+    mov     cx, [bx + regs]        ; e in BP:CX
+    mov     bp, [bx + regs + 2]
+    mov     bl, al
+    mov     dx, 0xFF               ; DL: the greatest byte that ends the scan, k or at most 255
+    cmp     word [bx + regs + 2], 0
+    jne     .bound
+    cmp     [bx + regs], dx
+    jae     .bound
+    mov     dl, [bx + regs]
+.bound:
+    lodsw
+    mov     [scan_exit], ax
+    add     si, 24                 ; the entry behind the loop
+    mov     [scan_behind], si
+    mov     bl, [scan_registers + 1]
+    mov     si, [bx + regs]        ; p in DI:SI
+    mov     di, [bx + regs + 2]
+.byte:
+    mov     al, [si]
+    cmp     al, dl
+    jbe     .exit
+    inc     si
+    jnz     .same_half
+    inc     di
+.same_half:
+    cmp     di, bp
+    jb      .byte
+    ja      .behind
+    cmp     si, cx
+    jb      .byte
+.behind:
+    mov     dx, [scan_behind]
+    jmp     .back
+.exit:
+    mov     dx, [scan_exit]
+.back:
+    xor     ah, ah
+    mov     bl, [scan_registers + 1]
+    mov     [bx + regs], si
+    mov     [bx + regs + 2], di
+    mov     bl, [scan_registers]
+    mov     [bx + regs], ax
+    mov     word [bx + regs + 2], 0
+    mov     si, dx
+    NEXT
+
 ; -- branches: rs1, rs2, the target's entry
 %macro BRANCH_OPERANDS 0
     lodsw
@@ -1380,6 +1612,19 @@ stop_with:
     int     0x21
 
 ; ---------------------------------------------------------------- calls
+; li a7, n and the ECALL behind it: the call's handler, n.
+op_call:
+    lodsw
+    xchg    ax, bp
+    lodsw
+    mov     [X(17)], ax
+    mov     word [X(17) + 2], 0
+    add     si, 10                 ; past this entry's last word and the ECALL's entry
+    mov     bx, [X(10)]
+    mov     cx, [X(11)]
+    mov     dx, [X(12)]
+    jmp     bp
+
 op_ecall:
     add     si, 6
     mov     ax, [X(17)]
@@ -1812,6 +2057,14 @@ result_flags:   db 0
 div_signs:      db 0, 0
 critical_byte:  dw 0
 d_pc:           dw 0
+fuse_exit:      dw 0             ; the scan loop found by scan_loop_at
+fuse_t:         db 0
+fuse_p:         db 0
+fuse_k:         db 0
+fuse_e:         db 0
+scan_registers: dw 0             ; op_scan_bytes' t and p
+scan_exit:      dw 0
+scan_behind:    dw 0
 d_lo:           dw 0
 d_hi:           dw 0
 

@@ -267,6 +267,78 @@ void run_jumps() {
     end_line();
 }
 
+// auipc and a jalr through the same register behind it, a call, which the
+// interpreter runs as one jal: the link relative to the auipc.
+void run_call_pair() {
+    uint32_t here, link, skipped = 0;
+    asm volatile(
+        "auipc %0, 0\n\t"
+        "auipc %1, 0\n\t"      // here + 4
+        "jalr %1, 16(%1)\n\t"  // here + 8, to here + 20
+        "addi %2, %2, 1\n\t"
+        "addi %2, %2, 1\n\t"
+        "nop\n"
+        : "=&r"(here), "=&r"(link), "+r"(skipped));
+    put("call pair");
+    put_hex(link - here);
+    put_hex(skipped);
+    end_line();
+}
+
+// The compiler's loop over a text up to the first byte at or below a bound
+// k, before an end e, which the interpreter runs as one: where it stops,
+// the byte it read last and whether it left through the exit.
+const uint8_t text[] = {'A', 'B', 0x1F, 'C', 0xFF, 'D', 0, 'E'};
+
+void scan(uint32_t from, uint32_t k, uint32_t e) {
+    const uint8_t* p = text + from;
+    uint32_t t = 0, exited = 0;
+    asm volatile(
+        "1:\tlbu %1, 0(%0)\n\t"
+        "bgeu %3, %1, 2f\n\t"
+        "addi %0, %0, 1\n\t"
+        "bltu %0, %4, 1b\n\t"
+        "j 3f\n"
+        "2:\tli %2, 1\n"
+        "3:"
+        : "+r"(p), "=&r"(t), "+r"(exited)
+        : "r"(k), "r"(e)
+        : "memory");
+    put("scan");
+    put_hex(from);
+    put_hex(k);
+    put_hex(static_cast<uint32_t>(p - text));
+    put_hex(t);
+    put_hex(exited);
+    end_line();
+}
+
+// From where, up to which byte, and the end less the text's start (the
+// end's upper half included).
+struct ScanCase {
+    uint32_t from, k, e;
+};
+constexpr uint32_t behind = sizeof text;
+constexpr ScanCase scan_cases[] = {
+    {0, 0x1F, behind},        // stops at the control byte
+    {3, 0x1F, behind},        // at the NUL, past 0xFF
+    {0, 0x1F, 2},             // at the end, before the control byte
+    {0, 0x1F, 0},             // the end at the start: one byte read
+    {0, 0x1F, 0xFFFFFFFF},    // the end below the start: the same
+    {0, 0, behind},           // up to the NUL
+    {0, 0x41, behind},        // the first byte is the bound
+    {4, 0xFE, behind},        // past 0xFF, above the bound
+    {4, 0xFF, behind},        // 0xFF is the bound
+    {0, 300, behind},         // a bound above every byte
+    {0, 0x10000000, behind},  // the same in the upper half
+    {3, 0, 0x10000},          // an end in the upper half
+};
+
+void run_scans() {
+    const uint32_t start = reinterpret_cast<uintptr_t>(text);
+    for (const ScanCase& c : scan_cases) scan(c.from, c.k, start + c.e);
+}
+
 }  // namespace
 
 // Where the image's start code (platform/dos8086/start.S) hands over.
@@ -300,6 +372,8 @@ extern "C" [[noreturn]] void dos_start() {
     end_line();
     run_loads_and_stores();
     run_jumps();
+    run_call_pair();
+    run_scans();
     rv32::machine_call(linux_exit, 0);
     __builtin_unreachable();
 }

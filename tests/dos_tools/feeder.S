@@ -6,7 +6,15 @@
    typed ahead (the error report does), so keys are not put in up front: a
    key is typed only when the program finds the buffer empty for the second
    time in a row (the first empty check ends any loop that drains the
-   buffer), or when it reads with an empty buffer, which would wait. */
+   buffer), or when it reads with an empty buffer, which would wait.
+
+   It also times the program: the moment each key is typed, and the moment
+   the program has done with it, that is its first look at the keyboard
+   that finds no key, or its first read of the clock (INT 21h AH=2Ch, the
+   start of a hold); the start counts as a key, so the first such moment
+   ends the first screen. Times are counts of the timer chip's counter 0
+   (1193182 a second), which runs in mode 2 while TAVTEST runs: once down
+   a BIOS tick, so the tick count and the count since it make one clock. */
     .code16
     .section .text.feeder, "ax"
 
@@ -28,6 +36,7 @@ check:
     pushf
     lcallw  *%cs:feeder_old16
     jnz     give_back               /* a key waits: AX holds it, ZF = 0 */
+    callw   done_with_key
     cmpb    $0, %cs:feeder_saw_empty
     jne     1f
     movb    $1, %cs:feeder_saw_empty
@@ -52,8 +61,96 @@ read:
     lcallw  *%cs:feeder_old16
     pop     %ax
     jnz     chain
+    callw   done_with_key
     callw   feed
     jmp     chain
+
+/* INT 21h: a read of the clock ends the key's handling; all else goes on. */
+    .globl feeder_int21
+feeder_int21:
+    cmp     $0x2C, %ah
+    jne     1f
+    callw   done_with_key
+1:  ljmpw   *%cs:feeder_old21
+
+/* The program has done with the key typed last: its time, once a key.
+   Keeps every register and the flags. */
+done_with_key:
+    pushf
+    cmpb    $0, %cs:feeder_pending
+    je      2f
+    movb    $0, %cs:feeder_pending
+    push    %eax
+    push    %bx
+    mov     %cs:feeder_done, %bx
+    cmp     %cs:feeder_capacity, %bx
+    jae     1f
+    shl     $2, %bx
+    callw   now
+    mov     %eax, %cs:feeder_done_times(%bx)
+    incw    %cs:feeder_done
+1:  pop     %bx
+    pop     %eax
+2:  popf
+    retw
+
+/* EAX: the time now, the BIOS tick count (low word) in the upper half and
+   counter 0's clocks since the tick in the lower. A tick the counter has
+   passed but the BIOS has not yet counted (its request still waits in the
+   interrupt controller) is added. Keeps every other register. */
+now:
+    pushf
+    cli
+    push    %ds
+    push    %bx
+    push    %dx
+    mov     $0x40, %bx
+    mov     %bx, %ds
+    xor     %al, %al
+    outb    %al, $0x43              /* latch counter 0 */
+    inb     $0x40, %al
+    mov     %al, %bl
+    inb     $0x40, %al
+    mov     %al, %bh
+    neg     %bx                     /* clocks since the tick: 65536 less the count */
+    mov     0x6C, %dx
+    movb    $0x0A, %al              /* the interrupt requests next */
+    outb    %al, $0x20
+    inb     $0x20, %al
+    test    $1, %al
+    jz      1f
+    cmp     $0x8000, %bx            /* counted down after the request: a new tick */
+    jae     1f
+    inc     %dx
+1:  mov     %dx, %ax
+    shl     $16, %eax
+    mov     %bx, %ax
+    pop     %dx
+    pop     %bx
+    pop     %ds
+    popf
+    retw
+
+/* uint32_t feeder_now(void), for the C++ side. */
+    .globl feeder_now
+feeder_now:
+    callw   now
+    retl
+
+/* void feeder_timer_mode(uint8_t), for the C++ side: counter 0 in the mode
+   given (34h: mode 2, the feeder's; 36h: mode 3, the BIOS's), a full
+   65536 a round, so that the ticks keep their pace. */
+    .globl feeder_timer_mode
+feeder_timer_mode:
+    movb    4(%esp), %al            /* the argument, behind the 32-bit return address */
+    pushf
+    cli
+    outb    %al, $0x43
+    xor     %al, %al
+    outb    %al, $0x40
+    outb    %al, $0x40
+    popf
+    retl
 
 /* Takes snapshots at the marks ahead and types the next key of the script.
    CF set when the script has no key left. Keeps every register. */
@@ -76,17 +173,16 @@ feed:
     jne     3f
     callw   snapshot
     jmp     2b
-3:  push    %es                     /* the BIOS tick count as the key is typed */
-    mov     $0x40, %ax
-    mov     %ax, %es
-    mov     feeder_typed, %bx
+3:  mov     feeder_typed, %bx       /* the time as the key is typed */
+    cmp     feeder_capacity, %bx
+    jae     8f
     shl     $2, %bx
-    mov     %es:0x6C, %ax
-    mov     %ax, feeder_times(%bx)
-    mov     %es:0x6E, %ax
-    mov     %ax, feeder_times+2(%bx)
+    push    %eax
+    callw   now
+    mov     %eax, feeder_times(%bx)
+    pop     %eax
     incw    feeder_typed
-    pop     %es
+8:  movb    $1, feeder_pending
     mov     $0x05, %ah              /* store the key word CX in the buffer */
     pushf
     lcallw  *feeder_old16
@@ -152,13 +248,18 @@ feeder_take_snapshot:
     .balign 4
     .globl feeder_old16, feeder_next, feeder_end, feeder_count, feeder_slots
     .globl feeder_snapshot_segment, feeder_saw_empty, feeder_typed
+    .globl feeder_old21, feeder_done, feeder_pending, feeder_capacity
 feeder_old16:               .long 0     /* offset, segment */
 feeder_next:                .word 0     /* offsets of the script's words */
 feeder_end:                 .word 0
 feeder_count:               .word 0     /* snapshots taken */
 feeder_slots:               .word 0
 feeder_snapshot_segment:    .word 0
+feeder_old21:               .long 0
 feeder_typed:               .word 0     /* keys typed, entries of feeder_times */
+feeder_done:                .word 0     /* entries of feeder_done_times */
+feeder_capacity:            .word 0     /* entries each of the two can take */
+feeder_pending:             .byte 0     /* a key (or the start) not yet done with */
 feeder_function:            .byte 0
 feeder_saw_empty:           .byte 0
 

@@ -8,9 +8,11 @@
 // hooks INT 16h, runs the program, takes a last
 // snapshot after it ends and writes every snapshot to SCREENS.BIN (4000
 // bytes each) and the program's end to STATUS.BIN (exit status, kind of
-// end, number of snapshots, error of the start), and TIMES.BIN: the BIOS
-// tick counts (18.2 a second) at the start and the end of the program and
-// at each key typed, 32 bits each. Shows nothing itself.
+// end, number of snapshots, error of the start), and TIMES.BIN: the times
+// (feeder.S: 1193182 a second, 32 bits each) of the program's start and
+// end, the number of keys typed and of keys done with (16 bits each), the
+// time each key was typed and the time the program had done with the start
+// and with each key. Shows nothing itself.
 #include "core/common/program.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt.h"
@@ -19,12 +21,18 @@
 
 extern "C" {
 void feeder_int16();
+void feeder_int21();
 void feeder_take_snapshot();
-extern volatile uint32_t feeder_old16;
+uint32_t feeder_now();
+void feeder_timer_mode(uint8_t mode);
+extern volatile uint32_t feeder_old16, feeder_old21;
 extern volatile uint16_t feeder_next, feeder_end, feeder_count, feeder_slots, feeder_snapshot_segment;
-extern volatile uint16_t feeder_typed;
-// The tick count as each key is typed; no script has more keys than words.
+extern volatile uint16_t feeder_typed, feeder_done, feeder_capacity;
+extern volatile uint8_t feeder_pending;
+// The time as each key is typed, and as the program has done with the
+// start and with each key; no script has more keys than words.
 volatile uint32_t feeder_times[1024];
+volatile uint32_t feeder_done_times[1024];
 }
 
 namespace {
@@ -76,19 +84,27 @@ void leave_free(uint16_t paragraphs) {
     if (largest > paragraphs + 1u) dos::dos_call(0x4800, static_cast<uint16_t>(largest - paragraphs - 1));
 }
 
-// The BIOS tick count at 0040:006C.
-uint32_t bios_ticks() {
-    return dos::far_load_word(0x40, 0x6C) | static_cast<uint32_t>(dos::far_load_word(0x40, 0x6E)) << 16;
+// Counter 0 of the timer chip: mode 2 counts down once a tick, which the
+// feeder reads; mode 3, the BIOS's, counts down twice.
+constexpr uint8_t timer_mode_2 = 0x34;
+constexpr uint8_t timer_mode_3 = 0x36;
+
+// The vector's segment:offset, as one 32-bit word.
+uint32_t vector_of(uint8_t number) {
+    return static_cast<uint32_t>(dos::far_load_word(0, static_cast<uint16_t>(number * 4 + 2))) << 16 |
+           dos::far_load_word(0, static_cast<uint16_t>(number * 4));
 }
 
-void set_int16(uint16_t segment, uint16_t offset) {
+void set_vector(uint8_t number, uint32_t target) {
     asm volatile("cli");
-    uint16_t vector = 0x16 * 4;
-    dos::far_store(0, vector, static_cast<uint8_t>(offset));
-    dos::far_store(0, static_cast<uint16_t>(vector + 1), static_cast<uint8_t>(offset >> 8));
-    dos::far_store(0, static_cast<uint16_t>(vector + 2), static_cast<uint8_t>(segment));
-    dos::far_store(0, static_cast<uint16_t>(vector + 3), static_cast<uint8_t>(segment >> 8));
+    uint16_t vector = static_cast<uint16_t>(number * 4);
+    for (uint16_t i = 0; i < 4; ++i)
+        dos::far_store(0, static_cast<uint16_t>(vector + i), static_cast<uint8_t>(target >> (8 * i)));
     asm volatile("sti");
+}
+
+uint32_t here(void (*handler)()) {
+    return static_cast<uint32_t>(dos::own_segment()) << 16 | dos::near_offset(reinterpret_cast<const void*>(handler));
 }
 
 }  // namespace
@@ -125,19 +141,24 @@ void program_main() {
     feeder_next = dos::near_offset(script);
     feeder_end = static_cast<uint16_t>(dos::near_offset(script) + (script_bytes & ~1u));
 
-    uint16_t old_offset = dos::far_load_word(0, 0x16 * 4);
-    uint16_t old_segment = dos::far_load_word(0, 0x16 * 4 + 2);
-    feeder_old16 = (static_cast<uint32_t>(old_segment) << 16) | old_offset;
-    set_int16(dos::own_segment(), dos::near_offset(reinterpret_cast<const void*>(feeder_int16)));
+    feeder_capacity = max_keys;
+    feeder_old16 = vector_of(0x16);
+    feeder_old21 = vector_of(0x21);
+    set_vector(0x16, here(feeder_int16));
+    set_vector(0x21, here(feeder_int21));
+    feeder_timer_mode(timer_mode_2);
 
     static machine::Fcb blank{};
     for (uint8_t i = 1; i < 12; ++i) blank.bytes[i] = ' ';
-    uint32_t times[2] = {bios_ticks(), 0};
+    uint32_t times[2] = {feeder_now(), 0};
+    feeder_pending = 1;  // the first look at an empty keyboard ends the first screen
     uint16_t error = machine::exec_program(program, tail, blank, blank);
-    times[1] = bios_ticks();
+    times[1] = feeder_now();
 
+    feeder_timer_mode(timer_mode_3);
     feeder_take_snapshot();
-    set_int16(old_segment, old_offset);
+    set_vector(0x21, feeder_old21);
+    set_vector(0x16, feeder_old16);
 
     if (error == 0) {
         r = dos::dos_call(0x4D00);  // how the child ended
@@ -150,8 +171,11 @@ void program_main() {
 
     machine::DosResult t = machine::dos_create("TIMES.BIN", 0);
     if (t.error == 0) {
+        uint16_t counts[2] = {feeder_typed, feeder_done};
         machine::dos_write(t.value, times, sizeof times);
+        machine::dos_write(t.value, counts, sizeof counts);
         machine::dos_write(t.value, const_cast<uint32_t*>(feeder_times), static_cast<uint16_t>(feeder_typed * 4u));
+        machine::dos_write(t.value, const_cast<uint32_t*>(feeder_done_times), static_cast<uint16_t>(feeder_done * 4u));
         machine::dos_close(t.value);
     }
 

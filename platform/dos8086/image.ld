@@ -1,9 +1,11 @@
-/* The RV32 image of an 8086 DOS program: linked at IMAGE_BASE (given with
-   --defsym), right behind the interpreter in the program's one segment.
+/* The RV32 image of an 8086 DOS program: linked at IMAGE_BASE, right behind
+   the interpreter in the program's one segment (image_base.ld, which the
+   build writes from the interpreter's size).
    The interpreter reads the header: where to start, the .text it decodes,
-   the .bss it zeroes, the image's stack, where the program's memory ends
-   and what to say when there is not that much. Below the end lie, after .bss, the image's stack, the decoded
+   the .bss it zeroes, the image's stack, where the program's memory ends,
+   what to say when there is not that much and where its own data begins. Below the end lie, after .bss, the image's stack, the decoded
    instructions (8 bytes for each 4 of .text) and the interpreter's stack. */
+INCLUDE image_base.ld
 OUTPUT_ARCH(riscv)
 ENTRY(_start)
 
@@ -33,6 +35,9 @@ SECTIONS
            program has one of its own (platform/dos/reports_nothing.cpp);
            0: the interpreter's own "Not enough memory". */
         LONG(DEFINED(dos_memory_message) ? dos_memory_message : 0)
+        /* Where the image's own data begins: the interpreter refuses the
+           image's stores below it (and into the decoded instructions). */
+        LONG(__data_start)
     } :image
     .text : ALIGN(4) {
         __text_start = .;
@@ -51,6 +56,7 @@ SECTIONS
         KEEP(*(.init_array .ctors))
         PROVIDE(__init_array_end = .);
     }
+    __data_start = .;
     .data : { *(.data .data.* .sdata .sdata.*) }
     __image_end = .;
 

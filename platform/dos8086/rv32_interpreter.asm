@@ -16,6 +16,13 @@
 ; entry's handler and jumps to it; SI walks the entries. Writes to x0 go to
 ; a sink, so x0 always reads 0.
 ;
+; The image may store only into its own data: from the start of .data up
+; to its decoded instructions (.data, .bss and its stack). A store
+; anywhere else, into the PSP, this interpreter, the image's code and
+; constants or the decoded instructions, is refused: the program ends with
+; a line that names the store and the address, status 1. So does a copy or
+; a fill of the machine calls that would reach outside.
+;
 ; Assembled by nasm under "cpu 8086": nasm refuses every instruction that
 ; the 8086 and 8088 do not have.
 ;
@@ -35,10 +42,6 @@ org 0x100
 [map symbols MAP]
 %endif
 
-%ifndef IMAGE_BASE
-%error "IMAGE_BASE: the offset the RV32 image is linked at"
-%endif
-
 ; The header that image.ld puts at the start of the image: 32-bit words.
 HEADER_ENTRY      equ IMAGE_BASE + 0
 HEADER_TEXT_START equ IMAGE_BASE + 4
@@ -49,6 +52,7 @@ HEADER_BSS_END    equ IMAGE_BASE + 20
 HEADER_GUEST_SP   equ IMAGE_BASE + 24
 HEADER_MEMORY_END equ IMAGE_BASE + 28
 HEADER_MEMORY_MESSAGE equ IMAGE_BASE + 32  ; the image's own line for too little memory, or 0
+HEADER_DATA_START equ IMAGE_BASE + 36  ; the image's own data: .data, .bss, its stack
 
 ; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
 ; platform/dos8086/machine_call.h gives the image the same numbers.
@@ -179,6 +183,19 @@ start:
     mov     dx, [HEADER_DECODED]
     sub     dx, ax
     mov     [bias], dx
+    ; The bounds of the image's stores: offsets from the data's start.
+    mov     ax, [HEADER_DATA_START]
+    mov     [data_start], ax
+    mov     cx, [HEADER_DECODED]
+    sub     cx, ax
+    mov     [data_room], cx
+    dec     cx
+    mov     [last_byte], cx
+    dec     cx
+    mov     [last_half], cx
+    dec     cx
+    dec     cx
+    mov     [last_word], cx
     call    mark_text_undecoded
     mov     ax, [HEADER_GUEST_SP]
     mov     [X(2)], ax
@@ -1330,7 +1347,9 @@ op_lbu:
     NEXT
 
 ; -- stores: rs1 (base), rs2 (value), offset
-%macro STORE_ADDRESS 0
+; The address to BX, refused unless the store's bytes all lie in the
+; image's data (%1: the greatest offset from its start they may begin at).
+%macro STORE_ADDRESS 1
     lodsw
     xchg    ax, bx
     lodsw
@@ -1338,22 +1357,26 @@ op_lbu:
     lodsw
     add     ax, [bx]
     xchg    ax, bx
+    mov     ax, bx
+    sub     ax, [data_start]
+    cmp     ax, [%1]
+    ja      store_refused
 %endmacro
 
 op_sw:
-    STORE_ADDRESS
+    STORE_ADDRESS last_word
     mov     ax, [bp]
     mov     [bx], ax
     mov     ax, [bp + 2]
     mov     [bx + 2], ax
     NEXT
 op_sh:
-    STORE_ADDRESS
+    STORE_ADDRESS last_half
     mov     ax, [bp]
     mov     [bx], ax
     NEXT
 op_sb:
-    STORE_ADDRESS
+    STORE_ADDRESS last_byte
     mov     al, [bp]
     mov     [bx], al
     NEXT
@@ -1581,8 +1604,35 @@ stop_at_entry:
     jmp     stop_with
 stop_at:
     mov     dx, jump_message
-; Ends the program with the message at DX and the address in AX, status 255.
+    jmp     stop_with
+; A store to BX outside the image's data, by the instruction whose entry
+; lies just before SI: the line names both addresses; status 1.
+store_refused:
+    push    bx
+    lea     ax, [si - 8]
+    sub     ax, [bias]
+    shr     ax, 1
+    mov     dx, store_message
+    mov     bl, 1
+    call    print_with
+    pop     ax
+    mov     dx, store_to_message
+    jmp     stop_with_status
+; Ends the program with the message at DX and the address in AX, status
+; 255; or with status BL.
 stop_with:
+    mov     bl, 0xFF
+stop_with_status:
+    call    print_with
+    mov     dx, line_end
+    mov     ah, 0x09
+    int     0x21
+    mov     al, bl
+    mov     ah, 0x4C
+    int     0x21
+; Writes the "$"-ended message at DX and AX in four hexadecimal digits;
+; keeps BX.
+print_with:
     push    ax
     mov     ah, 0x09
     int     0x21
@@ -1605,11 +1655,7 @@ stop_with:
     int     0x21
     pop     ax
     loop    .digit
-    mov     dx, line_end
-    mov     ah, 0x09
-    int     0x21
-    mov     ax, 0x4CFF
-    int     0x21
+    ret
 
 ; ---------------------------------------------------------------- calls
 ; li a7, n and the ECALL behind it: the call's handler, n.
@@ -1695,6 +1741,7 @@ call_far_store_cells:              ; leaves a0 as it was: there is no result
 ; The memory functions of the image (platform/dos8086/runtime.cpp) as
 ; string instructions; a0 is left as it was (memcpy's and memset's result).
 call_copy:
+    call    check_destination
     push    si
     mov     di, bx
     mov     si, cx
@@ -1703,11 +1750,28 @@ call_copy:
     pop     si
     NEXT
 call_fill:
+    call    check_destination
     mov     di, bx
     mov     al, cl
     mov     cx, dx
     rep stosb
     NEXT
+; BX the destination of DX bytes: returns when they lie in the image's
+; data (or are none), else the store is refused.
+check_destination:
+    or      dx, dx
+    jz      .inside
+    mov     ax, bx
+    sub     ax, [data_start]
+    add     ax, dx
+    jc      .outside
+    cmp     ax, [data_room]
+    ja      .outside
+.inside:
+    ret
+.outside:
+    pop     ax                     ; the call's return address
+    jmp     store_refused
 call_length:
     mov     di, bx
     xor     al, al
@@ -2041,6 +2105,8 @@ call_handlers_table:
 memory_message:  db "Not enough memory", 13, 10, "$"
 illegal_message: db "Bad instruction at $"
 jump_message:    db "Bad jump at $"
+store_message:   db "Store outside the program's data at $"
+store_to_message: db ", to $"
 line_end:        db 13, 10, "$"
 
 ; ---------------------------------------------------------------- variables
@@ -2056,6 +2122,11 @@ result_ax:      dw 0
 result_flags:   db 0
 div_signs:      db 0, 0
 critical_byte:  dw 0
+data_start:     dw 0             ; the image's own data, where its stores may go
+data_room:      dw 0             ; its bytes, to the decoded instructions
+last_byte:      dw 0             ; the greatest offset from data_start a store of 1, 2, 4 bytes may begin at
+last_half:      dw 0
+last_word:      dw 0
 d_pc:           dw 0
 fuse_exit:      dw 0             ; the scan loop found by scan_loop_at
 fuse_t:         db 0
@@ -2077,7 +2148,11 @@ profile_steps:  times PROFILE_PARTS dd 0
 %endif
 interpreter_end:
 
+; The image begins at the next paragraph. Its link puts it there too: the
+; build takes IMAGE_BASE from the size of the interpreter alone, these
+; bytes of padding included (builds/dos8086, cmake/rv32-image-base.cmake).
+    align 16, db 0
+IMAGE_BASE:
 %ifdef IMAGE
-    times IMAGE_BASE - 0x100 - ($ - $$) db 0
     incbin  IMAGE
 %endif

@@ -1,12 +1,16 @@
 // DOSBox without a display: SDL's dummy video driver, a configuration of
 // our own whose autoexec mounts a temporary folder as C:, runs TAVTEST with
-// the program and leaves DOSBox.
+// the program and leaves DOSBox. With TAV_DOSBOX_FLOPPY set (to the build
+// of the programs), the folder's files go onto a 360 KB floppy image
+// instead (mtools), which is mounted as A: and run from; its files come
+// back into the folder afterwards.
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -43,6 +47,36 @@ struct Folder {
     }
 };
 
+bool from_floppy() {
+    return run_drive() == 'A';
+}
+
+// mtools with short names only, as DOS makes them, and the host's times.
+int mtools(const std::string& arguments) {
+    return std::system(("MTOOLS_NO_VFAT=1 " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+// A 360 KB floppy, FAT12 as FORMAT leaves it, with every file of the
+// folder `drive` in its root; read-only files keep that attribute.
+bool make_floppy(const fs::path& image, const fs::path& drive, const std::set<std::string>& read_only) {
+    if (mtools("mformat -C -f 360 -i '" + image.string() + "' ::") != 0) return false;
+    for (auto& entry : fs::directory_iterator(drive)) {
+        std::string name = entry.path().filename().string();
+        if (mtools("mcopy -i '" + image.string() + "' '" + entry.path().string() + "' '::" + name + "'") != 0)
+            return false;
+        if (read_only.count(name) != 0 && mtools("mattrib -i '" + image.string() + "' +r '::" + name + "'") != 0)
+            return false;
+    }
+    ::chmod(image.c_str(), 0666);
+    return true;
+}
+
+// The floppy's files back into the emptied folder.
+bool take_back_floppy(const fs::path& image, const fs::path& drive) {
+    for (auto& entry : fs::directory_iterator(drive)) fs::remove(entry.path());
+    return mtools("mcopy -n -i '" + image.string() + "' '::*' '" + drive.string() + "/'") == 0;
+}
+
 std::string configuration(const Scenario& s, const fs::path& drive) {
     std::ostringstream c;
     c << "[sdl]\noutput=surface\nautolock=false\n"
@@ -54,17 +88,27 @@ std::string configuration(const Scenario& s, const fs::path& drive) {
       << "[gus]\ngus=false\n"
       << "[midi]\nmpu401=none\nmididevice=none\n"
       << "[dos]\nkeyboardlayout=none\n"
-      << "[autoexec]\n@echo off\nmount c \"" << drive.string() << "\"\nc:\ncls\n"
-      << "TAVTEST " << s.program << ".COM\nexit\n";
+      << "[autoexec]\n@echo off\n";
+    if (from_floppy())
+        c << "imgmount a \"" << (drive.parent_path() / "floppy.img").string() << "\" -t floppy\na:\n";
+    else
+        c << "mount c \"" << drive.string() << "\"\nc:\n";
+    c << "cls\nTAVTEST " << s.program << ".COM\nexit\n";
     return c.str();
 }
 
 }  // namespace
 
-// The folder of the programs under test: TAV_DOS_PROGRAMS names another
-// build of them (the 8086 one); otherwise the DOS build's.
+char run_drive() {
+    return ::getenv("TAV_DOSBOX_FLOPPY") != nullptr ? 'A' : 'C';
+}
+
+// The folder of the programs under test: TAV_DOS_PROGRAMS (or, for a run
+// from the floppy, TAV_DOSBOX_FLOPPY) names another build of them (the
+// 8086 one); otherwise the DOS build's.
 fs::path programs_folder() {
     const char* programs_dir = ::getenv("TAV_DOS_PROGRAMS");
+    if (programs_dir == nullptr) programs_dir = ::getenv("TAV_DOSBOX_FLOPPY");
     return programs_dir != nullptr ? fs::path(programs_dir) : fs::path(TAV_DOS_DIR);
 }
 
@@ -136,6 +180,10 @@ Outcome run_in_dosbox(const Scenario& s) {
         write_bytes(drive / "MEMORY.BIN", Bytes{static_cast<uint8_t>(s.free_paragraphs & 0xFF),
                                                 static_cast<uint8_t>(s.free_paragraphs >> 8)});
     if (!s.tail.empty()) write_bytes(drive / "TAIL.BIN", Bytes(s.tail.begin(), s.tail.end()));
+    if (from_floppy() && !make_floppy(folder.path / "floppy.img", drive, s.read_only)) {
+        out.problem = "cannot make the floppy image (mtools: scripts/install-deps)";
+        return out;
+    }
     std::ofstream(folder.path / "dosbox.conf") << configuration(s, drive);
     ::chmod(folder.path.c_str(), 0777);
     ::chmod(drive.c_str(), 0777);
@@ -146,6 +194,10 @@ Outcome run_in_dosbox(const Scenario& s) {
                           std::to_string(seconds_allowed) + " " + as_user +
                           "dosbox -conf dosbox.conf -noconsole -exit </dev/null >log.txt 2>&1";
     int rc = std::system(command.c_str());
+    if (from_floppy() && !take_back_floppy(folder.path / "floppy.img", drive)) {
+        out.problem = "cannot read the floppy image back";
+        return out;
+    }
     Bytes status = read_bytes(drive / "STATUS.BIN");
     if (rc != 0 || status.size() != 4) {
         out.problem = "DOSBox did not finish the run (status " + std::to_string(rc) + "):\n" + [&] {

@@ -15,6 +15,10 @@ Outcome run_in_dosbox(const Scenario& scenario);
 Bytes built_program(const std::string& program);
 uint32_t linked_value(const std::string& program, const std::string& symbol);
 
+// The drive the programs run from: A:, a 360 KB floppy image, when
+// TAV_DOSBOX_FLOPPY is set (the suite's floppy run), else C:, a folder.
+char run_drive();
+
 // The same on the simulated machine, with the program linked into this
 // test (its program_main). The key script is fed the way TAVTEST feeds it.
 Outcome run_on_sim(const Scenario& scenario, void (*program)());

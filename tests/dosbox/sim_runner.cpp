@@ -31,13 +31,16 @@ Outcome run_on_sim(const Scenario& s, void (*program)()) {
     } else {
         m.ega = true;
     }
-    m.program_path = "C:\\" + s.program + ".COM";
+    const std::string root = std::string(1, run_drive()) + ":\\";
+    m.drive = static_cast<uint8_t>(run_drive() - 'A');
+    m.program_path = root + s.program + ".COM";
+    std::filesystem::create_directories(m.root / std::string(1, run_drive()));
     m.environment = {"PATH=Z:\\", "COMSPEC=Z:\\COMMAND.COM"};
     m.cursor_row = 0;
     m.cursor_column = 0;
     for (auto& [file, bytes] : s.files) {
-        m.write_file("C:\\" + file, bytes);
-        if (s.read_only.count(file) != 0) m.read_only.insert("C:\\" + upper(file));
+        m.write_file(root + file, bytes);
+        if (s.read_only.count(file) != 0) m.read_only.insert(root + upper(file));
     }
     const std::vector<uint16_t> words = key_words(s.keys);
     size_t next = 0;
@@ -61,7 +64,7 @@ Outcome run_on_sim(const Scenario& s, void (*program)()) {
         out.problem = std::string("the program stalled on the simulated machine: ") + stalled.what();
     }
     out.screens.push_back(page(m));
-    for (auto& entry : std::filesystem::directory_iterator(m.root / "C"))
+    for (auto& entry : std::filesystem::directory_iterator(m.root / std::string(1, run_drive())))
         out.files[upper(entry.path().filename().string())] = read_bytes(entry.path());
     m.on_empty_keyboard = nullptr;
     return out;

@@ -38,6 +38,9 @@ SECTIONS
         /* Where the image's own data begins: the interpreter refuses the
            image's stores below it (and into the decoded instructions). */
         LONG(__data_start)
+        /* The program's segment, which the interpreter writes here at start. */
+        __program_segment = .;
+        LONG(0)
     } :image
     .text : ALIGN(4) {
         __text_start = .;

@@ -53,6 +53,7 @@ HEADER_GUEST_SP   equ IMAGE_BASE + 24
 HEADER_MEMORY_END equ IMAGE_BASE + 28
 HEADER_MEMORY_MESSAGE equ IMAGE_BASE + 32  ; the image's own line for too little memory, or 0
 HEADER_DATA_START equ IMAGE_BASE + 36  ; the image's own data: .data, .bss, its stack
+HEADER_SEGMENT    equ IMAGE_BASE + 40  ; the program's segment, written here at start
 
 ; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
 ; platform/dos8086/machine_call.h gives the image the same numbers.
@@ -183,6 +184,7 @@ start:
     mov     dx, [HEADER_DECODED]
     sub     dx, ax
     mov     [bias], dx
+    mov     [HEADER_SEGMENT], cs
     ; The bounds of the image's stores: offsets from the data's start.
     mov     ax, [HEADER_DATA_START]
     mov     [data_start], ax
@@ -303,12 +305,8 @@ op_decode:
     mov     dx, [bx + 2]
     mov     [d_hi], dx
     mov     bl, al
-    and     bl, 3
-    cmp     bl, 3                  ; bits 0-1 are 11 in every 32-bit instruction
-    jne     decode_illegal
-    mov     bl, al
-    and     bx, 0x7C
-    shr     bx, 1
+    and     bx, 0x7F
+    mov     bl, [bx + opcode_kinds]
     jmp     [bx + opcode_decoders]
 decode_emit:
     mov     si, di
@@ -544,37 +542,63 @@ decode_shift_left:
     SHIFT_FIELDS
     cmp     dx, 16
     jne     .by
-    ; by 16: alone, or with the shift back by 16 of the same register that
-    ; follows it, the compiler's way to widen a 16-bit value
+    ; by 16, with a shift right of its rd by 16 or more behind it: the
+    ; compiler's widening of a 16-bit value, and of one shifted right
     mov     bp, [d_pc]
+    lea     ax, [bp + 8]
+    cmp     ax, [text_end]
+    ja      .alone
+    push    bx
+    push    cx
     add     bp, 4
-    cmp     bp, [text_end]
-    jae     .alone
-    mov     ax, [d_lo]
-    and     ax, 0x0F80             ; the next one's rd and rs1: this one's rd
-    test    al, 0x80
-    jz      .rs1_even
-    or      ah, 0x80               ; rs1 bit 0 in bit 15
-.rs1_even:
-    or      ax, 0x5013             ; funct3 5, OP-IMM
-    cmp     ax, [bp]
-    jne     .alone
-    mov     al, [d_lo + 1]
-    and     ax, 0x0F               ; rs1 bits 1-4
-    or      ax, 0x100              ; shamt 16; funct7 0 or 20h
-    cmp     ax, [bp + 2]
-    je      .widen_unsigned
-    or      ax, 0x4000
-    cmp     ax, [bp + 2]
-    je      .widen_signed
+    call    fields_at
+    mov     si, bx
+    and     si, 0x707F
+    cmp     si, 0x5013             ; SRLI or SRAI
+    jne     .not_pair
+    mov     bx, [d_lo]
+    shl     bx, 1
+    and     bh, 31                 ; this one's rd, the other's rs1, not x0
+    jz      .not_pair
+    cmp     ah, bh
+    jne     .not_pair
+    cmp     cl, 16
+    jb      .not_pair
+    test    dh, 0xBE               ; funct7 0 or 20h
+    jnz     .not_pair
+    cmp     cl, 16
+    jne     .shifted
+    cmp     al, bh
+    jne     .shifted
+    pop     cx                     ; the same register back by 16: widened
+    pop     bx
+    mov     ax, op_zero_extend_half
+    test    dh, 0x40
+    jz      decode_emit
+    mov     ax, op_sign_extend_half
+    jmp     decode_emit
+.shifted:
+    shl     al, 1                  ; the other's rd as its offset from regs
+    shl     al, 1
+    jnz     .rd_known
+    mov     al, sink - regs
+.rd_known:
+    sub     cl, 16
+    mov     ah, cl
+    xchg    ax, dx
+    mov     ax, op_widen_srli
+    test    byte [bp + 3], 0x40    ; funct7 20h: SRAI
+    jz      .kind
+    mov     ax, op_widen_srai
+.kind:
+    pop     cx
+    pop     bx
+    jmp     decode_emit
+.not_pair:
+    pop     cx
+    pop     bx
 .alone:
     mov     ax, op_slli16
-    jmp     decode_emit
-.widen_unsigned:
-    mov     ax, op_zero_extend_half
-    jmp     decode_emit
-.widen_signed:
-    mov     ax, op_sign_extend_half
     jmp     decode_emit
 .by:
     mov     ax, op_slli_low
@@ -985,6 +1009,38 @@ op_sign_extend_half:               ; slli rd, rs1, 16 and srai rd, rd, 16
     cwd
     add     si, 8
     STORE_DX_AX
+
+; slli rd1, rs1, 16 and a shift right of rd1 by 16 + n into rd2 behind
+; it: rd1, rs1, rd2 (its offset from regs) | n << 8.
+%macro WIDEN_OPERANDS 0
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
+    xchg    ax, cx
+    mov     ax, [bx]
+    mov     word [di], 0
+    mov     [di + 2], ax
+    xor     bx, bx
+    mov     bl, cl
+    mov     cl, ch
+%endmacro
+op_widen_srli:
+    WIDEN_OPERANDS
+    shr     ax, cl
+    mov     [bx + regs], ax
+    mov     word [bx + regs + 2], 0
+    add     si, 8                  ; past the second instruction's entry
+    NEXT
+op_widen_srai:
+    WIDEN_OPERANDS
+    sar     ax, cl
+    cwd
+    mov     [bx + regs], ax
+    mov     [bx + regs + 2], dx
+    add     si, 8
+    NEXT
 
 ; DX:AX shifted by CL (0-31), in at most two shifts of each half by CL;
 ; uses BX.
@@ -2074,6 +2130,19 @@ op_handlers:
     dw      op_add, op_sll, op_slt, op_sltu, op_xor, op_srl, op_or, op_and
 m_handlers:
     dw      op_mul, op_mulh, op_mulhsu, op_mulhu, op_div, op_divu, op_rem, op_remu
+; The opcode (bits 0-6) -> twice its row of opcode_decoders: bits 2-6 of
+; the opcodes whose bits 0-1 are 11, as every 32-bit instruction's are;
+; the rest to the row of 07h, which is no instruction.
+opcode_kinds:
+%assign n 0
+%rep 128
+%if (n & 3) == 3
+    db      (n >> 1) & 0x3E
+%else
+    db      2
+%endif
+%assign n n + 1
+%endrep
 ; The decoders by opcode bits 2-6.
 opcode_decoders:
     dw      decode_load, decode_illegal, decode_illegal, decode_nop         ; 03h, 07h, 0Bh, 0Fh

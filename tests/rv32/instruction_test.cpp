@@ -149,7 +149,39 @@ uint32_t other_shifted_back(uint32_t a) {
     return r ^ s;
 }
 
+// Widened and shifted right further, into the same register or another,
+// which the interpreter runs as one too.
+uint32_t widened_shifted(uint32_t a) {
+    uint32_t r;
+    asm volatile("slli %0, %1, 16\n\tsrli %0, %0, 21" : "=&r"(r) : "r"(a));
+    return r;
+}
+uint32_t widened_shifted_signed(uint32_t a) {
+    uint32_t r;
+    asm volatile("slli %0, %1, 16\n\tsrai %0, %0, 31" : "=&r"(r) : "r"(a));
+    return r;
+}
+uint32_t widened_shifted_into_other(uint32_t a) {
+    uint32_t r, s;
+    asm volatile("slli %0, %2, 16\n\tsrai %1, %0, 20" : "=&r"(r), "=&r"(s) : "r"(a));
+    return r ^ (s << 1);
+}
+uint32_t widened_in_place(uint32_t a) {
+    asm volatile("slli %0, %0, 16\n\tsrli %0, %0, 17" : "+r"(a));
+    return a;
+}
+uint32_t widened_into_x0(uint32_t a) {
+    uint32_t r;
+    asm volatile("slli %0, %1, 16\n\tsrli zero, %0, 18" : "=&r"(r) : "r"(a));
+    return r;
+}
+
 constexpr IType widenings[] = {{"widen", 0, widened_unsigned},
+                               {"widen srli 21", 0, widened_shifted},
+                               {"widen srai 31", 0, widened_shifted_signed},
+                               {"widen srai 20 other", 0, widened_shifted_into_other},
+                               {"widen in place srli 17", 0, widened_in_place},
+                               {"widen srli 18 x0", 0, widened_into_x0},
                                {"widen signed", 0, widened_signed},
                                {"slli 16 srli 8", 0, shifted_back_by_8},
                                {"slli 16 srli other", 0, other_shifted_back}};

@@ -14,7 +14,13 @@ inline uint8_t far_load(uint16_t segment, uint16_t offset) {
     return static_cast<uint8_t>(rv32::machine_call(rv32::call::far_load, segment, offset));
 }
 
+// The program's segment, which the interpreter keeps in the image's header
+// (platform/dos8086/image.ld): no machine call.
+extern "C" const uint16_t __program_segment;
+
 inline uint16_t far_load_word(uint16_t segment, uint16_t offset) {
+    // The program's own segment is the image's memory: a load of its own.
+    if (segment == __program_segment) return *reinterpret_cast<const volatile uint16_t*>(uintptr_t{offset});
     return static_cast<uint16_t>(rv32::machine_call(rv32::call::far_load_word, segment, offset));
 }
 
@@ -32,7 +38,7 @@ inline void far_store_cells(uint16_t segment, uint16_t offset, const uint8_t* ch
 
 // The program's own segment: that of its PSP, the interpreter and the image.
 inline uint16_t own_segment() {
-    return static_cast<uint16_t>(rv32::machine_call(rv32::call::own_segment));
+    return __program_segment;
 }
 
 }  // namespace dos

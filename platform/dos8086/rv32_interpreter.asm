@@ -309,15 +309,17 @@ op_decode:
     mov     bl, [bx + opcode_kinds]
     jmp     [bx + opcode_decoders]
 decode_emit:
-    mov     si, di
-    stosw
-    xchg    ax, bx
-    stosw
-    xchg    ax, cx
-    stosw
-    xchg    ax, dx
-    stosw
+    mov     [di], ax
+    mov     [di + 2], bx
+    mov     [di + 4], cx
+    mov     [di + 6], dx
+%ifdef PROFILE
+    mov     si, di                 ; through NEXT, which counts the run
     NEXT
+%else
+    lea     si, [di + 2]           ; at once to the handler, SI at its operands
+    jmp     ax
+%endif
 
 decode_illegal:
     mov     ax, op_illegal

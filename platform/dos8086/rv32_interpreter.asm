@@ -1015,12 +1015,7 @@ op_sign_extend_half:               ; slli rd, rs1, 16 and srai rd, rd, 16
 ; slli rd1, rs1, 16 and a shift right of rd1 by 16 + n into rd2 behind
 ; it: rd1, rs1, rd2 (its offset from regs) | n << 8.
 %macro WIDEN_OPERANDS 0
-    lodsw
-    xchg    ax, di
-    lodsw
-    xchg    ax, bx
-    lodsw
-    xchg    ax, cx
+    SHIFT_OPERANDS
     mov     ax, [bx]
     mov     word [di], 0
     mov     [di + 2], ax

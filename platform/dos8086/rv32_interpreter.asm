@@ -805,6 +805,9 @@ decode_jal:
     add     cx, 4
     mov     ax, op_jal
     RD_TO_BX
+    cmp     bx, sink
+    jne     decode_emit
+    mov     ax, op_j               ; rd x0: a jump and no link
     jmp     decode_emit
 
 decode_jalr:
@@ -821,6 +824,9 @@ decode_jalr:
     mov     dx, [d_pc]
     add     dx, 4
     mov     ax, op_jalr_plain
+    cmp     bx, sink
+    jne     decode_emit
+    mov     ax, op_ret             ; rd x0: a return, no link
     jmp     decode_emit
 
 ; ---------------------------------------------------------------- handlers
@@ -1591,6 +1597,10 @@ op_jal:                            ; rd, the return address, the target's entry
     mov     si, [si]
     NEXT
 
+op_j:                              ; -, -, the target's entry
+    mov     si, [si + 4]
+    NEXT
+
 op_jalr:                           ; rd, rs1, offset
     lodsw
     xchg    ax, di
@@ -1617,16 +1627,9 @@ op_jalr:                           ; rd, rs1, offset
     sub     ax, 4
     jmp     stop_at
 
-op_jalr_plain:                     ; rd, rs1, the return address (no offset)
-    lodsw
-    xchg    ax, di
-    lodsw
-    xchg    ax, bx
-    lodsw
-    xchg    ax, dx
-    mov     ax, [bx]
-    mov     [di], dx
-    mov     word [di + 2], 0
+; On to the address AX, unless it lies outside .text or is not aligned: then
+; the end, with the address of the jump, whose return address DX is.
+%macro JUMP_TO_AX 0
     and     al, 0xFE
     test    al, 3
     jnz     .bad
@@ -1642,6 +1645,28 @@ op_jalr_plain:                     ; rd, rs1, the return address (no offset)
     xchg    ax, dx
     sub     ax, 4
     jmp     stop_at
+%endmacro
+
+op_ret:                            ; -, rs1, the return address (no offset)
+    lodsw
+    lodsw
+    xchg    ax, bx
+    lodsw
+    xchg    ax, dx
+    mov     ax, [bx]
+    JUMP_TO_AX
+
+op_jalr_plain:                     ; rd, rs1, the return address (no offset)
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    lodsw
+    xchg    ax, dx
+    mov     ax, [bx]
+    mov     [di], dx
+    mov     word [di + 2], 0
+    JUMP_TO_AX
 
 op_illegal:                        ; -
     mov     dx, illegal_message

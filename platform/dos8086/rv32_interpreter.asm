@@ -219,17 +219,22 @@ mark_text_undecoded:
     mov     di, [HEADER_DECODED]
     mov     ax, op_decode
     mov     bx, cx
-    and     bx, 3
+    and     bx, 7
+    shr     cx, 1
     shr     cx, 1
     shr     cx, 1
     jcxz    .rest
-.four:                             ; four entries a round: a fifth of the rounds' overhead
+.eight:                            ; eight entries a round, for fewer rounds
     mov     [di], ax
     mov     [di + 8], ax
     mov     [di + 16], ax
     mov     [di + 24], ax
-    add     di, 32
-    loop    .four
+    mov     [di + 32], ax
+    mov     [di + 40], ax
+    mov     [di + 48], ax
+    mov     [di + 56], ax
+    add     di, 64
+    loop    .eight
 .rest:
     mov     cx, bx
     jcxz    .done

@@ -27,7 +27,8 @@ TEST_P(TavfreshOn, CommandInterpreterRunsTavcolorWhichWritesTheDefaults) {
     EXPECT_EQ(dos.files["TAVDATA"], with_records(tavro_settings(), 48, default_fields(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, TavfreshOn, ::testing::ValuesIn(all_machine_types),
+INSTANTIATE_TEST_SUITE_P(Machines, TavfreshOn,
+                         ::testing::ValuesIn(all_machine_types),
                          [](const auto& info) { return std::string(name(info.param)); });
 
 // A missing file is made with the marker; TAVCOLOR then fills the table.

@@ -14,7 +14,12 @@
 ; operands (register addresses, an immediate, a branch's entry). Handlers
 ; run one after the other, each ending with NEXT, which loads the next
 ; entry's handler and jumps to it; SI walks the entries. Writes to x0 go to
-; a sink, so x0 always reads 0.
+; a sink, so x0 always reads 0. A few runs of instructions that the
+; compiler emits again and again are decoded, at their first instruction,
+; into one handler that does the work of the whole run and goes on behind
+; it: a call (auipc and jalr), li a7 and its ecall, slli by 16 and a shift
+; right of the same value, the loop over a text up to a bounding byte. A
+; jump into the middle of such a run finds that instruction's own entry.
 ;
 ; The image may store only into its own data: from the start of .data up
 ; to its decoded instructions (.data, .bss and its stack). A store

@@ -506,7 +506,11 @@ decode_op_imm:
     jz      .copy
     cmp     bx, cx
     jne     decode_emit
+    mov     cx, dx                 ; rd, the immediate
     mov     ax, op_addi_self
+    or      dx, dx
+    jns     decode_emit
+    mov     ax, op_addi_self_down
     jmp     decode_emit
 .copy:
     mov     ax, op_mv
@@ -660,14 +664,33 @@ decode_op:
     jne     decode_illegal
     mov     ax, op_sub
     or      bx, bx
-    jz      .done
+    jz      .sub
     mov     ax, op_sra
     cmp     bx, 2 * 5
     je      .done
     jmp     decode_illegal
+.sub:
+    RD_TO_BX
+    cmp     bx, cx                 ; rd = rs1: rd -= rs2 in place
+    jne     decode_emit
+    mov     ax, op_sub_in_place
+    mov     cx, dx
+    jmp     decode_emit
 .base:
     mov     ax, [bx + op_handlers]
-    jmp     .done
+    mov     bp, [bx + in_place_handlers]
+    RD_TO_BX
+    or      bp, bp
+    jz      decode_emit
+    cmp     bx, cx                 ; rd = rs1: rd op= rs2
+    je      .in_place
+    cmp     bx, dx                 ; rd = rs2: rd op= rs1, for these commute
+    jne     decode_emit
+    mov     dx, cx
+.in_place:
+    xchg    ax, bp
+    mov     cx, dx                 ; rd, the other operand
+    jmp     decode_emit
 .m:
     mov     ax, [bx + m_handlers]
 .done:
@@ -737,6 +760,37 @@ decode_branch:
 
 ; -- rd and a constant: LUI, AUIPC
 decode_lui:
+    ; with an addi of the same register behind it: the one constant
+    mov     bp, [d_pc]
+    lea     ax, [bp + 8]
+    cmp     ax, [text_end]
+    ja      .alone
+    add     bp, 4
+    call    fields_at
+    mov     si, bx
+    and     si, 0x707F
+    cmp     si, 0x0013             ; ADDI rd, rd
+    jne     .alone
+    cmp     al, ah
+    jne     .alone
+    mov     cx, [d_lo]
+    shl     cx, 1
+    and     ch, 31
+    jz      .alone
+    cmp     ch, al
+    jne     .alone
+    mov     cl, 4
+    sar     dx, cl                 ; its immediate, with its sign
+    xchg    ax, dx
+    cwd
+    mov     cx, [d_lo]
+    and     cx, 0xF000
+    add     cx, ax
+    adc     dx, [d_hi]
+    mov     ax, op_constant_pair
+    RD_TO_BX
+    jmp     decode_emit
+.alone:
     mov     cx, [d_lo]
     and     cx, 0xF000
     mov     dx, [d_hi]
@@ -849,15 +903,24 @@ op_constant:                       ; rd, low, high
     movsw
     NEXT
 
+op_constant_pair:                  ; rd, low, high: lui and addi of rd
+    lodsw
+    xchg    ax, di
+    movsw
+    movsw
+    add     si, 8                  ; past the addi's entry
+    NEXT
+
 op_mv:                             ; rd, rs1, -
     lodsw
     xchg    ax, di
     lodsw
-    xchg    ax, bx
-    lodsw
-    mov     ax, [bx]
-    mov     dx, [bx + 2]
-    STORE_DX_AX
+    mov     bx, si                 ; at the entry's last word
+    xchg    ax, si
+    movsw
+    movsw
+    lea     si, [bx + 2]
+    NEXT
 
 op_nop:
     add     si, 6
@@ -882,15 +945,21 @@ op_nop:
 %endmacro
 op_addi:
     ALU_IMMEDIATE add, adc
-op_addi_self:                      ; rd, rd, immediate
+op_addi_self:                      ; rd, an immediate of 0 or more, -
     lodsw
     xchg    ax, di
-    inc     si
-    inc     si
     lodsw
-    cwd
     add     [di], ax
-    adc     [di + 2], dx
+    adc     word [di + 2], 0
+    lodsw
+    NEXT
+op_addi_self_down:                 ; rd, an immediate below 0, -
+    lodsw
+    xchg    ax, di
+    lodsw
+    add     [di], ax
+    adc     word [di + 2], -1
+    lodsw
     NEXT
 op_xori:
     ALU_IMMEDIATE xor, xor
@@ -1140,6 +1209,29 @@ op_or:
     ALU_REGISTERS or, or
 op_and:
     ALU_REGISTERS and, and
+; rd = rd op the other: rd, the other, -
+%macro ALU_IN_PLACE 2
+    lodsw
+    xchg    ax, di
+    lodsw
+    xchg    ax, bx
+    mov     ax, [bx]
+    mov     dx, [bx + 2]
+    %1      [di], ax
+    %2      [di + 2], dx
+    lodsw
+    NEXT
+%endmacro
+op_add_in_place:
+    ALU_IN_PLACE add, adc
+op_sub_in_place:
+    ALU_IN_PLACE sub, sbb
+op_xor_in_place:
+    ALU_IN_PLACE xor, xor
+op_or_in_place:
+    ALU_IN_PLACE or, or
+op_and_in_place:
+    ALU_IN_PLACE and, and
 ; rd = rs1 < rs2 by the comparison at %1
 %macro SET_IF_LESS 1
     OPERANDS_DI_BX_BP
@@ -2160,6 +2252,9 @@ op_imm_handlers:
     dw      op_addi, op_illegal, op_slti, op_sltiu, op_xori, op_illegal, op_ori, op_andi
 op_handlers:
     dw      op_add, op_sll, op_slt, op_sltu, op_xor, op_srl, op_or, op_and
+; The same of OP in place (rd the same as a source), 0 where there is none.
+in_place_handlers:
+    dw      op_add_in_place, 0, 0, 0, op_xor_in_place, 0, op_or_in_place, op_and_in_place
 m_handlers:
     dw      op_mul, op_mulh, op_mulhsu, op_mulhu, op_div, op_divu, op_rem, op_remu
 ; The opcode (bits 0-6) -> twice its row of opcode_decoders: bits 2-6 of

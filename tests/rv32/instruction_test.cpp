@@ -67,15 +67,61 @@ R_TYPE(divu)
 R_TYPE(rem)
 R_TYPE(remu)
 
+// The same with rd the first source (and, for those that commute, the
+// second), which the interpreter runs in place.
+#define R_TYPE_IN_PLACE(name)                                 \
+    uint32_t name##_into_first(uint32_t a, uint32_t b) {      \
+        asm volatile(#name " %0, %0, %1" : "+r"(a) : "r"(b)); \
+        return a;                                             \
+    }                                                         \
+    uint32_t name##_into_second(uint32_t a, uint32_t b) {     \
+        asm volatile(#name " %0, %1, %0" : "+r"(b) : "r"(a)); \
+        return b;                                             \
+    }
+R_TYPE_IN_PLACE(add)
+R_TYPE_IN_PLACE(sub)
+R_TYPE_IN_PLACE(xor)
+R_TYPE_IN_PLACE(or)
+R_TYPE_IN_PLACE(and)
+uint32_t add_to_itself(uint32_t a, uint32_t) {
+    asm volatile("add %0, %0, %0" : "+r"(a));
+    return a;
+}
+
 struct RType {
     const char* name;
     uint32_t (*run)(uint32_t, uint32_t);
 };
 constexpr RType r_types[] = {
-    {"add", add_of},   {"sub", sub_of},   {"sll", sll_of},       {"slt", slt_of},     {"sltu", sltu_of},
-    {"xor", xor_of},   {"srl", srl_of},   {"sra", sra_of},       {"or", or_of},       {"and", and_of},
-    {"mul", mul_of},   {"mulh", mulh_of}, {"mulhsu", mulhsu_of}, {"mulhu", mulhu_of}, {"div", div_of},
-    {"divu", divu_of}, {"rem", rem_of},   {"remu", remu_of},
+    {"add", add_of},
+    {"sub", sub_of},
+    {"sll", sll_of},
+    {"slt", slt_of},
+    {"sltu", sltu_of},
+    {"xor", xor_of},
+    {"srl", srl_of},
+    {"sra", sra_of},
+    {"or", or_of},
+    {"and", and_of},
+    {"mul", mul_of},
+    {"mulh", mulh_of},
+    {"mulhsu", mulhsu_of},
+    {"mulhu", mulhu_of},
+    {"div", div_of},
+    {"divu", divu_of},
+    {"rem", rem_of},
+    {"remu", remu_of},
+    {"add a a b", add_into_first},
+    {"add b a b", add_into_second},
+    {"sub a a b", sub_into_first},
+    {"sub b a b", sub_into_second},
+    {"xor a a b", xor_into_first},
+    {"xor b a b", xor_into_second},
+    {"or a a b", or_into_first},
+    {"or b a b", or_into_second},
+    {"and a a b", and_into_first},
+    {"and b a b", and_into_second},
+    {"add a a a", add_to_itself},
 };
 
 // The immediate forms, with immediates at the edges of 12 bits and shift

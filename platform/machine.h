@@ -2,9 +2,11 @@
 //
 // Every service the core needs of the operating system, the BIOS and the
 // text adapter is declared here once. Each machine (sim/, host/, dos/)
-// implements all of it in its own folder, the DOS services in
-// dos_services.cpp and the BIOS and video services in bios_services.cpp;
-// the build links exactly one of them, so the core calls these as plain functions with no indirection.
+// implements all of it, the DOS services in dos_services.cpp and the BIOS
+// and video services in bios_services.cpp of its own folder; the two that
+// emulate a PC (sim/, host/) take what they do alike from
+// platform/emulated_pc/. The build links exactly one machine, so the core
+// calls these as plain functions with no indirection.
 //
 // Conventions: DOS services return a DOS error code (0 = success, otherwise
 // the value DOS leaves in AX with the carry flag set). Screen rows and

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/emulated_pc/environment_block.h"
 #include "platform/emulated_pc/teletype.h"

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr uint8_t crt_port_offset = 0x63;      // 0040:0063, low byte of the CRT port
-constexpr uint8_t monochrome_crt_port = 0xB4;  // controller at 3B4h
 constexpr uint8_t monochrome_text_mode = 7;
 constexpr uint8_t blank = 32;
 constexpr uint8_t max_columns = 80;  // of the widest text mode
@@ -164,8 +162,9 @@ Console start_console(const char* module_name) {
 }
 
 AdapterKind detect_adapter(Console& c) {
-    AdapterKind kind =
-        machine::bios_data_byte(crt_port_offset) == monochrome_crt_port ? AdapterKind::Monochrome : AdapterKind::Color;
+    AdapterKind kind = machine::bios_data_byte(machine::bios_data::crt_port) == machine::monochrome_crt_port
+                           ? AdapterKind::Monochrome
+                           : AdapterKind::Color;
     c.target_segment = static_cast<uint16_t>(kind);
     return kind;
 }

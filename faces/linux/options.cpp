@@ -9,7 +9,10 @@
 #include "core/common/settings_file.h"
 #include "faces/linux/command_line.h"
 #include "platform/host/host.h"
+#include "platform/host/notes.h"
+#include "platform/host/process.h"
 #include "platform/host/program_path.h"
+#include "platform/host/terminal.h"
 
 namespace host {
 
@@ -28,7 +31,7 @@ std::string what_it_does(const ProgramAbout& about) {
 }
 
 std::string usage(int argc, char** argv, const ProgramAbout& about) {
-    const std::string& name = machine_state().program_name;
+    const std::string& name = notes().program_name;
     std::string file;
     if (about.tavdata_of_current_directory) {
         file = name_on_disk(current_directory() + "/" + settings_file_name);
@@ -51,7 +54,7 @@ std::string usage(int argc, char** argv, const ProgramAbout& about) {
 }  // namespace
 
 void answer_options(int argc, char** argv, const ProgramAbout& about) {
-    std::string& name = machine_state().program_name;
+    std::string& name = notes().program_name;
     const char* p = about.line;
     for (; *p != 0 && *p != ' '; ++p) name += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + ('a' - 'A') : *p);
     for (int i = 1; i < argc; ++i) {

@@ -10,7 +10,8 @@
 
 #include "core/common/program.h"
 #include "core/common/settings_file.h"
-#include "platform/host/host.h"
+#include "platform/host/notes.h"
+#include "platform/host/process.h"
 #include "platform/host/program_path.h"
 #include "platform/machine.h"
 
@@ -29,12 +30,12 @@ std::string reason(int error) {
 }
 
 // Why TAVCOLOR did not run; empty when the interpreter ran.
-std::string interpreter_problem(const Host& h, uint8_t what) {
+std::string interpreter_problem(const Notes& n, uint8_t what) {
     const char* comspec = ::getenv("COMSPEC");
     if ((what & u::no_interpreter) != 0) {
         std::string line = "COMSPEC is not set";
-        size_t slash = h.program_path.rfind('/');
-        std::string command = h.program_path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "command";
+        size_t slash = n.program_path.rfind('/');
+        std::string command = n.program_path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "command";
         if (slash != std::string::npos && ::access(command.c_str(), X_OK) == 0)
             line += " (COMSPEC=" + command + " runs it)";
         return line;
@@ -42,19 +43,19 @@ std::string interpreter_problem(const Host& h, uint8_t what) {
     if ((what & u::interpreter_too_long) != 0) return "COMSPEC is 128 characters or longer (127 at most)";
     if ((what & u::interpreter_start) != 0)
         return "the interpreter " + std::string(comspec != nullptr ? comspec : "") + " could not be started" +
-               reason(h.exec_errno);
+               reason(n.exec_errno);
     return {};
 }
 
-std::string reset_sentence(const Host& h, uint8_t what) {
-    std::string interpreter = interpreter_problem(h, what);
+std::string reset_sentence(const Notes& n, uint8_t what) {
+    std::string interpreter = interpreter_problem(n, what);
     if ((what & u::reset_marker) == 0) {
         return interpreter + ", so TAVCOLOR did not run; the reset marker is written into " +
                name_on_disk(current_directory() + "/" + settings_file_name) +
                ", and TAVCOLOR writes the default colours the next time it starts from that directory";
     }
     std::string marker = "the reset marker could not be written into " +
-                         absolute(h.failed_path.empty() ? settings_file_name : h.failed_path) + reason(h.failed_errno);
+                         absolute(n.failed_path.empty() ? settings_file_name : n.failed_path) + reason(n.failed_errno);
     if (interpreter.empty()) return marker + "; the interpreter ran, but the colours were not reset";
     return marker + ", and " + interpreter + ": nothing was reset";
 }
@@ -65,15 +66,15 @@ std::string reset_sentence(const Host& h, uint8_t what) {
 
 void tell_undone(uint8_t what) {
     if (what == 0) return;
-    host::Host& h = host::machine_state();
+    host::Notes& n = host::notes();
     std::string sentence;
     if ((what & u::file_operation) != 0) {
         // The report names the failure in DOS's words; this line names the
         // file and the system's own reason.
-        if (h.failed_errno == 0) return;
-        sentence = host::absolute(h.failed_path) + ": " + ::strerror(h.failed_errno);
+        if (n.failed_errno == 0) return;
+        sentence = host::absolute(n.failed_path) + ": " + ::strerror(n.failed_errno);
     } else {
-        sentence = host::reset_sentence(h, what);
+        sentence = host::reset_sentence(n, what);
     }
-    h.farewell = h.program_name + ": " + sentence + "\n";
+    n.farewell = n.program_name + ": " + sentence + "\n";
 }

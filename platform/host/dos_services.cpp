@@ -18,10 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulated_dos/teletype.h"
+#include "platform/emulated_pc/teletype.h"
 #include "platform/host/dos_errors.h"
-#include "platform/host/host.h"
+#include "platform/host/key_input.h"
+#include "platform/host/notes.h"
+#include "platform/host/process.h"
 #include "platform/host/signals.h"
+#include "platform/host/standard_handles.h"
+#include "platform/host/terminal.h"
 #include "platform/machine.h"
 
 extern char** environ;
@@ -30,11 +34,13 @@ namespace {
 
 using host::DosFailure;
 using host::FileCall;
-using host::machine_state;
+using host::notes;
+using host::process;
+using host::standard_handles;
 
 // The failure as the DOS call returns it; a hard error keeps its device code.
 uint16_t fail(const DosFailure& f) {
-    if (f.error == machine::dos_error::fail_on_int24) machine_state().last_critical = f.critical;
+    if (f.error == machine::dos_error::fail_on_int24) process().last_critical = f.critical;
     return f.error;
 }
 
@@ -117,8 +123,8 @@ bool link_into_missing_directory(const std::string& name) {
 // Keeps the file and the reason of a failure for the line that names them
 // at the end.
 void note_failure(const std::string& path, int error) {
-    machine_state().failed_path = path;
-    machine_state().failed_errno = error;
+    notes().failed_path = path;
+    notes().failed_errno = error;
 }
 
 // The failure as the DOS call returns it, its file and reason kept.
@@ -141,8 +147,8 @@ machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std:
         ::close(fd);
         return {machine::dos_error::too_many_open_files, 0};
     }
-    machine_state().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected, 0, path};
-    machine_state().failed_errno = 0;
+    process().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected, 0, path};
+    notes().failed_errno = 0;
     return {0, static_cast<uint16_t>(fd)};
 }
 
@@ -154,22 +160,20 @@ bool lost_its_name(int fd) {
 }
 
 host::OpenFile* find(machine::Handle handle) {
-    auto& files = machine_state().files;
+    auto& files = process().files;
     auto it = files.find(handle);
     return it == files.end() ? nullptr : &it->second;
 }
 
 // The BIOS teletype: standard output on the console, at the cursor.
 void teletype(uint8_t byte) {
-    host::Host& h = machine_state();
-    h.dirty = true;
-    if (emulated_dos::teletype(host::console_video().data(), host::page_columns, h.cursor_row, h.cursor_column, byte))
-        machine::bell();
+    host::terminal().dirty = true;
+    if (emulated_pc::teletype(emulated_pc::machine_pc(), byte)) machine::bell();
 }
 
 void write_stdout(uint8_t byte) {
     for (;;) {
-        ssize_t n = ::write(machine_state().stdout_fd, &byte, 1);
+        ssize_t n = ::write(standard_handles().stdout_fd, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         return;
     }
@@ -177,7 +181,7 @@ void write_stdout(uint8_t byte) {
 
 // A carriage return still waiting for a line feed goes out as it came.
 void flush_stdout() {
-    host::Host& h = machine_state();
+    host::StandardHandles& h = standard_handles();
     if (h.stdout_return_held) write_stdout('\r');
     h.stdout_return_held = false;
 }
@@ -226,7 +230,7 @@ DosVersion dos_version() {
 }
 
 uint8_t environment_byte(uint16_t offset) {
-    const auto& block = machine_state().environment;
+    const auto& block = process().environment;
     return offset < block.size() ? block[offset] : 0;
 }
 
@@ -282,7 +286,7 @@ uint16_t dos_close(Handle handle) {
     host::OpenFile* f = find(handle);
     if (f == nullptr) return dos_error::invalid_handle;
     int fd = f->fd;
-    machine_state().files.erase(handle);
+    process().files.erase(handle);
     if (::close(fd) != 0 && errno == EIO) return fail(host::dos_failure(FileCall::close, EIO));
     return 0;
 }
@@ -363,7 +367,7 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
 }
 
 uint8_t critical_error() {
-    return machine_state().last_critical;
+    return process().last_critical;
 }
 
 TimeOfDay time_of_day() {
@@ -382,14 +386,14 @@ void idle(uint16_t hundredths) {
 }
 
 bool stdin_is_console() {
-    return machine_state().stdin_console;
+    return standard_handles().stdin_console;
 }
 bool stdout_is_console() {
-    return machine_state().stdout_console;
+    return standard_handles().stdout_console;
 }
 
 void stdout_byte(uint8_t byte) {
-    host::Host& h = machine_state();
+    host::StandardHandles& h = standard_handles();
     if (h.stdout_console) {
         teletype(byte);
         return;
@@ -403,7 +407,7 @@ void stdout_byte(uint8_t byte) {
 }
 
 int16_t stdin_byte() {
-    host::Host& h = machine_state();
+    host::StandardHandles& h = standard_handles();
     if (h.stdin_at >= h.stdin_buffer.size()) {
         if (h.stdin_ended) return -1;
         host::update_display();
@@ -434,7 +438,7 @@ uint16_t shrink_memory() {
 uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const Fcb&) {
     // The child gets the path, the tail's words as its arguments and a
     // copy of our environment; no shell reads any of it on our behalf.
-    host::Host& h = machine_state();
+    host::Terminal& h = host::terminal();
     std::vector<std::string> words = tail_words(tail);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path));
@@ -471,7 +475,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     pid_t pid = 0;
     int error = ::posix_spawn(&pid, path, nullptr, &attr, argv.data(), environ);
     ::posix_spawnattr_destroy(&attr);
-    h.exec_errno = error;
+    notes().exec_errno = error;
     if (error == 0) host::signals_know_child(pid);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     if (error == 0) {
@@ -497,7 +501,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
 void terminate(uint8_t status) {
     flush_stdout();
     host::release_terminal();
-    const std::string& line = machine_state().farewell;
+    const std::string& line = notes().farewell;
     if (!line.empty()) host::write_all(2, line.data(), line.size());
     ::exit(status);
 }

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/host/host.h"
+#include "platform/host/terminal.h"
 
 namespace host {
 

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "platform/emulated_dos/teletype.h"
+#include "platform/emulated_pc/environment_block.h"
+#include "platform/emulated_pc/teletype.h"
 #include "platform/sim/machine_internal.h"
 
 namespace machine {
@@ -18,7 +18,22 @@ namespace {
 
 // Standard output on the console: the BIOS teletype at the cursor.
 void teletype(sim::Machine& m, uint8_t byte) {
-    if (emulated_dos::teletype(m.console_video().data(), m.columns, m.cursor_row, m.cursor_column, byte)) ++m.bells;
+    if (emulated_pc::teletype(m, byte)) ++m.bells;
+}
+
+// The strings of an environment block, up to the empty string that closes
+// them or the block's end.
+std::vector<std::string> environment_strings(const std::vector<uint8_t>& block) {
+    std::vector<std::string> strings;
+    size_t at = 0;
+    while (at < block.size() && block[at] != 0) {
+        size_t end = at;
+        while (end < block.size() && block[end] != 0) ++end;
+        strings.emplace_back(block.begin() + static_cast<std::ptrdiff_t>(at),
+                             block.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end + 1;
+    }
+    return strings;
 }
 
 // Enters a file just opened into the table under the next handle, owned by
@@ -203,17 +218,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, co
     if (it == m.programs.end()) return dos_error::file_not_found;
     // The child gets a copy of the parent's environment strings and its own
     // program path behind them.
-    std::vector<uint8_t> env = sim::process().environment;
-    size_t end = 0;
-    while (end < env.size() && env[end] != 0) {
-        while (end < env.size() && env[end] != 0) ++end;
-        ++end;
-    }
-    env.resize(std::min(env.size(), end + 1));
-    env.push_back(1);
-    env.push_back(0);
-    env.insert(env.end(), path, path + std::strlen(path));
-    env.push_back(0);
+    std::vector<uint8_t> env = emulated_pc::environment_block(environment_strings(sim::process().environment), path);
     m.processes.push_back(sim::Process{path, env, {}});
     int status = 0;
     try {

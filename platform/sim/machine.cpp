@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/emulated_pc/environment_block.h"
 #include "platform/sim/machine_internal.h"
 #include "platform/sim/sim.h"
 
@@ -51,19 +52,7 @@ DosPath split(const Machine& m, const std::string& path) {
 std::unique_ptr<Machine> the_machine;
 
 std::vector<uint8_t> build_environment(const Machine& m) {
-    if (m.use_raw_environment) return m.raw_environment;
-    std::vector<uint8_t> block;
-    for (auto& s : m.environment) {
-        block.insert(block.end(), s.begin(), s.end());
-        block.push_back(0);
-    }
-    if (m.environment.empty()) block.push_back(0);  // a block holding no string
-    block.push_back(0);
-    block.push_back(1);  // the word: one string follows
-    block.push_back(0);
-    block.insert(block.end(), m.program_path.begin(), m.program_path.end());
-    block.push_back(0);
-    return block;
+    return m.use_raw_environment ? m.raw_environment : emulated_pc::environment_block(m.environment, m.program_path);
 }
 
 }  // namespace
@@ -129,11 +118,7 @@ Machine::Machine() {
     if (made == nullptr) throw std::runtime_error("cannot make the simulated disk");
     root = made;
     std::filesystem::create_directories(root / "C");
-    bios[0x63] = 0xD4;
-    for (size_t i = 0; i < machine::video_page_bytes; i += 2) {
-        monochrome_video[i] = color_video[i] = ' ';
-        monochrome_video[i + 1] = color_video[i + 1] = 7;
-    }
+    emulated_pc::fill_bios_data(*this);
 }
 
 Machine::~Machine() {
@@ -143,8 +128,8 @@ Machine::~Machine() {
 }
 
 void Machine::monochrome() {
-    bios[0x63] = 0xB4;
-    video_mode = 7;
+    video_mode = emulated_pc::monochrome_mode;
+    emulated_pc::fill_bios_data(*this);
 }
 
 void Machine::type(const std::string& characters) {
@@ -189,12 +174,12 @@ void Machine::make_directory(const std::string& dos_path) {
     std::filesystem::create_directories(host_path(dos_path));
 }
 
-std::array<uint8_t, machine::video_page_bytes>& Machine::video(uint16_t segment) {
+emulated_pc::Page& Machine::video(uint16_t segment) {
     return segment == machine::monochrome_segment ? monochrome_video : color_video;
 }
 
-std::array<uint8_t, machine::video_page_bytes>& Machine::console_video() {
-    return video(video_mode == 7 ? machine::monochrome_segment : machine::color_segment);
+emulated_pc::Page& Machine::console_video() {
+    return emulated_pc::console_page(*this);
 }
 
 std::string Machine::row_text(int row) {
@@ -239,3 +224,8 @@ int run(const std::function<void()>& program) {
 }
 
 }  // namespace sim
+
+// The PC behind the BIOS services: the running test's machine.
+emulated_pc::Pc& emulated_pc::machine_pc() {
+    return sim::current();
+}

@@ -8,7 +8,6 @@
 // instead of hanging.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/emulated_pc/pc.h"
 #include "platform/machine.h"
 
 namespace sim {
@@ -76,7 +76,10 @@ struct Process {
     std::vector<machine::Handle> handles;
 };
 
-struct Machine {
+// The machine is the PC it emulates with the script and the records of a
+// test around it: the PC's own state (m.keys, m.color_video, m.cursor_row)
+// is read and set by its own names.
+struct Machine : emulated_pc::Pc {
     Machine();
     ~Machine();
     Machine(const Machine&) = delete;
@@ -126,16 +129,8 @@ struct Machine {
     std::vector<Process> processes;  // [0] is the program under test
     int handles_open_at_end = 0;     // left for DOS to close at the last end
 
-    // ---- BIOS and display
-    std::array<uint8_t, 256> bios{};  // segment 0040h
-    uint8_t video_mode = 3;
-    uint8_t columns = 80;
-    bool ega = false;
-    uint8_t cursor_row = 0;
-    uint8_t cursor_column = 0;
-    uint16_t cursor_shape = 0x0607;
+    // ---- BIOS and display, beside the PC's own state
     std::vector<uint16_t> cursor_shapes_set;
-    std::deque<uint16_t> keys;  // BIOS key words, oldest first
     // Keys typed later: each arrives when the program has found the buffer
     // empty, as a user types after the screen asked.
     std::deque<uint16_t> later_keys;
@@ -143,8 +138,6 @@ struct Machine {
     // poll answers; it may type keys (a script that types as the program waits).
     std::function<void(Machine&)> on_empty_keyboard;
     int bells = 0;
-    std::array<uint8_t, machine::video_page_bytes> monochrome_video{};
-    std::array<uint8_t, machine::video_page_bytes> color_video{};
 
     // Consecutive empty polls or unmoving clock reads before Stalled.
     int stall_limit = 200000;
@@ -165,10 +158,10 @@ struct Machine {
     void make_directory(const std::string& dos_path);
 
     // ---- screen
-    std::array<uint8_t, machine::video_page_bytes>& video(uint16_t segment);
-    std::array<uint8_t, machine::video_page_bytes>& console_video();  // of the video mode
-    std::string row_text(int row);                                    // characters of a row (1-based)
-    uint8_t attribute_at(int row, int column);                        // 1-based
+    emulated_pc::Page& video(uint16_t segment);
+    emulated_pc::Page& console_video();         // of the video mode
+    std::string row_text(int row);              // characters of a row (1-based)
+    uint8_t attribute_at(int row, int column);  // 1-based
     uint8_t character_at(int row, int column);
 };
 

@@ -10,6 +10,11 @@
     .code16
     .section .text.feeder, "ax"
 
+    /* In the BIOS data area (segment 40h): the low byte of the CRT
+       controller's port, B4h for the monochrome adapter. */
+    .set    bios_crt_port, 0x63
+    .set    monochrome_crt_port, 0xB4
+
     .globl feeder_int16
 feeder_int16:
     cmp     $0x01, %ah
@@ -124,7 +129,7 @@ snapshot:
     mov     $0x40, %ax
     mov     %ax, %ds
     mov     $0xB800, %ax
-    cmpb    $0xB4, 0x63
+    cmpb    $monochrome_crt_port, bios_crt_port
     jne     6f
     mov     $0xB000, %ax
 6:  mov     %ax, %ds

@@ -13,7 +13,9 @@ namespace {
 
 Screen page(sim::Machine& m) {
     Screen s;
-    auto& video = m.video(m.bios[0x63] == 0xB4 ? machine::monochrome_segment : machine::color_segment);
+    auto& video =
+        m.video(m.bios[machine::bios_data::crt_port] == machine::monochrome_crt_port ? machine::monochrome_segment
+                                                                                     : machine::color_segment);
     std::copy(video.begin(), video.end(), s.begin());
     return s;
 }

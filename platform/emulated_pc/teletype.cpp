@@ -1,21 +1,19 @@
-#include "platform/emulated_dos/teletype.h"
+#include "platform/emulated_pc/teletype.h"
 
 #include <string.h>
 
-namespace emulated_dos {
+namespace emulated_pc {
 
 namespace {
 
-constexpr uint8_t rows = 25;
-
 void line_feed(uint8_t* page, uint8_t columns, uint8_t& row) {
-    if (row < rows - 1) {
+    if (row < page_rows - 1) {
         ++row;
         return;
     }
     size_t row_bytes = static_cast<size_t>(columns) * 2;
-    ::memmove(page, page + row_bytes, (rows - 1) * row_bytes);
-    for (size_t i = (rows - 1) * row_bytes; i < rows * row_bytes; i += 2) {
+    ::memmove(page, page + row_bytes, (page_rows - 1) * row_bytes);
+    for (size_t i = (page_rows - 1) * row_bytes; i < page_rows * row_bytes; i += 2) {
         page[i] = ' ';
         page[i + 1] = 7;
     }
@@ -23,7 +21,11 @@ void line_feed(uint8_t* page, uint8_t columns, uint8_t& row) {
 
 }  // namespace
 
-bool teletype(uint8_t* page, uint8_t columns, uint8_t& row, uint8_t& column, uint8_t byte) {
+bool teletype(Pc& pc, uint8_t byte) {
+    uint8_t* page = console_page(pc).data();
+    uint8_t columns = pc.columns;
+    uint8_t& row = pc.cursor_row;
+    uint8_t& column = pc.cursor_column;
     switch (byte) {
         case 7:
             return true;
@@ -46,4 +48,4 @@ bool teletype(uint8_t* page, uint8_t columns, uint8_t& row, uint8_t& column, uin
     }
 }
 
-}  // namespace emulated_dos
+}  // namespace emulated_pc

@@ -1,0 +1,36 @@
+// What DOS keeps for the running program on the Linux machine: its
+// environment block and the files it has open, by handle.
+#pragma once
+
+#include <stdint.h>
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace host {
+
+struct OpenFile {
+    int fd;
+    uint8_t access;
+    bool write_protected;  // on a read-only file system: reads only, writes fail as on a protected disk
+    off_t position = 0;    // the handle's file position: reads and writes go there by pread/pwrite
+    std::string path;      // as opened, for the line that names a failure
+};
+
+struct Process {
+    std::vector<uint8_t> environment;
+    std::map<uint16_t, OpenFile> files;
+    uint8_t last_critical = machine::critical::none;
+};
+
+Process& process();
+
+// The file a DOS name stands for on Linux: as written, or the entry of its
+// directory that differs only in case ("TAVDATA").
+std::string name_on_disk(const std::string& path);
+
+}  // namespace host

@@ -1,0 +1,24 @@
+// DOS's standard input and output on the Linux machine: whether each is
+// the console, and what is on its way through them.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+namespace host {
+
+struct StandardHandles {
+    bool stdin_console = false;
+    bool stdout_console = false;
+    int stdout_fd = 1;                // DOS's standard output when it is no console: the error report
+    bool stdout_return_held = false;  // a carriage return for redirected output, waiting for its line feed
+    std::vector<uint8_t> stdin_buffer;
+    size_t stdin_at = 0;
+    bool stdin_ended = false;
+};
+
+StandardHandles& standard_handles();
+
+}  // namespace host

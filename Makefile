@@ -106,15 +106,18 @@ bench: dos build
 	@python3 scripts/bench build/bin
 
 # The three Linux programs and command into DIR, stripped, their manual
-# pages into MANDIR/man1; uninstall removes exactly those files.
+# pages into MANDIR/man1; uninstall removes exactly those files and says
+# which it removed and which it did not find. DESTDIR stages both under
+# itself; the hints name DIR as the programs will find it. The build
+# before shows its output only when it fails.
 install:
 	@if [ -z "$(DIR)" ]; then echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]" >&2; exit 2; fi
-	@$(MAKE) build
-	@scripts/install-programs build/bin "$(DESTDIR)$(DIR)" "$(DESTDIR)$(MANDIR)"
+	@log=$$(mktemp) && { $(MAKE) build >"$$log" 2>&1 || { cat "$$log" >&2; rm -f "$$log"; exit 1; }; } && rm -f "$$log"
+	@DESTDIR="$(DESTDIR)" scripts/install-programs build/bin "$(DIR)" "$(MANDIR)"
 
 uninstall:
 	@if [ -z "$(DIR)" ]; then echo "make uninstall DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]" >&2; exit 2; fi
-	@scripts/install-programs --uninstall build/bin "$(DESTDIR)$(DIR)" "$(DESTDIR)$(MANDIR)"
+	@DESTDIR="$(DESTDIR)" scripts/install-programs --uninstall build/bin "$(DIR)" "$(MANDIR)"
 
 # build/dist/: a .tar.gz of the Linux programs and command with their manual
 # pages, a README and the LICENSE; a ZIP of the DOS programs (the 386 build,

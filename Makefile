@@ -28,7 +28,7 @@ help:
 	@echo "                   the Linux programs and command into DIR, the manual pages into PREFIX/share/man/man1"
 	@echo "make uninstall DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]"
 	@echo "                   removes exactly what make install put there"
-	@echo "make dist          build/dist/: the .tar.gz for Linux, the ZIP for DOS"
+	@echo "make dist          build/dist/: the .tar.gz for Linux, the ZIP for DOS, their SHA256SUMS"
 	@echo "make screenshots   docs/images/*.png"
 	@echo "make bench         sizes of the DOS programs, figures of the Linux programs"
 	@echo "make fuzz          a long run of every fuzz target (FUZZ_SECONDS each)"
@@ -122,7 +122,7 @@ uninstall:
 # build/dist/: a .tar.gz of the Linux programs and command with their manual
 # pages, a README and the LICENSE; a ZIP of the DOS programs (the 386 build,
 # the 8086 build in 8086\) with a short text and the LICENSE in DOS's line
-# ends.
+# ends; SHA256SUMS beside them. The same commit gives the same bytes.
 dist: build
 	@scripts/make-dist build/bin build/dos build/dist build/dos8086
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The archives for users, as a user takes them: builds both with
 # scripts/make-dist, lists them, checks their READMEs against the programs,
-# their digests and that a second run gives the same bytes, installs the Linux programs from the
-# .tar.gz beside a scratch TAVRO's settings file and runs them there with
-# their keys on standard input; installs with scripts/install-programs
-# (what `make install` runs) as well.
+# their digests, and that a second run gives the same bytes; installs the
+# Linux programs from the .tar.gz beside a scratch TAVRO's settings file
+# and runs them there with their keys on standard input; installs and
+# uninstalls with scripts/install-programs (what `make install` runs) as
+# well, also staged under DESTDIR.
 #   tests/dist/dist_test.sh BIN_DIR DOS_DIR DOS8086_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

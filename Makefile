@@ -28,7 +28,7 @@ help:
 	@echo "                   the Linux programs and command into DIR, the manual pages into PREFIX/share/man/man1"
 	@echo "make uninstall DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]"
 	@echo "                   removes exactly what make install put there"
-	@echo "make dist          build/dist/: the .tar.gz for Linux, the ZIP for DOS"
+	@echo "make dist          build/dist/: the .tar.gz for Linux, the ZIP for DOS, their SHA256SUMS"
 	@echo "make screenshots   docs/images/*.png"
 	@echo "make bench         sizes of the DOS programs, figures of the Linux programs"
 	@echo "make fuzz          a long run of every fuzz target (FUZZ_SECONDS each)"
@@ -106,20 +106,23 @@ bench: dos build
 	@python3 scripts/bench build/bin
 
 # The three Linux programs and command into DIR, stripped, their manual
-# pages into MANDIR/man1; uninstall removes exactly those files.
+# pages into MANDIR/man1; uninstall removes exactly those files and says
+# which it removed and which it did not find. DESTDIR stages both under
+# itself; the hints name DIR as the programs will find it. The build
+# before shows its output only when it fails.
 install:
 	@if [ -z "$(DIR)" ]; then echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]" >&2; exit 2; fi
-	@$(MAKE) build
-	@scripts/install-programs build/bin "$(DESTDIR)$(DIR)" "$(DESTDIR)$(MANDIR)"
+	@log=$$(mktemp) && { $(MAKE) build >"$$log" 2>&1 || { cat "$$log" >&2; rm -f "$$log"; exit 1; }; } && rm -f "$$log"
+	@DESTDIR="$(DESTDIR)" scripts/install-programs build/bin "$(DIR)" "$(MANDIR)"
 
 uninstall:
 	@if [ -z "$(DIR)" ]; then echo "make uninstall DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]" >&2; exit 2; fi
-	@scripts/install-programs --uninstall build/bin "$(DESTDIR)$(DIR)" "$(DESTDIR)$(MANDIR)"
+	@DESTDIR="$(DESTDIR)" scripts/install-programs --uninstall build/bin "$(DIR)" "$(MANDIR)"
 
 # build/dist/: a .tar.gz of the Linux programs and command with their manual
 # pages, a README and the LICENSE; a ZIP of the DOS programs (the 386 build,
 # the 8086 build in 8086\) with a short text and the LICENSE in DOS's line
-# ends.
+# ends; SHA256SUMS beside them. The same commit gives the same bytes.
 dist: build
 	@scripts/make-dist build/bin build/dos build/dist build/dos8086
 

@@ -9,17 +9,12 @@
 #include "core/common/settings_file.h"
 #include "faces/linux/command_line.h"
 #include "platform/host/host.h"
+#include "platform/host/paths.h"
 #include "platform/host/program_path.h"
 
 namespace host {
 
 namespace {
-
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The line about the program without its name: " restores ...".
 std::string what_it_does(const ProgramAbout& about) {

@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include <string_view>
+
 // One error the report knows: its number and the message shown for it.
 // The report shows the message, never the number.
 struct ErrorEntry {
@@ -44,12 +46,6 @@ constexpr bool numbers_rise() {
     return true;
 }
 
-constexpr bool same_text(const char* a, const char* b) {
-    for (; *a != 0 || *b != 0; ++a, ++b)
-        if (*a != *b) return false;
-    return true;
-}
-
 }  // namespace error_table_detail
 
 // Rising numbers: no number has two messages, and error_message's search
@@ -58,8 +54,8 @@ static_assert(error_table_detail::numbers_rise());
 static_assert(sizeof error_table / sizeof error_table[0] == 13);
 static_assert(error_number::illegal_function_call == 5 && error_number::path_not_found == 76);
 static_assert(error_number::disk_full == 61 && error_number::permission_denied == 70);
-static_assert(error_table_detail::same_text(error_table[12].message, "Path not found"));
-static_assert(error_table_detail::same_text(error_table[11].message, "Path/File access error"));
+static_assert(std::string_view(error_table[12].message) == "Path not found");
+static_assert(std::string_view(error_table[11].message) == "Path/File access error");
 
 // The place of a failing operation, shown after " at address " as
 // SSSS:OOOO. Every operation that can fail has its own constant, so the

@@ -3,7 +3,8 @@
 // Every service the core needs of the operating system, the BIOS and the
 // text adapter is declared here once. Each machine (sim/, host/, dos/)
 // implements all of it in its own folder, the DOS services in
-// dos_services.cpp and the BIOS and video services in bios_services.cpp;
+// dos_services.cpp (host/ splits them further: files, standard handles,
+// child program) and the BIOS and video services in bios_services.cpp;
 // the build links exactly one of them, so the core calls these as plain functions with no indirection.
 //
 // Conventions: DOS services return a DOS error code (0 = success, otherwise

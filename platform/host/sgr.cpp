@@ -50,7 +50,6 @@ ColorParams::ColorParams(ColorDepth depth) {
     }
 }
 
-// The shortest SGR sequence that turns pen `from` into `to`.
 Bytes sgr_bytes(const Pen& from, const Pen& to, const ColorParams& colors) {
     if (from == to) return {};
     if (to == Pen{}) return "\x1b[m";

@@ -2,8 +2,9 @@
 //
 // Every service the core needs of the operating system, the BIOS and the
 // text adapter is declared here once. Each machine (sim/, host/, dos/)
-// implements all of it, the DOS services in dos_services.cpp and the BIOS
-// and video services in bios_services.cpp of its own folder; the two that
+// implements all of it, the DOS services in dos_services.cpp (host/ splits
+// them further: files, standard handles, child program) and the BIOS and
+// video services in bios_services.cpp of its own folder; the two that
 // emulate a PC (sim/, host/) take what they do alike from
 // platform/emulated_pc/. The build links exactly one machine, so the core
 // calls these as plain functions with no indirection.

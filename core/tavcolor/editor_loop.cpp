@@ -27,15 +27,8 @@ constexpr uint8_t key_restore_lower = key_restore + ('a' - 'A');
 constexpr int hide = 0;
 constexpr int show = 1;
 
-struct Blanks {
-    uint8_t bytes[2 * editor_columns];
-};
-constexpr Blanks make_blanks() {
-    Blanks b{};
-    for (uint8_t& byte : b.bytes) byte = ' ';
-    return b;
-}
-constexpr Blanks blanks = make_blanks();
+// Two rows of blanks: the dialogue's rows cleared by one write.
+constexpr Blanks<2 * editor_columns> blanks;
 
 void echo(Console& console, uint8_t character) {
     write_text(console, &character, 1, false);

@@ -9,36 +9,25 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
-namespace {
+#include "platform/host/paths.h"
 
-bool is_program(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
+namespace {
 
 // Where DOS's interpreter finds `name`; empty when nowhere. The result
 // keeps the directory in front, so that the program sees where it was
 // loaded from.
 std::string find_program(const std::string& name) {
     if (name.find('/') != std::string::npos) return name;
-    if (is_program("./" + name)) return "./" + name;
+    if (host::is_program("./" + name)) return "./" + name;
     const char* path = ::getenv("PATH");
     if (path == nullptr) return {};
-    std::string list = path;
-    for (size_t start = 0; start <= list.size();) {
-        size_t end = list.find(':', start);
-        if (end == std::string::npos) end = list.size();
-        std::string directory = list.substr(start, end - start);
-        std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
-        if (is_program(candidate)) return candidate;
-        start = end + 1;
-    }
-    return {};
+    return host::first_on_path(path, name, [](const std::string& candidate) {
+        return host::is_program(candidate) ? candidate : std::string{};
+    });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/common/program_end.h"
 #include "core/tavrokey/trigger_key_editor.h"
+#include "platform/emulated_pc/upper_case.h"
 
 namespace command_line {
 
@@ -17,9 +18,7 @@ namespace {
 
 constexpr char program[] = "tavrokey";
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+using emulated_pc::upper;
 
 bool same_name(std::string_view name, const char* key_name) {
     size_t i = 0;
@@ -32,7 +31,7 @@ bool same_name(std::string_view name, const char* key_name) {
 // name is a key's.
 std::optional<TriggerKeyField> field_of_name(std::string_view name) {
     TriggerKey key{};
-    if (!choose_trigger_key(load_key_table(), key_stroke_of_name(name), key)) return std::nullopt;
+    if (!choose_trigger_key(key_table, key_stroke_of_name(name), key)) return std::nullopt;
     return compose_trigger_key_field(key.code, key.name);
 }
 
@@ -64,7 +63,7 @@ std::optional<KeyRequest> parse_key_request(const Arguments& args) {
             TriggerKey key{};
             if (!named)
                 request.error = "--set needs a key: a letter A-Z, a digit 0-9 or F1-F10";
-            else if (!choose_trigger_key(load_key_table(), key_stroke_of_name(name), key))
+            else if (!choose_trigger_key(key_table, key_stroke_of_name(name), key))
                 request.error =
                     "\"" + std::string(name) + "\" is no key TAVRO can take: a letter A-Z, a digit 0-9 or F1-F10";
             request.key = key;

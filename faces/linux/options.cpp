@@ -10,6 +10,7 @@
 #include "faces/linux/command_line.h"
 #include "platform/host/host.h"
 #include "platform/host/notes.h"
+#include "platform/host/paths.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
 #include "platform/host/terminal.h"
@@ -17,12 +18,6 @@
 namespace host {
 
 namespace {
-
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The line about the program without its name: " restores ...".
 std::string what_it_does(const ProgramAbout& about) {

@@ -80,7 +80,15 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
 DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     dos_last_critical = critical::none;
     DosResult written = result_of(dos::dos_call(0x4000, handle, count, dos::near_offset(buffer)));
-    if (dos::settle_every_write && written.error == 0 && handle > 4) dos::dos_call(0x4201, handle, 0, 0);
+    // DOSBox keeps what a handle writes in the host's stdio buffer until
+    // that handle moves its position or closes, so a second handle on the
+    // same file (TAVCOLOR's, opened while TAVFRESH still holds its own)
+    // reads the old bytes; its commit call (INT 21h AH=68h) does not flush
+    // that buffer. Real DOS shares its buffers between handles. A move by 0
+    // from the current position (AX=4201h) after every write flushes
+    // DOSBox's buffer and changes nothing anywhere, so each write reaches
+    // the file before the program goes on.
+    if (written.error == 0 && handle > 4) dos::dos_call(0x4201, handle, 0, 0);
     return written;
 }
 

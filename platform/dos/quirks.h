@@ -15,15 +15,6 @@
 
 namespace dos {
 
-// DOSBox keeps what a handle writes in the host's stdio buffer until that
-// handle moves its position or closes, so a second handle on the same file
-// (TAVCOLOR's, opened while TAVFRESH still holds its own) reads the old
-// bytes; its commit call (INT 21h AH=68h) does not flush that buffer. Real
-// DOS shares its buffers between handles. A move by 0 from the current
-// position (AX=4201h) after every write flushes DOSBox's buffer and changes
-// nothing anywhere, so each write reaches the file before the program goes on.
-constexpr bool settle_every_write = true;
-
 // The offset of an object of the program within its segment.
 inline uint16_t near_offset(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));

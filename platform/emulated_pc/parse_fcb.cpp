@@ -3,6 +3,7 @@
 // file control block.
 #include <string.h>
 
+#include "platform/emulated_pc/upper_case.h"
 #include "platform/machine.h"
 
 namespace machine {
@@ -14,7 +15,7 @@ uint16_t parse_fcb(const char* text, Fcb& fcb) {
     auto terminator = [](char c) {
         return static_cast<unsigned char>(c) <= ' ' || ::strchr(":.;,=+/\"[]<>|", c) != nullptr;
     };
-    auto upper = [](char c) { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+    using emulated_pc::upper;
     ::memset(fcb.bytes, 0, sizeof fcb.bytes);
     ::memset(fcb.bytes + 1, ' ', 11);
     const char* p = text;

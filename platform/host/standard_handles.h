@@ -21,4 +21,8 @@ struct StandardHandles {
 
 StandardHandles& standard_handles();
 
+// Writes out a carriage return held back to see whether a line feed
+// follows it: before a child program or the program's end writes after it.
+void flush_stdout();
+
 }  // namespace host

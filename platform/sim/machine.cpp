@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <fstream>
 #include <memory>
 
@@ -25,7 +24,7 @@ DosPath split(const Machine& m, const std::string& path) {
     DosPath p{static_cast<char>('A' + m.drive), {}};
     std::string rest = path;
     if (rest.size() >= 2 && rest[1] == ':') {
-        p.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+        p.drive = upper(rest[0]);
         rest = rest.substr(2);
     }
     std::string full = (!rest.empty() && rest[0] == '\\') ? rest : m.current_directory + "\\" + rest;
@@ -56,11 +55,6 @@ std::vector<uint8_t> build_environment(const Machine& m) {
 }
 
 }  // namespace
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string normal(const Machine& m, const std::string& path) {
     DosPath p = split(m, path);

@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "platform/emulated_pc/upper_case.h"
 #include "platform/sim/sim.h"
 
 namespace sim {
 
-std::string upper(std::string s);
+using emulated_pc::upper;
 
 // A DOS path in its one spelling: drive letter, "\" and the components from
 // the root, the current directory and "." and ".." resolved, upper case.

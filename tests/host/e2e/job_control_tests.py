@@ -10,6 +10,7 @@ The shell is dash: it leaves the terminal's modes as the program leaves
 them, so a program that suspends with the terminal raw is seen."""
 
 import os
+import re
 import signal
 import subprocess
 import time
@@ -309,21 +310,35 @@ def tavfresh_with_its_child(bin_dir, stop=ctrl_z, through_bg=False):
     return problems
 
 
-def test_reliability_job_control(bin_dir):
-    cases = Cases("job control cases")
-    for situation in SITUATIONS:
-        cases.check("%s, Ctrl+Z and fg" % situation[0], one_situation(bin_dir, situation))
-    cases.check("TAVCOLOR at its main wait, Ctrl+Z and fg 20 times", one_situation(bin_dir, SITUATIONS[0], 20))
-    cases.check("TAVCOLOR at its main wait, Ctrl+Z, bg and fg", one_situation(bin_dir, SITUATIONS[0], through_bg=True))
-    cases.check("TAVFRESH and its child, Ctrl+Z and fg", tavfresh_with_its_child(bin_dir))
-    cases.check("TAVFRESH and its child, Ctrl+Z, bg and fg", tavfresh_with_its_child(bin_dir, through_bg=True))
+def job_control_cases():
+    """(name, run(bin_dir) -> problems) of every job-control case."""
+    cases = [("%s, Ctrl+Z and fg" % s[0], lambda bin_dir, s=s: one_situation(bin_dir, s)) for s in SITUATIONS]
+    cases += [
+        ("TAVCOLOR at its main wait, Ctrl+Z and fg 20 times", lambda bin_dir: one_situation(bin_dir, SITUATIONS[0], 20)),
+        ("TAVCOLOR at its main wait, Ctrl+Z, bg and fg",
+         lambda bin_dir: one_situation(bin_dir, SITUATIONS[0], through_bg=True)),
+        ("TAVFRESH and its child, Ctrl+Z and fg", tavfresh_with_its_child),
+        ("TAVFRESH and its child, Ctrl+Z, bg and fg", lambda bin_dir: tavfresh_with_its_child(bin_dir, through_bg=True)),
+    ]
     # TAVFRESH stops only after TAVCOLOR has given the terminal back: sent
     # to TAVFRESH alone, the stop reaches TAVCOLOR through it; TAVCOLOR
     # stopped first, TAVFRESH follows.
     for name, order in (("TAVFRESH alone", (0,)), ("TAVCOLOR, then TAVFRESH", (1, 0))):
-        cases.check("TAVFRESH and its child, kill -TSTP to %s and fg" % name,
-                    tavfresh_with_its_child(bin_dir, tstp_in_turn(*order)))
-    cases.report()
+        cases.append(("TAVFRESH and its child, kill -TSTP to %s and fg" % name,
+                      lambda bin_dir, order=order: tavfresh_with_its_child(bin_dir, tstp_in_turn(*order))))
+    return cases
+
+
+def run_job_control_cases(bin_dir, cases):
+    results = Cases("job control cases")
+    for name, run in cases:
+        results.check(name, run(bin_dir))
+    results.report()
+
+
+def case_test_name(case_name):
+    """A case's name as a test name: reliability_job_control.tavcolor_at_its_main_wait_ctrl_z_and_fg."""
+    return "reliability_job_control." + "_".join(re.findall("[a-z0-9]+", case_name.lower()))
 
 
 # ---------------------------------------------------------------- TAVFRESH as a parent
@@ -400,3 +415,8 @@ def test_reliability_cursor_after_signal(bin_dir):
 
 
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
+# Each job-control case is a test of its own, so that they run side by side.
+TESTS.update({case_test_name(name): lambda bin_dir, case=(name, run): run_job_control_cases(bin_dir, [case])
+              for name, run in job_control_cases()})
+# All of them in one run, with one figure: by name, not listed as a test.
+GROUPS = {"reliability_job_control": lambda bin_dir: run_job_control_cases(bin_dir, job_control_cases())}

@@ -63,11 +63,19 @@ struct FileEvent {
     uint8_t access = 0;          // access code of an open
 };
 
-// A file the machine holds open for a program: the host descriptor behind a
-// DOS handle, and the access code it was opened with.
+// Where the drives' files are: a folder on the host (drive X is the folder
+// root/X, which a test may reach with host_path), or memory alone, where no
+// run makes a file-system call (for the fuzz targets, a program per input).
+enum class Disk { host_folder, memory };
+
+// A file the machine holds open for a program behind a DOS handle, and the
+// access code it was opened with: on the host folder its descriptor, in
+// memory its path and position.
 struct OpenFile {
-    int fd;
-    uint8_t access;
+    int fd = -1;
+    uint8_t access = 0;
+    std::string path;       // normal DOS path (memory)
+    uint32_t position = 0;  // memory
 };
 
 struct Process {
@@ -77,7 +85,7 @@ struct Process {
 };
 
 struct Machine {
-    Machine();
+    explicit Machine(Disk where = Disk::host_folder);
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -92,8 +100,13 @@ struct Machine {
     bool use_raw_environment = false;
     uint8_t drive = 2;                     // C
     std::string current_directory = "\\";  // of every drive
-    std::filesystem::path root;            // drive X is the folder root/X
-    std::set<std::string> read_only;       // DOS paths with the read-only attribute
+    const Disk disk;
+    std::filesystem::path root;  // drive X is the folder root/X (host folder)
+    // The memory disk, by normal DOS path ("C:\\TAVRO\\TAVDATA"); a drive's
+    // root is its letter and colon.
+    std::map<std::string, std::vector<uint8_t>> memory_files;
+    std::set<std::string> memory_directories;
+    std::set<std::string> read_only;  // DOS paths with the read-only attribute
     std::vector<Fault> faults;
     uint8_t last_critical = machine::critical::none;
     std::vector<FileEvent> file_events;
@@ -157,7 +170,7 @@ struct Machine {
     void type_word(uint16_t word);
     void redirect_stdin(const std::string& data);
 
-    // ---- files, by DOS path
+    // ---- files, by DOS path (host_path: on the host folder only)
     std::filesystem::path host_path(const std::string& dos_path) const;
     void write_file(const std::string& dos_path, const std::vector<uint8_t>& bytes);
     std::vector<uint8_t> read_file(const std::string& dos_path) const;
@@ -173,7 +186,7 @@ struct Machine {
 };
 
 // A fresh machine for every test; the previous one is gone.
-Machine& fresh();
+Machine& fresh(Disk where = Disk::host_folder);
 Machine& current();
 
 // Runs a program to its end and returns its exit status.

@@ -44,6 +44,21 @@ def wait_state(pid, stopped, timeout=10.0):
     return False
 
 
+def stopped_problems(pids, ticks, watch=0.3):
+    """What goes wrong while `pids` should stay stopped with processor
+    ticks `ticks`: each look at them over `watch` seconds (a stop can only
+    be watched, it shows no sign when it holds) ends at the first problem."""
+    end = time.time() + watch
+    while True:
+        if [proc_stat(pid)[1] for pid in pids] != ticks:
+            return ["processor time while stopped"]
+        if any(proc_stat(pid)[0] != "T" for pid in pids):
+            return ["did not stay stopped"]
+        if time.time() > end:
+            return []
+        time.sleep(0.02)
+
+
 def looks(cell):
     """What a cell shows: a blank only its background, underline and reverse video."""
     p = cell.pen
@@ -139,17 +154,15 @@ def suspend_and_resume(shell, pids, compare=True, stop=ctrl_z, through_bg=False)
         return ["not stopped: states %s" % [proc_stat(pid)[0] for pid in pids]]
     ticks = [proc_stat(pid)[1] for pid in pids]
     problems += prompt_problems(shell)
-    time.sleep(0.3)
+    problems += stopped_problems(pids, ticks)
     problems += [
-        [proc_stat(pid)[1] for pid in pids] != ticks and "processor time while stopped",
-        any(proc_stat(pid)[0] != "T" for pid in pids) and "did not stay stopped",
         shell.modes() != shell.cooked and "the terminal's modes were not given back",
         not pane.cursor()[2] and "the cursor stays hidden at the prompt",
     ]
     if through_bg:
         shell.run("bg")
         problems += prompt_problems(shell)
-        time.sleep(0.3)
+        # bg lets the program run until it reaches for the terminal.
         problems += [
             not all(wait_state(pid, True) for pid in pids) and "not stopped again in the background",
             shell.modes() != shell.cooked and "the terminal taken from the background",
@@ -226,9 +239,11 @@ def tavrokey_failed_save(pane):
     hit_any_key(pane)
 
 
-def any_key(pane):
-    time.sleep(1.0)  # the report's pause throws keys away
-    pane.keys("x")
+def any_key(program):
+    def finish(pane):
+        pane.wait_waiting_for_key(pane.program_pid(program))  # the report's pause throws keys away
+        pane.keys("x")
+    return finish
 
 
 def with_bright_changed(before):
@@ -248,10 +263,12 @@ SITUATIONS = [
     ("TAVCOLOR at the column prompt", "tavcolor", "./tavcolor", tavcolor_column, tavcolor_saves_after("p"),
      with_bright_changed),
     ("TAVCOLOR in the hold", "tavcolor", "./tavcolor", tavcolor_hold, tavcolor_saves_after(), with_bright_changed),
-    ("TAVCOLOR at Hit any key", "tavcolor", FULL_DISK % "tavcolor", tavcolor_failed_save, any_key, lambda b: b),
+    ("TAVCOLOR at Hit any key", "tavcolor", FULL_DISK % "tavcolor", tavcolor_failed_save, any_key("tavcolor"),
+     lambda b: b),
     ("TAVROKEY waiting for its key", "tavrokey", "./tavrokey", tavrokey_waiting, lambda pane: pane.keys("q"),
      with_trigger_q),
-    ("TAVROKEY at Hit any key", "tavrokey", FULL_DISK % "tavrokey", tavrokey_failed_save, any_key, lambda b: b),
+    ("TAVROKEY at Hit any key", "tavrokey", FULL_DISK % "tavrokey", tavrokey_failed_save, any_key("tavrokey"),
+     lambda b: b),
 ]
 
 

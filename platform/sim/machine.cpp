@@ -166,6 +166,8 @@ void Machine::redirect_stdin(const std::string& data) {
 }
 
 std::filesystem::path Machine::host_path(const std::string& dos_path) const {
+    // The memory disk has no folder: a path here would land beside the test.
+    if (disk == Disk::memory) throw std::logic_error("the memory disk has no host path");
     DosPath p = split(*this, dos_path);
     std::filesystem::path h = root / std::string(1, p.drive);
     for (auto& part : p.parts) h /= part;

@@ -63,10 +63,11 @@ struct FileEvent {
     uint8_t access = 0;          // access code of an open
 };
 
-// Where the drives' files are: a folder on the host (drive X is the folder
-// root/X, which a test may reach with host_path), or memory alone, where no
-// run makes a file-system call (for the fuzz targets, a program per input).
-enum class Disk { host_folder, memory };
+// Where the drives' files are: memory alone, where no run makes a
+// file-system call (the tests run thousands of programs), or a folder on the
+// host (drive X is the folder root/X), for a test that reads the drive with
+// the host's own calls.
+enum class Disk { memory, host_folder };
 
 // A file the machine holds open for a program behind a DOS handle, and the
 // access code it was opened with: on the host folder its descriptor, in
@@ -85,7 +86,7 @@ struct Process {
 };
 
 struct Machine {
-    explicit Machine(Disk where = Disk::host_folder);
+    explicit Machine(Disk where = Disk::memory);
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -186,7 +187,7 @@ struct Machine {
 };
 
 // A fresh machine for every test; the previous one is gone.
-Machine& fresh(Disk where = Disk::host_folder);
+Machine& fresh(Disk where = Disk::memory);
 Machine& current();
 
 // Runs a program to its end and returns its exit status.

@@ -5,9 +5,17 @@
 #   build/dos/   the DOS programs (TAVCOLOR.COM, ...) with g++ -m16 and cmake/dos16-gcc.cmake
 #   build/dos8086/ the DOS programs for the 8086: the core for RV32IM (cmake/rv32-clang.cmake)
 #                behind an RV32 interpreter in 8086 assembly
+# The configurations are named in CMakePresets.json: native, asan, fuzz
+# (configure, build and test presets) and dos, dos8086 (builds of the
+# native tree's DOS trees). Every build of build/ brings the DOS trees up
+# to date first.
 JOBS ?= $(shell nproc)
 # The build's output without make's "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
+# Targets side by side: the three trees build at once and their tests run
+# at once. The makes under `cmake --build` (recipes marked +) take their
+# jobs from the same JOBS slots.
+MAKEFLAGS += -j$(JOBS)
 
 FUZZ_SECONDS ?= 300
 
@@ -16,12 +24,12 @@ FUZZ_SECONDS ?= 300
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 
-.PHONY: all help deps build dos dos8086 fuzz-build asan-build test fuzz soak reliability demo bench install uninstall dist screenshots clean
+.PHONY: all help deps build dos dos8086 fuzz-build asan-build test test-native test-asan test-fuzz fuzz soak reliability demo bench install uninstall dist screenshots clean
 
 all: build
 
 help:
-	@echo "make               build/: the Linux programs and the tests; build/dos/: the DOS programs"
+	@echo "make               build/: the Linux programs and the tests; build/dos/, build/dos8086/: the DOS programs"
 	@echo "make test          everything, and every test (as CI runs it)"
 	@echo "make demo          TAVCOLOR on a sample tavdata in build/demo/"
 	@echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)] [DESTDIR=...]"
@@ -36,33 +44,52 @@ help:
 	@echo "make reliability   the reliability figures"
 	@echo "make clean         removes build/"
 
-deps:
+# The Debian packages, checked again only when the list or the machine's
+# installed packages have changed since the last check.
+DEPS_STAMP := build/.deps-checked
+$(DEPS_STAMP): scripts/install-deps $(wildcard /var/lib/dpkg/status)
 	@scripts/install-deps
+	@mkdir -p build && touch $@
+deps: $(DEPS_STAMP)
 
-dos: deps
-	@cmake -S builds/dos -B build/dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/dos16-gcc.cmake >/dev/null
-	@cmake --build build/dos -j $(JOBS)
+# A tree is configured once from its preset; after that its own build
+# configures it again when a CMakeLists.txt changes.
+build/CMakeCache.txt: CMakePresets.json $(DEPS_STAMP)
+	@cmake --preset native >/dev/null
+	@touch $@
+build/%/CMakeCache.txt: CMakePresets.json $(DEPS_STAMP)
+	@cmake --preset $* >/dev/null
+	@touch $@
 
-dos8086: deps
-	@cmake -S builds/dos8086 -B build/dos8086 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/rv32-clang.cmake >/dev/null
-	@cmake --build build/dos8086 -j $(JOBS)
+# build/ with its DOS trees.
+build: build/CMakeCache.txt
+	+@cmake --build --preset native
 
-build: deps dos dos8086
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build build -j $(JOBS)
+dos: build/CMakeCache.txt
+	+@cmake --build --preset dos
 
-fuzz-build: deps
-	@CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_FUZZ=ON >/dev/null
-	@cmake --build build/fuzz -j $(JOBS)
+dos8086: build/CMakeCache.txt
+	+@cmake --build --preset dos8086
 
-asan-build: deps
-	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTAV_SANITIZE=ON >/dev/null
-	@cmake --build build/asan -j $(JOBS)
+fuzz-build: build/fuzz/CMakeCache.txt
+	+@cmake --build --preset fuzz
 
-test: build fuzz-build asan-build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
-	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
-	ctest --test-dir build/fuzz --output-on-failure -j $(JOBS)
+asan-build: build/asan/CMakeCache.txt
+	+@cmake --build --preset asan
+
+# The three passes at once, each as soon as its tree is built; each writes
+# its report beside its tree and shows it whole when it ends.
+test: test-native test-asan test-fuzz
+
+define ctest_pass
+	@ctest --preset $(1) -j $(JOBS) >build/ctest-$(1).log 2>&1; status=$$?; cat build/ctest-$(1).log; exit $$status
+endef
+test-native: build
+	$(call ctest_pass,native)
+test-asan: asan-build
+	$(call ctest_pass,asan)
+test-fuzz: fuzz-build
+	$(call ctest_pass,fuzz)
 
 # A long run of every fuzz target, FUZZ_SECONDS each.
 fuzz: fuzz-build
@@ -98,7 +125,7 @@ demo: build
 # DOSBox at the speed of a 4.77 MHz 8088 (the 386 build at the same speed
 # beside it); figures of the Linux programs in a pseudo-terminal: processor
 # time while waiting, bytes sent to the terminal, time to the first screen.
-bench: dos build
+bench: build
 	@scripts/dos-sizes build/dos
 	@scripts/dos8086-sizes build/dos8086
 	@scripts/dos-timing build/dos build/dos8086

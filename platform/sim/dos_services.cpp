@@ -1,7 +1,6 @@
 // The DOS half of platform/machine.h on the simulated machine: INT 21h
-// served from the machine's state, files from its folder on the host.
+// served from the machine's state, files from its disk (disk.cpp).
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -38,9 +37,10 @@ std::vector<std::string> environment_strings(const std::vector<uint8_t>& block) 
 
 // Enters a file just opened into the table under the next handle, owned by
 // the running process.
-Handle give_handle(sim::Machine& m, int fd, uint8_t access_code) {
+Handle give_handle(sim::Machine& m, sim::OpenFile file, uint8_t access_code) {
     Handle handle = m.next_handle++;
-    m.open_files[handle] = {fd, access_code};
+    file.access = access_code;
+    m.open_files[handle] = file;
     sim::process().handles.push_back(handle);
     return handle;
 }
@@ -69,19 +69,19 @@ DosResult dos_open(const char* path, uint8_t access_code) {
     m.file_events.push_back({Op::open, path, 0, {}, access_code});
     sim::Fault f;
     if (sim::take_fault(m, Op::open, f)) return {sim::fault_error(m, f), 0};
-    auto h = m.host_path(path);
-    if (!std::filesystem::is_directory(h.parent_path())) return {dos_error::path_not_found, 0};
-    if (std::filesystem::is_directory(h)) return {dos_error::access_denied, 0};
-    if (!std::filesystem::exists(h)) return {dos_error::file_not_found, 0};
+    if (!sim::parent_exists(m, path)) return {dos_error::path_not_found, 0};
+    sim::PathKind kind = sim::path_kind(m, path);
+    if (kind == sim::PathKind::directory) return {dos_error::access_denied, 0};
+    if (kind == sim::PathKind::missing) return {dos_error::file_not_found, 0};
     if ((access_code & 7) > access::read_write) return {dos_error::invalid_access_code, 0};
     if ((access_code & 7) != access::read_only && m.read_only.count(sim::normal(m, path)) != 0)
         return {dos_error::access_denied, 0};
     int flags = (access_code & 7) == access::read_only    ? O_RDONLY
                 : (access_code & 7) == access::write_only ? O_WRONLY
                                                           : O_RDWR;
-    int fd = ::open(h.c_str(), flags);
-    if (fd < 0) return {dos_error::access_denied, 0};
-    return {0, give_handle(m, fd, access_code)};
+    sim::OpenFile file;
+    if (!sim::disk_open(m, path, flags, file)) return {dos_error::access_denied, 0};
+    return {0, give_handle(m, file, access_code)};
 }
 
 DosResult dos_create(const char* path, uint16_t) {
@@ -89,13 +89,12 @@ DosResult dos_create(const char* path, uint16_t) {
     m.file_events.push_back({Op::create, path, 0, {}});
     sim::Fault f;
     if (sim::take_fault(m, Op::create, f)) return {sim::fault_error(m, f), 0};
-    auto h = m.host_path(path);
-    if (!std::filesystem::is_directory(h.parent_path())) return {dos_error::path_not_found, 0};
-    if (std::filesystem::is_directory(h) || m.read_only.count(sim::normal(m, path)) != 0)
+    if (!sim::parent_exists(m, path)) return {dos_error::path_not_found, 0};
+    if (sim::path_kind(m, path) == sim::PathKind::directory || m.read_only.count(sim::normal(m, path)) != 0)
         return {dos_error::access_denied, 0};
-    int fd = ::open(h.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return {dos_error::access_denied, 0};
-    return {0, give_handle(m, fd, access::read_write)};
+    sim::OpenFile file;
+    if (!sim::disk_open(m, path, O_RDWR | O_CREAT | O_TRUNC, file)) return {dos_error::access_denied, 0};
+    return {0, give_handle(m, file, access::read_write)};
 }
 
 uint16_t dos_close(Handle handle) {
@@ -117,9 +116,9 @@ SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
     auto it = m.open_files.find(handle);
     if (it == m.open_files.end()) return {dos_error::invalid_handle, 0};
     int whence = origin == seek_from::start ? SEEK_SET : origin == seek_from::current ? SEEK_CUR : SEEK_END;
-    off_t at = ::lseek(
-        it->second.fd,
-        origin == seek_from::start ? static_cast<off_t>(offset) : static_cast<off_t>(static_cast<int32_t>(offset)),
+    int64_t at = sim::disk_seek(
+        m, it->second,
+        origin == seek_from::start ? static_cast<int64_t>(offset) : static_cast<int64_t>(static_cast<int32_t>(offset)),
         whence);
     if (at < 0) return {dos_error::invalid_function, 0};
     return {0, static_cast<uint32_t>(at)};
@@ -128,13 +127,13 @@ SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
 DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
     auto& m = current();
     auto it = m.open_files.find(handle);
-    uint32_t at = it == m.open_files.end() ? 0 : static_cast<uint32_t>(::lseek(it->second.fd, 0, SEEK_CUR));
+    uint32_t at = it == m.open_files.end() ? 0 : static_cast<uint32_t>(sim::disk_seek(m, it->second, 0, SEEK_CUR));
     m.file_events.push_back({Op::read, "", at, {}});
     sim::Fault f;
     if (sim::take_fault(m, Op::read, f)) return {sim::fault_error(m, f), 0};
     if (it == m.open_files.end()) return {dos_error::invalid_handle, 0};
     if ((it->second.access & 7) == access::write_only) return {dos_error::access_denied, 0};
-    ssize_t n = ::read(it->second.fd, buffer, count);
+    int64_t n = sim::disk_read(m, it->second, buffer, count);
     if (n < 0) return {dos_error::access_denied, 0};
     return {0, static_cast<uint16_t>(n)};
 }
@@ -142,7 +141,7 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
 DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     auto& m = current();
     auto it = m.open_files.find(handle);
-    uint32_t at = it == m.open_files.end() ? 0 : static_cast<uint32_t>(::lseek(it->second.fd, 0, SEEK_CUR));
+    uint32_t at = it == m.open_files.end() ? 0 : static_cast<uint32_t>(sim::disk_seek(m, it->second, 0, SEEK_CUR));
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     m.file_events.push_back({Op::write, "", at, std::vector<uint8_t>(bytes, bytes + count)});
     sim::Fault f;
@@ -152,7 +151,7 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     }
     if (it == m.open_files.end()) return {dos_error::invalid_handle, 0};
     if ((it->second.access & 7) == access::read_only) return {dos_error::access_denied, 0};
-    ssize_t n = ::write(it->second.fd, buffer, count);
+    int64_t n = sim::disk_write(m, it->second, buffer, count);
     if (n < 0) return {dos_error::access_denied, 0};
     return {0, static_cast<uint16_t>(n)};
 }

@@ -1,7 +1,6 @@
 // The scripted machine: its set-up and its readings for the tests, the run
 // of a program to its end, the running process and the faults a test lays.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -95,7 +94,7 @@ uint16_t fault_error(Machine& m, const Fault& f) {
 void close_handle(Machine& m, machine::Handle h) {
     auto it = m.open_files.find(h);
     if (it == m.open_files.end()) return;
-    ::close(it->second.fd);
+    disk_close(it->second);
     m.open_files.erase(it);
 }
 
@@ -106,19 +105,23 @@ void note_idle(Machine& m, const char* what) {
     }
 }
 
-Machine::Machine() {
-    char pattern[] = "/tmp/tav-sim-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (made == nullptr) throw std::runtime_error("cannot make the simulated disk");
-    root = made;
-    std::filesystem::create_directories(root / "C");
+Machine::Machine(Disk where) : disk(where) {
+    if (disk == Disk::memory) {
+        memory_directories.insert("C:");
+    } else {
+        char pattern[] = "/tmp/tav-sim-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (made == nullptr) throw std::runtime_error("cannot make the simulated disk");
+        root = made;
+        std::filesystem::create_directories(root / "C");
+    }
     emulated_pc::fill_bios_data(*this);
 }
 
 Machine::~Machine() {
-    for (auto& [h, f] : open_files) ::close(f.fd);
+    for (auto& [h, f] : open_files) disk_close(f);
     std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    if (disk == Disk::host_folder) std::filesystem::remove_all(root, ignored);
 }
 
 void Machine::monochrome() {
@@ -142,6 +145,8 @@ void Machine::redirect_stdin(const std::string& data) {
 }
 
 std::filesystem::path Machine::host_path(const std::string& dos_path) const {
+    // The memory disk has no folder: a path here would land beside the test.
+    if (disk == Disk::memory) throw std::logic_error("the memory disk has no host path");
     DosPath p = split(*this, dos_path);
     std::filesystem::path h = root / std::string(1, p.drive);
     for (auto& part : p.parts) h /= part;
@@ -149,6 +154,12 @@ std::filesystem::path Machine::host_path(const std::string& dos_path) const {
 }
 
 void Machine::write_file(const std::string& dos_path, const std::vector<uint8_t>& bytes) {
+    if (disk == Disk::memory) {
+        std::string p = normal(*this, dos_path);
+        make_directory(p.substr(0, p.rfind('\\')));
+        memory_files[p] = bytes;
+        return;
+    }
     auto h = host_path(dos_path);
     std::filesystem::create_directories(h.parent_path());
     std::ofstream out(h, std::ios::binary | std::ios::trunc);
@@ -156,15 +167,27 @@ void Machine::write_file(const std::string& dos_path, const std::vector<uint8_t>
 }
 
 std::vector<uint8_t> Machine::read_file(const std::string& dos_path) const {
+    if (disk == Disk::memory) {
+        auto it = memory_files.find(normal(*this, dos_path));
+        return it == memory_files.end() ? std::vector<uint8_t>{} : it->second;
+    }
     std::ifstream in(host_path(dos_path), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 bool Machine::file_exists(const std::string& dos_path) const {
-    return std::filesystem::is_regular_file(host_path(dos_path));
+    return path_kind(*this, dos_path) == PathKind::file;
 }
 
 void Machine::make_directory(const std::string& dos_path) {
+    if (disk == Disk::memory) {
+        // The folder and every folder above it, as create_directories makes them.
+        std::string p = normal(*this, dos_path);
+        for (size_t at = p.find('\\'); at != std::string::npos; at = p.find('\\', at + 1))
+            memory_directories.insert(p.substr(0, at));
+        memory_directories.insert(p);
+        return;
+    }
     std::filesystem::create_directories(host_path(dos_path));
 }
 
@@ -190,9 +213,9 @@ uint8_t Machine::attribute_at(int row, int column) {
     return console_video()[((row - 1) * columns + (column - 1)) * 2 + 1];
 }
 
-Machine& fresh() {
+Machine& fresh(Disk where) {
     the_machine.reset();
-    the_machine = std::make_unique<Machine>();
+    the_machine = std::make_unique<Machine>(where);
     return *the_machine;
 }
 

@@ -63,11 +63,20 @@ struct FileEvent {
     uint8_t access = 0;          // access code of an open
 };
 
-// A file the machine holds open for a program: the host descriptor behind a
-// DOS handle, and the access code it was opened with.
+// Where the drives' files are: memory alone, where no run makes a
+// file-system call (the tests run thousands of programs), or a folder on the
+// host (drive X is the folder root/X), for a test that reads the drive with
+// the host's own calls.
+enum class Disk { memory, host_folder };
+
+// A file the machine holds open for a program behind a DOS handle, and the
+// access code it was opened with: on the host folder its descriptor, in
+// memory its path and position.
 struct OpenFile {
-    int fd;
-    uint8_t access;
+    int fd = -1;
+    uint8_t access = 0;
+    std::string path;       // normal DOS path (memory)
+    uint32_t position = 0;  // memory
 };
 
 struct Process {
@@ -80,7 +89,7 @@ struct Process {
 // test around it: the PC's own state (m.keys, m.color_video, m.cursor_row)
 // is read and set by its own names.
 struct Machine : emulated_pc::Pc {
-    Machine();
+    explicit Machine(Disk where = Disk::memory);
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -95,8 +104,13 @@ struct Machine : emulated_pc::Pc {
     bool use_raw_environment = false;
     uint8_t drive = 2;                     // C
     std::string current_directory = "\\";  // of every drive
-    std::filesystem::path root;            // drive X is the folder root/X
-    std::set<std::string> read_only;       // DOS paths with the read-only attribute
+    const Disk disk;
+    std::filesystem::path root;  // drive X is the folder root/X (host folder)
+    // The memory disk, by normal DOS path ("C:\\TAVRO\\TAVDATA"); a drive's
+    // root is its letter and colon.
+    std::map<std::string, std::vector<uint8_t>> memory_files;
+    std::set<std::string> memory_directories;
+    std::set<std::string> read_only;  // DOS paths with the read-only attribute
     std::vector<Fault> faults;
     uint8_t last_critical = machine::critical::none;
     std::vector<FileEvent> file_events;
@@ -150,7 +164,7 @@ struct Machine : emulated_pc::Pc {
     void type_word(uint16_t word);
     void redirect_stdin(const std::string& data);
 
-    // ---- files, by DOS path
+    // ---- files, by DOS path (host_path: on the host folder only)
     std::filesystem::path host_path(const std::string& dos_path) const;
     void write_file(const std::string& dos_path, const std::vector<uint8_t>& bytes);
     std::vector<uint8_t> read_file(const std::string& dos_path) const;
@@ -166,7 +180,7 @@ struct Machine : emulated_pc::Pc {
 };
 
 // A fresh machine for every test; the previous one is gone.
-Machine& fresh();
+Machine& fresh(Disk where = Disk::memory);
 Machine& current();
 
 // Runs a program to its end and returns its exit status.

@@ -24,7 +24,8 @@ Screen page(sim::Machine& m) {
 
 Outcome run_on_sim(const Scenario& s, void (*program)()) {
     Outcome out;
-    sim::Machine& m = sim::fresh();
+    // The files are read back from the drive's folder, as from DOSBox's.
+    sim::Machine& m = sim::fresh(sim::Disk::host_folder);
     // DOSBox's machines: a VGA or an EGA in colour text mode 3, or a
     // Hercules card in mode 7 whose BIOS has no EGA services.
     if (facts_of(s.machine).monochrome) {

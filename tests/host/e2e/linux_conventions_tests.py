@@ -14,7 +14,7 @@ import time
 
 from tav_support import MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
 from probe_tests import check_page, probe_pane
-from terminal import Pane
+from terminal import Pane, waits_for_key, wait_until, whole_file
 
 PROGRAMS = ("tavcolor", "tavrokey", "tavfresh")
 SET_TABLE = b"004002004002004002004002036036036036"
@@ -129,10 +129,9 @@ def test_tavcolor_options_leave_the_terminal_and_the_files_alone(bin_dir):
                 # A tmux server of its own for each run, in a folder of its own.
                 workdir = tempfile.mkdtemp(dir=place.root)
                 with Pane(["sh", "-c", script + "; sleep 5"], cwd=place.dir, workdir=workdir):
-                    deadline = time.time() + 15
-                    while not os.path.exists(os.path.join(place.dir, "after")) and time.time() < deadline:
-                        time.sleep(0.05)
-                    time.sleep(0.1)
+                    # "after" is written last; its newline ends it.
+                    wait_until(lambda: whole_file(os.path.join(place.dir, "after")) is not None,
+                               "the script's end")
                     files = {n: open(os.path.join(place.dir, n)).read() for n in ("before", "after", "status",
                                                                                 "out", "err")}
                 tavdata = re.escape(place.file)
@@ -197,7 +196,7 @@ def codes_sent(bin_dir, place, env):
                 data += os.read(fd, 65536)
             except OSError:
                 break
-    time.sleep(0.2)
+    wait_until(lambda: waits_for_key(pid), "TAVCOLOR to wait for a key")
     os.write(fd, b"\x1b")
     deadline = time.time() + 5
     while time.time() < deadline:

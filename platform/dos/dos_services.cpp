@@ -1,5 +1,5 @@
 // The DOS half of platform/machine.h: INT 21h.
-#include "platform/dos/far_memory.h"
+#include "arch/far_memory.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/machine_dos.h"
 #include "platform/dos/quirks.h"

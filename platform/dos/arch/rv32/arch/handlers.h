@@ -10,9 +10,9 @@
 
 namespace dos {
 
-// Ctrl+Break carries on; a hard error, when `answer_hard_errors`, is
-// answered "fail" with its device error code kept in dos_last_critical,
-// else left to DOS's own question.
+// The interpreter sets its INT 23h handler, and its INT 24h handler when
+// `answer_hard_errors`, which answers "fail" and keeps the device error
+// code at the address given: dos_last_critical's.
 inline void install_handlers(bool answer_hard_errors) {
     rv32::machine_call(rv32::call::install_handlers, near_offset(const_cast<uint8_t*>(&dos_last_critical)),
                        answer_hard_errors ? 1 : 0);

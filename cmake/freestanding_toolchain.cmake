@@ -19,6 +19,11 @@ macro(tav_freestanding_toolchain flags_file)
   # -march -mabi -mno-relax) and only preprocesses and assembles, so the
   # language and code flags have nothing to act on there.
   set(CMAKE_ASM_FLAGS_INIT "${CMAKE_CXX_FLAGS_INIT}")
+  # The flags file is the one place of the flags: a tree configured before
+  # an edit of it takes the edit at its next build, not only a new tree.
+  set(CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS_INIT}" CACHE STRING "from ${flags_file}" FORCE)
+  set(CMAKE_ASM_FLAGS "${CMAKE_ASM_FLAGS_INIT}" CACHE STRING "from ${flags_file}" FORCE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${flags_file})
   # Release flags would add -O2/-O3 behind -Os.
   set(CMAKE_CXX_FLAGS_RELEASE_INIT "")
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "")

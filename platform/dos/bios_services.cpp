@@ -1,6 +1,6 @@
 // The BIOS half of platform/machine.h: the BIOS data area, INT 10h, INT 16h
 // and the text adapter's video buffer.
-#include "platform/dos/far_memory.h"
+#include "arch/far_memory.h"
 #include "platform/dos/interrupt.h"
 #include "platform/machine.h"
 

@@ -1,7 +1,8 @@
 // The DOS half of platform/machine.h: INT 21h.
-#include "platform/dos/far_memory.h"
+#include "arch/far_memory.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/machine_dos.h"
+#include "platform/dos/psp.h"
 #include "platform/dos/quirks.h"
 #include "platform/machine.h"
 
@@ -10,8 +11,6 @@ volatile uint8_t dos_last_critical = machine::critical::none;
 namespace machine {
 
 namespace {
-
-constexpr uint16_t psp_environment = 0x2C;  // segment of the environment block
 
 // A call that returns its result in AX: the error code on failure.
 DosResult result_of(const dos::Result& r) {
@@ -36,7 +35,7 @@ DosVersion dos_version() {
 }
 
 uint8_t environment_byte(uint16_t offset) {
-    uint16_t segment = dos::far_load_word(dos::own_segment(), psp_environment);
+    uint16_t segment = dos::far_load_word(dos::own_segment(), PSP_ENVIRONMENT);
     if (segment == 0 || offset >= environment_limit) return 0;
     return dos::far_load(segment, offset);
 }

@@ -7,7 +7,7 @@
 // DOS and the BIOS take 16-bit offsets in their registers, so a pointer is
 // handed over as its low half. The compiler knows no far pointers (it does
 // not accept __seg_fs), so memory outside the segment is reached through
-// the inline assembly of far_memory.h, which uses FS, a register the
+// the inline assembly of arch/far_memory.h, which uses FS, a register the
 // compiler never touches.
 #pragma once
 

@@ -1,6 +1,9 @@
 // Calls from the RV32 image to the interpreter beneath it (ECALL): the
-// number in a7, arguments in a0-a4, the result in a0. The numbers are the
-// interpreter's (platform/dos8086/rv32_interpreter.asm, CALL_*).
+// number in a7, arguments in a0-a4, the result in a0. The numbers are
+// written here alone: the build of the interpreter
+// (builds/dos8086/CMakeLists.txt) makes them its CALL_<NAME> constants
+// (CALLS one past the last), and the interpreter's table of handlers
+// stops the assembly when an entry does not stand at its call's number.
 #pragma once
 
 #include <stdint.h>
@@ -8,14 +11,14 @@
 namespace rv32 {
 
 namespace call {
-constexpr uint32_t interrupt = 1;           // vector, register block
-constexpr uint32_t far_load = 2;            // segment, offset -> byte
+constexpr uint32_t interrupt = 1;           // vector (10h, 16h, 21h), register block
+constexpr uint32_t far_load = 2;            // segment, offset -> the byte there
 constexpr uint32_t far_store = 3;           // segment, offset, byte
-constexpr uint32_t far_load_word = 4;       // segment, offset -> word
+constexpr uint32_t far_load_word = 4;       // segment, offset -> the word there
 constexpr uint32_t own_segment = 5;         // -> the program's segment
-constexpr uint32_t install_handlers = 6;    // address of the hard-error byte, whether to answer INT 24h
+constexpr uint32_t install_handlers = 6;    // address of the hard-error byte, 1: answer INT 24h
 constexpr uint32_t far_store_cells = 7;     // segment, offset, characters, count, attribute
-constexpr uint32_t register_interrupt = 8;  // vector, AX, BX, CX, DX -> AX, BX, CX, DX, flags
+constexpr uint32_t register_interrupt = 8;  // vector, AX, BX, CX, DX -> AX, BX, CX, DX, flags (a0-a4)
 constexpr uint32_t copy = 9;                // destination, source, count: upwards, a byte at a time
 constexpr uint32_t fill = 10;               // destination, byte, count
 constexpr uint32_t length = 11;             // text -> bytes before its NUL

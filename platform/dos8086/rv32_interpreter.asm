@@ -51,19 +51,10 @@ HEADER_MEMORY_END equ IMAGE_BASE + 28
 HEADER_MEMORY_MESSAGE equ IMAGE_BASE + 32  ; the image's own line for too little memory, or 0
 
 ; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
-; platform/dos8086/machine_call.h gives the image the same numbers.
-CALL_INTERRUPT      equ 1     ; a0 = vector (10h, 16h, 21h), a1 = register block
-CALL_FAR_LOAD       equ 2     ; a0 = segment, a1 = offset: the byte there
-CALL_FAR_STORE      equ 3     ; a0 = segment, a1 = offset, a2 = byte
-CALL_FAR_LOAD_WORD  equ 4     ; a0 = segment, a1 = offset: the word there
-CALL_OWN_SEGMENT    equ 5     ; the program's segment
-CALL_HANDLERS       equ 6     ; a0 = address of the hard-error byte, a1 = 1: answer INT 24h
-CALL_FAR_STORE_CELLS equ 7    ; a0 = segment, a1 = offset, a2 = characters, a3 = count, a4 = attribute
-CALL_REGISTER_INTERRUPT equ 8 ; a0 = vector, a1-a4 = AX, BX, CX, DX -> a0-a3 = AX-DX, a4 = flags
-CALL_COPY           equ 9     ; a0 = destination, a1 = source, a2 = count: upwards, a byte at a time
-CALL_FILL           equ 10    ; a0 = destination, a1 = byte, a2 = count
-CALL_LENGTH         equ 11    ; a0 = text -> a0 = bytes before its NUL
-CALLS               equ 12
+; CALL_<NAME> and CALLS (one past the last) come from the image's own
+; header, platform/dos8086/machine_call.h, through the include that the
+; build makes of it; so do the PSP's offsets (PSP_*, platform/dos/psp.h).
+%include "interpreter_constants.inc"
 ; The two Linux system calls an RV32 test image uses, so that the same
 ; image runs under qemu-riscv32 and here.
 CALL_LINUX_WRITE    equ 64    ; a0 = handle, a1 = bytes, a2 = count
@@ -145,7 +136,7 @@ start:
     add     ax, 15
     mov     cl, 4
     shr     ax, cl
-    mov     bx, [2]
+    mov     bx, [PSP_MEMORY_END]
     mov     dx, cs
     sub     bx, dx
     cmp     bx, ax
@@ -1748,10 +1739,38 @@ op_handlers:
     dw      op_add, op_sll, op_slt, op_sltu, op_xor, op_srl, op_or, op_and
 m_handlers:
     dw      op_mul, op_mulh, op_mulhsu, op_mulhu, op_div, op_divu, op_rem, op_remu
+; Entry n is the handler of call n. AT_CALL n stops the assembly unless
+; the next entry is entry n (one of its two TIMES counts is negative when
+; not); no bytes otherwise.
+%macro AT_CALL 1
+    times   ($ - call_handlers_table) - 2 * (%1) db 0
+    times   2 * (%1) - ($ - call_handlers_table) db 0
+%endmacro
 call_handlers_table:
-    dw      call_unknown, call_interrupt, call_far_load, call_far_store, call_far_load_word
-    dw      call_own_segment, call_handlers, call_far_store_cells, call_register_interrupt
-    dw      call_copy, call_fill, call_length
+    dw      call_unknown              ; 0: no call
+    AT_CALL CALL_INTERRUPT
+    dw      call_interrupt
+    AT_CALL CALL_FAR_LOAD
+    dw      call_far_load
+    AT_CALL CALL_FAR_STORE
+    dw      call_far_store
+    AT_CALL CALL_FAR_LOAD_WORD
+    dw      call_far_load_word
+    AT_CALL CALL_OWN_SEGMENT
+    dw      call_own_segment
+    AT_CALL CALL_INSTALL_HANDLERS
+    dw      call_handlers
+    AT_CALL CALL_FAR_STORE_CELLS
+    dw      call_far_store_cells
+    AT_CALL CALL_REGISTER_INTERRUPT
+    dw      call_register_interrupt
+    AT_CALL CALL_COPY
+    dw      call_copy
+    AT_CALL CALL_FILL
+    dw      call_fill
+    AT_CALL CALL_LENGTH
+    dw      call_length
+    AT_CALL CALLS                     ; a handler for every call
 
 memory_message:  db "Not enough memory", 13, 10, "$"
 illegal_message: db "Bad instruction at $"

@@ -11,8 +11,8 @@
 // end, number of snapshots, error of the start), and TIMES.BIN: the BIOS
 // tick counts (18.2 a second) at the start and the end of the program and
 // at each key typed, 32 bits each. Shows nothing itself.
+#include "arch/far_memory.h"
 #include "core/common/program.h"
-#include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/quirks.h"
 #include "platform/machine.h"

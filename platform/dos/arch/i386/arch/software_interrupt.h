@@ -10,12 +10,15 @@ namespace dos {
 
 template <uint8_t vector>
 [[gnu::always_inline]] inline Result interrupt(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Result r;
+    // The outputs are plain values, put together after the INT: a Result
+    // the caller ignores then costs no stores (one filled in by the asm
+    // lives in memory, which the next INT's "memory" clobber keeps alive).
+    bool carry, zero;
     asm volatile("int %[v]"
-                 : "=@ccc"(r.carry), "=@ccz"(r.zero), "=a"(r.ax), "=b"(r.bx), "=c"(r.cx), "=d"(r.dx)
-                 : [v] "i"(vector), "a"(ax), "b"(bx), "c"(cx), "d"(dx)
+                 : "=@ccc"(carry), "=@ccz"(zero), "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
+                 : [v] "i"(vector)
                  : "memory");
-    return r;
+    return Result{carry, zero, ax, bx, cx, dx};
 }
 
 // INT 21h AX=2901h: parses a file name at DS:SI into the file control

@@ -9,6 +9,8 @@
    any later instruction there. DOS_PROGRAM_NAME, the program's name, comes
    from the build of each program. */
 #undef i386     /* the preprocessor's own macro, not the assembler's name */
+#include "platform/dos/psp.h"
+
     .code16
     .section .text.start, "ax"
     .globl _start
@@ -47,7 +49,7 @@ _start:
        beyond the block DOS gave us. The stack is all the program needs
        beyond its image, and the console and the error report run on it,
        so without it there is only this line. */
-    mov     0x2, %bx
+    mov     PSP_MEMORY_END, %bx
     sub     %ax, %bx
     mov     $dos_memory_message, %dx
     cmp     $__program_paragraphs, %bx
@@ -64,21 +66,7 @@ _start:
     xor     %al, %al
     rep stosb
     xorl    %ebp, %ebp
-    /* "/?" anywhere in the command tail (PSP:80h, its length first): the
-       program answers with its line about itself instead of running. Any
-       other tail is ignored. */
-    mov     $0x81, %di              /* ES is the PSP's segment */
-    movzbw  0x80, %cx
-    jcxz    run
-    mov     $'/', %al
-look_for_slash:
-    repne scasb
-    jne     run                     /* no "/" left */
-    cmpb    $'?', (%di)
-    jne     look_for_slash
-    jmp     usage
-run:
-    calll   dos_start               /* never returns */
+    calll   dos_start               /* never returns: faces/dos/start.cpp */
 
     .arch   i8086
 older_processor:
@@ -89,34 +77,7 @@ refuse:
     int     $0x21
     mov     $0x4c01, %ax
     int     $0x21
-
-    /* The usage, after the 8086 code so that its jumps stay short:
-       program_about's line (its first pointer, whose upper half is 0), a
-       full stop and a line end, one character at a time (INT 21h AH=02h);
-       status 0. */
-usage:
-    mov     program_about, %si
-    call    print_text
-    mov     $usage_end, %si
-    call    print_text
-    mov     $0x4c00, %ax
-    int     $0x21
-
-/* The NUL-terminated text at DS:SI to standard output. */
-print_text:
-    lodsb
-    test    %al, %al
-    jz      1f
-    mov     %al, %dl
-    mov     $0x02, %ah
-    int     $0x21
-    jmp     print_text
-1:  ret
     .arch   i386
-
-    .section .rodata.usage_end, "a"
-usage_end:
-    .asciz  ".\r\n"
 
     .section .rodata.start_message, "a"
 processor_message:

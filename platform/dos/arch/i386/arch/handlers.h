@@ -1,0 +1,30 @@
+// The 386 programs' handlers of Ctrl+Break and hard errors: the assembly
+// of handlers.S, set as the INT 23h and INT 24h vectors.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/dos/interrupt.h"
+#include "platform/dos/quirks.h"
+
+extern "C" {
+void dos_break_handler();
+void dos_critical_handler();
+}
+
+namespace dos {
+
+// INT 21h AH=25h: the vector to a handler in the program's segment (DS).
+inline void set_vector(uint8_t vector, void (*handler)()) {
+    dos_call(static_cast<uint16_t>(0x2500 | vector), 0, 0, near_offset(reinterpret_cast<const void*>(handler)));
+}
+
+// Ctrl+Break carries on; a hard error, when `answer_hard_errors`, is
+// answered "fail" with its device error code kept in dos_last_critical,
+// else left to DOS's own question.
+inline void install_handlers(bool answer_hard_errors) {
+    set_vector(0x23, dos_break_handler);
+    if (answer_hard_errors) set_vector(0x24, dos_critical_handler);
+}
+
+}  // namespace dos

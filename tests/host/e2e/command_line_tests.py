@@ -195,6 +195,10 @@ def test_tavcolor_command_line_print(bin_dir):
         (settings(NOT_SET), b"not set: its first field reads 100"),
         (settings(b"091" + COLOR_DEFAULTS[3:]), b"not set: its first field reads 91"),
         (settings(length=82), b"absent: %s holds 82 bytes"),
+        # Bytes that never held a digit: the defaults the editor starts from.
+        (settings(length=30), b"holds 30 bytes, the table bytes 48-83.\nThe colour table holds no colour yet; "
+                              b"tavcolor starts from the display's defaults:\nBright text: 14 (yellow) on 1 (blue)\n"),
+        (settings(b" " * 36), b"defaults:\nBright text: 14 (yellow) on 1 (blue)\nNormal text: 7 (light grey)"),
         (None, b"There is no settings file %s."),
     ]
     for contents, expected in cases:

@@ -168,6 +168,19 @@ void teletype(uint8_t byte) {
 }
 
 void write_stdout(uint8_t byte) {
+    host::Host& h = machine_state();
+    if (h.stdout_fd == 2) {
+        // Without the terminal DOS's standard output is standard error,
+        // where each line begins with the program's name as the Linux
+        // programs' lines do, and an empty line is no line.
+        bool begun = h.stdout_line_begun;
+        h.stdout_line_begun = byte != '\n';
+        if (byte == '\n' && !begun) return;
+        if (!begun) {
+            std::string name = h.program_name + ": ";
+            host::write_all(2, name.data(), name.size());
+        }
+    }
     for (;;) {
         ssize_t n = ::write(machine_state().stdout_fd, &byte, 1);
         if (n < 0 && errno == EINTR) continue;

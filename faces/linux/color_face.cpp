@@ -166,7 +166,7 @@ int run_color_command_line(int argc, char** argv) {
     std::optional<ColorRequest> request = parse_color_request(Arguments(argv + 1, argv + argc));
     if (!request) return not_ours;
     if (!request->error.empty()) return refuse(program, request->error, color_usage);
-    OpenedFile opened = open_file(argc, argv, color_editor_module, request->file, !request->print);
+    OpenedFile opened = open_file(argc, argv, program, color_editor_module, request->file, !request->print);
     AdapterKind display = detect_adapter(opened.console);
     if (!opened.found) answer(opened, program, "There is no settings file " + opened.name + ".\n");
     ColorTableText stored = read_color_table_text(opened.console, opened.file);

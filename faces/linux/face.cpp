@@ -52,8 +52,10 @@ int refuse(const char* program, std::string_view message, const char* usage) {
     return status_refused;
 }
 
-OpenedFile open_file(int argc, char** argv, const char* module, const FileOption& option, bool create) {
+OpenedFile open_file(int argc, char** argv, const char* program, const char* module, const FileOption& option,
+                     bool create) {
     host::start_machine(argc, argv, false);
+    host::machine_state().program_name = program;
     OpenedFile opened{};
     opened.console = start_console(module);
     if (option.given) {

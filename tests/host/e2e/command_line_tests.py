@@ -287,24 +287,29 @@ def test_tavcolor_command_line_refusals_change_nothing(bin_dir):
 
 def test_tavcolor_command_line_file_failures(bin_dir):
     # A directory that does not exist, a directory in place of the file:
-    # the programs' own report on standard error, status 1.
+    # the programs' own report on standard error, status 1, then the file
+    # and the system's reason; each line begins with the program's name.
     for program in MODULES:
         folder = Folder(bin_dir)
         try:
-            for path, message in [(os.path.join(folder.path, "none", "tavdata"), "Path not found"),
-                                  (folder.path, "Path/File access error")]:
+            for path, message, reason in [
+                    (os.path.join(folder.path, "none", "tavdata"), "Path not found", "No such file or directory"),
+                    (folder.path, "Path/File access error", "Is a directory")]:
                 for arguments in [["--print"], ["--set", "bright=1/1" if program == "tavcolor" else "Q"]]:
                     r = run([folder.program(program)] + arguments + ["--file", path])
-                    line = "\r\n%s in module %s at address 0001:0020\r\n" % (message, MODULES[program])
-                    assert (r.returncode, r.stdout, r.stderr) == (1, b"", line.encode()), (program, path, r)
+                    lines = "%s: %s in module %s at address 0001:0020\n%s: %s: %s\n" % (
+                        program, message, MODULES[program], program, path, reason)
+                    assert (r.returncode, r.stdout, r.stderr) == (1, b"", lines.encode()), (program, path, r)
             assert os.listdir(folder.path) == sorted(MODULES) or set(os.listdir(folder.path)) == set(MODULES)
         finally:
             folder.remove()
 
 
 def test_tavcolor_command_line_read_only_file(bin_dir):
-    # The same report as the interactive program's for a file it may not
-    # change, which runs with its keys on standard input: R and Esc, q.
+    # The same report and reason as the interactive program's for a file it
+    # may not change, which runs with its keys on standard input: R and Esc,
+    # q. The interactive program's report goes to its standard output after
+    # an empty line; on standard error each line begins with the name.
     if not can_run_unprivileged():
         print("skipped: no user that file modes bind")
         return
@@ -318,7 +323,9 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
             face = run(as_unprivileged([folder.program(program)] + arguments))
             interactive = run(as_unprivileged([folder.program(program)]), stdin=None, input=keys)
             assert interactive.returncode == 1 and b"Path/File access error" in interactive.stdout, interactive
-            assert (face.returncode, face.stdout, face.stderr) == (1, b"", interactive.stdout), (program, face)
+            assert interactive.stdout.startswith(b"\n") and interactive.stderr.startswith(program.encode() + b": ")
+            report = program.encode() + b": " + interactive.stdout[1:]
+            assert (face.returncode, face.stdout, face.stderr) == (1, b"", report + interactive.stderr), (program, face)
             assert folder.bytes() == contents
             # Reading needs no right to write.
             assert run(as_unprivileged([folder.program(program), "--print"])).returncode == 0

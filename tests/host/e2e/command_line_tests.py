@@ -250,6 +250,12 @@ REFUSALS = [
     # A bad one among good ones: none is written.
     ("tavcolor", ["--set", "normal=1/1", "help=99/1"], "foreground of help must be 0-15"),
     ("tavcolor", ["--set", "normal=1/1", "--print"], "--print goes with --file only"),
+    ("tavcolor", ["--print", "--defaults"], "--print goes with --file only"),
+    ("tavcolor", ["--defaults=mono", "--print"], "--print goes with --file only"),
+    ("tavcolor", ["--set", "normal=white/dark-grey"], "background of normal must be 0-7, not \"dark-grey\" (8)"),
+    ("tavcolor", ["--set", "help=16/0"], "foreground of help must be 0-15, not \"16\""),
+    ("tavcolor", ["--print", "--filex"], "unknown argument \"--filex\""),
+    ("tavcolor", ["--print", "--file-name=x"], "unknown argument \"--file-name=x\""),
     ("tavcolor", ["--defaults=vga"], "--defaults takes color or mono"),
     ("tavcolor", ["--defaults", "--defaults"], "--defaults is given twice"),
     ("tavcolor", ["--print", "extra"], "unknown argument \"extra\""),
@@ -264,6 +270,10 @@ REFUSALS = [
     ("tavrokey", ["--set", "QQ"], "\"QQ\" is no key"),
     ("tavrokey", ["--set", " "], "\" \" is no key"),
     ("tavrokey", ["--set", "Q", "--set", "W"], "--set is given twice"),
+    # --set's key is the next word only when it is no option.
+    ("tavrokey", ["--set", "--file", "x"], "--set needs a key"),
+    ("tavrokey", ["--set", "--print"], "--set needs a key"),
+    ("tavrokey", ["--print", "--fileX"], "unknown argument \"--fileX\""),
     ("tavrokey", ["--set", "Q", "--print"], "--print goes with --file only"),
     ("tavrokey", ["--print", "--defaults"], "unknown argument \"--defaults\""),
 ]
@@ -336,10 +346,11 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
 def test_tavcolor_command_line_output_failure(bin_dir):
     folder = Folder(bin_dir, settings())
     try:
-        with open("/dev/full", "wb") as full:
-            r = subprocess.run([folder.program("tavcolor"), "--print"], stdout=full, stderr=subprocess.PIPE,
-                               stdin=subprocess.DEVNULL, start_new_session=True, timeout=30)
-        assert r.returncode == 1 and b"tavcolor: standard output: " in r.stderr, r
+        for program in MODULES:
+            with open("/dev/full", "wb") as full:
+                r = subprocess.run([folder.program(program), "--print"], stdout=full, stderr=subprocess.PIPE,
+                                   stdin=subprocess.DEVNULL, start_new_session=True, timeout=30)
+            assert r.returncode == 1 and r.stderr == program.encode() + b": standard output: No space left on device\n", r
     finally:
         folder.remove()
 

@@ -20,11 +20,14 @@
 
 #include "platform/emulated_dos/teletype.h"
 #include "platform/host/dos_errors.h"
+#include "platform/host/file_seam.h"
 #include "platform/host/host.h"
 #include "platform/host/signals.h"
 #include "platform/machine.h"
 
 extern char** environ;
+
+void (*host::between_examine_and_open)(const char* name) = nullptr;
 
 namespace {
 
@@ -90,6 +93,7 @@ bool may_follow(const std::string& name, const struct stat& link) {
 int open_entry(const std::string& name, int flags) {
     struct stat entry {};
     bool examined = ::lstat(name.c_str(), &entry) == 0;
+    if (host::between_examine_and_open != nullptr) host::between_examine_and_open(name.c_str());
     bool link = examined && S_ISLNK(entry.st_mode);
     bool refused = link && !may_follow(name, entry);
     struct stat target = entry;

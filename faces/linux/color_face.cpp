@@ -125,9 +125,9 @@ std::optional<ColorRequest> parse_color_request(const Arguments& args) {
     return request;
 }
 
-ColorTable requested_table(const ColorRequest& request, ColorTable loaded, AdapterKind display) {
-    ColorTable table = loaded;
-    if (request.defaults || !color_table_is_set(table)) set_default_colors(table, request.kind.value_or(display));
+ColorTable requested_table(const ColorRequest& request, const ColorTableText& stored, AdapterKind display) {
+    ColorTable table = starting_color_table(stored, display).table;
+    if (request.defaults) set_default_colors(table, request.kind.value_or(display));
     for (int k = Bright; k <= Highlighted; ++k) {
         const std::optional<TypeColors>& c = request.colors[k - 1];
         if (!c) continue;
@@ -137,15 +137,23 @@ ColorTable requested_table(const ColorRequest& request, ColorTable loaded, Adapt
     return table;
 }
 
-std::string color_report(const std::string& name, uint32_t length, const ColorTable& table) {
+std::string color_report(const std::string& name, uint32_t length, const ColorTableText& stored, AdapterKind display) {
+    std::string text;
     if (length < color_table_last_record)
-        return "The colour table is absent: " + name + " holds " + std::to_string(length) + " bytes, the table bytes " +
+        text = "The colour table is absent: " + name + " holds " + std::to_string(length) + " bytes, the table bytes " +
                std::to_string(color_table_first_record) + "-" + std::to_string(color_table_last_record) + ".\n";
-    if (!color_table_is_set(table))
-        return "The colour table is not set: its first field reads " + std::to_string(table.cells[0][0]) +
+    ColorTable stored_table = decode_color_table(stored);
+    if (!color_table_is_set(stored_table))
+        return "The colour table is not set: its first field reads " + std::to_string(stored_table.cells[0][0]) +
                ", above 90 (100 is the reset marker). tavcolor writes the display's default colours at its next "
                "start.\n";
-    std::string text;
+    // What TAVCOLOR starts from: records that never held a colour give the
+    // display's defaults.
+    if (!holds_a_color(stored))
+        text += "The colour table holds no colour yet; tavcolor starts from the display's defaults:\n";
+    else if (!text.empty())
+        return text;
+    ColorTable table = starting_color_table(stored, display).table;
     for (int k = Bright; k <= Highlighted; ++k) {
         const int16_t* cells = table.cells[k - 1];
         text += std::string(type_name(static_cast<TextType>(k))) + ": " + color_text(cells[0]) + " on " +
@@ -158,13 +166,14 @@ int run_color_command_line(int argc, char** argv) {
     std::optional<ColorRequest> request = parse_color_request(Arguments(argv + 1, argv + argc));
     if (!request) return not_ours;
     if (!request->error.empty()) return refuse(program, request->error, color_usage);
-    OpenedFile opened = open_file(argc, argv, color_editor_module, request->file, !request->print);
+    OpenedFile opened = open_file(argc, argv, program, color_editor_module, request->file, !request->print);
     AdapterKind display = detect_adapter(opened.console);
     if (!opened.found) answer(opened, program, "There is no settings file " + opened.name + ".\n");
-    ColorTable loaded = load_color_table(opened.console, opened.file);
+    ColorTableText stored = read_color_table_text(opened.console, opened.file);
     if (request->print)
-        answer(opened, program, color_report(opened.name, settings_file_length(opened.console, opened.file), loaded));
-    ColorTable table = requested_table(*request, loaded, display);
+        answer(opened, program,
+               color_report(opened.name, settings_file_length(opened.console, opened.file), stored, display));
+    ColorTable table = requested_table(*request, stored, display);
     save_color_table(opened.console, opened.file, table);
     answer(opened, program, "");
 }

@@ -30,14 +30,15 @@ struct ColorRequest {
 // none when the first of them is no option of TAVCOLOR's.
 std::optional<ColorRequest> parse_color_request(const Arguments& args);
 
-// The table as --set and --defaults leave it, from the table `loaded` from
-// the file: the defaults first where --defaults asks for them or the
-// loaded table is not set (as TAVCOLOR's start would write them), then
-// the colours of --set. Rows 5 and 6 are save_color_table's.
-ColorTable requested_table(const ColorRequest& request, ColorTable loaded, AdapterKind display);
+// The table as --set and --defaults leave it, from the records `stored`
+// read from the file: the table TAVCOLOR starts from on the display
+// `display`, or the defaults where --defaults asks for them, then the
+// colours of --set. Rows 5 and 6 are save_color_table's.
+ColorTable requested_table(const ColorRequest& request, const ColorTableText& stored, AdapterKind display);
 
-// --print's text for the table in the file `name`, of `length` records.
-std::string color_report(const std::string& name, uint32_t length, const ColorTable& table);
+// --print's text for the records `stored` of the file `name`, of `length`
+// records, on the display `display`: the colours TAVCOLOR starts from.
+std::string color_report(const std::string& name, uint32_t length, const ColorTableText& stored, AdapterKind display);
 
 // The whole run of TAVCOLOR's options.
 int run_color_command_line(int argc, char** argv);

@@ -27,7 +27,7 @@ std::optional<int> color_of_word(std::string_view word) {
     int value = 0;
     for (char c : word) {
         digits = digits && c >= '0' && c <= '9';
-        value = value * 10 + (c - '0');
+        if (digits) value = value * 10 + (c - '0');  // a name's letters never overflow it
     }
     if (digits) return value;
     std::string name = folded(word);

@@ -6,6 +6,7 @@
 
 #include "core/common/program_end.h"
 #include "platform/host/host.h"
+#include "platform/host/notes.h"
 
 namespace command_line {
 
@@ -52,8 +53,10 @@ int refuse(const char* program, std::string_view message, const char* usage) {
     return status_refused;
 }
 
-OpenedFile open_file(int argc, char** argv, const char* module, const FileOption& option, bool create) {
+OpenedFile open_file(int argc, char** argv, const char* program, const char* module, const FileOption& option,
+                     bool create) {
     host::start_machine(argc, argv, false);
+    host::notes().program_name = program;
     OpenedFile opened{};
     opened.console = start_console(module);
     if (option.given) {

@@ -42,8 +42,10 @@ struct OpenedFile {
 // Starts the machine without its terminal, then opens the file of
 // `option`, or "tavdata" in the program's directory, as the program opens
 // it; a missing file is made only when `create` is true. A failure ends
-// the run with the program's error report on standard error, status 1.
-OpenedFile open_file(int argc, char** argv, const char* module, const FileOption& option, bool create);
+// the run with the program's error report on standard error, status 1,
+// each of its lines begun with `program`'s name.
+OpenedFile open_file(int argc, char** argv, const char* program, const char* module, const FileOption& option,
+                     bool create);
 
 // Writes `text` to standard output and ends the run: status 0, or 1 with
 // a message on standard error when standard output does not take it.

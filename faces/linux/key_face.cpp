@@ -98,7 +98,7 @@ int run_key_command_line(int argc, char** argv) {
     std::optional<KeyRequest> request = parse_key_request(Arguments(argv + 1, argv + argc));
     if (!request) return not_ours;
     if (!request->error.empty()) return refuse(program, request->error, key_usage);
-    OpenedFile opened = open_file(argc, argv, trigger_key_module, request->file, !request->print);
+    OpenedFile opened = open_file(argc, argv, program, trigger_key_module, request->file, !request->print);
     if (!opened.found) answer(opened, program, "There is no settings file " + opened.name + ".\n");
     if (request->key) {
         write_trigger_key_field(opened.console, opened.file,

@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "platform/host/dos_errors.h"
+#include "platform/host/file_seam.h"
 #include "platform/host/notes.h"
 #include "platform/host/paths.h"
 #include "platform/host/process.h"
 #include "platform/machine.h"
+
+void (*host::between_examine_and_open)(const char* name) = nullptr;
 
 namespace {
 
@@ -79,6 +82,7 @@ bool may_follow(const std::string& name, const struct stat& link) {
 int open_entry(const std::string& name, int flags) {
     struct stat entry {};
     bool examined = ::lstat(name.c_str(), &entry) == 0;
+    if (host::between_examine_and_open != nullptr) host::between_examine_and_open(name.c_str());
     bool link = examined && S_ISLNK(entry.st_mode);
     bool refused = link && !may_follow(name, entry);
     struct stat target = entry;

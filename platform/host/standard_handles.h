@@ -14,6 +14,7 @@ struct StandardHandles {
     bool stdout_console = false;
     int stdout_fd = 1;                // DOS's standard output when it is no console: the error report
     bool stdout_return_held = false;  // a carriage return for redirected output, waiting for its line feed
+    bool stdout_line_begun = false;   // on standard error (stdout_fd 2): the line has its name and a character
     std::vector<uint8_t> stdin_buffer;
     size_t stdin_at = 0;
     bool stdin_ended = false;

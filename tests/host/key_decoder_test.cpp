@@ -97,6 +97,14 @@ const Case cases[] = {
      {0x1071}},
     {"a long CSI in many reads", {"\x1b[?", std::string(100, '2'), std::string(100, ';'), "h", "q"}, {0x1071}},
     {"a long SS3 number in pieces", {"\x1bO" + std::string(40, '9'), std::string(40, '9'), "Pq"}, {0x1071}},
+    // Intermediate bytes ("$", a blank) are part of the sequence however
+    // long it is and whichever read they come in.
+    {"an over-long CSI whose intermediates come in later reads",
+     {"\x1b[" + std::string(40, '1'), "$", " $", "y", "q"},
+     {0x1071}},
+    {"an over-long CSI with intermediates inside its first read",
+     {"\x1b[" + std::string(40, '2') + " $", "$p", "q"},
+     {0x1071}},
     {"a control byte breaks a long CSI and is a key", {"\x1b[" + std::string(40, '1') + "\r"}, {0x1C0D}},
     {"ESC O before a control byte is Alt+O", {"\x1bO\r"}, {0x1800, 0x1C0D}},
 };

@@ -195,6 +195,10 @@ def test_tavcolor_command_line_print(bin_dir):
         (settings(NOT_SET), b"not set: its first field reads 100"),
         (settings(b"091" + COLOR_DEFAULTS[3:]), b"not set: its first field reads 91"),
         (settings(length=82), b"absent: %s holds 82 bytes"),
+        # Bytes that never held a digit: the defaults the editor starts from.
+        (settings(length=30), b"holds 30 bytes, the table bytes 48-83.\nThe colour table holds no colour yet; "
+                              b"tavcolor starts from the display's defaults:\nBright text: 14 (yellow) on 1 (blue)\n"),
+        (settings(b" " * 36), b"defaults:\nBright text: 14 (yellow) on 1 (blue)\nNormal text: 7 (light grey)"),
         (None, b"There is no settings file %s."),
     ]
     for contents, expected in cases:
@@ -246,6 +250,12 @@ REFUSALS = [
     # A bad one among good ones: none is written.
     ("tavcolor", ["--set", "normal=1/1", "help=99/1"], "foreground of help must be 0-15"),
     ("tavcolor", ["--set", "normal=1/1", "--print"], "--print goes with --file only"),
+    ("tavcolor", ["--print", "--defaults"], "--print goes with --file only"),
+    ("tavcolor", ["--defaults=mono", "--print"], "--print goes with --file only"),
+    ("tavcolor", ["--set", "normal=white/dark-grey"], "background of normal must be 0-7, not \"dark-grey\" (8)"),
+    ("tavcolor", ["--set", "help=16/0"], "foreground of help must be 0-15, not \"16\""),
+    ("tavcolor", ["--print", "--filex"], "unknown argument \"--filex\""),
+    ("tavcolor", ["--print", "--file-name=x"], "unknown argument \"--file-name=x\""),
     ("tavcolor", ["--defaults=vga"], "--defaults takes color or mono"),
     ("tavcolor", ["--defaults", "--defaults"], "--defaults is given twice"),
     ("tavcolor", ["--print", "extra"], "unknown argument \"extra\""),
@@ -260,6 +270,10 @@ REFUSALS = [
     ("tavrokey", ["--set", "QQ"], "\"QQ\" is no key"),
     ("tavrokey", ["--set", " "], "\" \" is no key"),
     ("tavrokey", ["--set", "Q", "--set", "W"], "--set is given twice"),
+    # --set's key is the next word only when it is no option.
+    ("tavrokey", ["--set", "--file", "x"], "--set needs a key"),
+    ("tavrokey", ["--set", "--print"], "--set needs a key"),
+    ("tavrokey", ["--print", "--fileX"], "unknown argument \"--fileX\""),
     ("tavrokey", ["--set", "Q", "--print"], "--print goes with --file only"),
     ("tavrokey", ["--print", "--defaults"], "unknown argument \"--defaults\""),
 ]
@@ -283,24 +297,29 @@ def test_tavcolor_command_line_refusals_change_nothing(bin_dir):
 
 def test_tavcolor_command_line_file_failures(bin_dir):
     # A directory that does not exist, a directory in place of the file:
-    # the programs' own report on standard error, status 1.
+    # the programs' own report on standard error, status 1, then the file
+    # and the system's reason; each line begins with the program's name.
     for program in MODULES:
         folder = Folder(bin_dir)
         try:
-            for path, message in [(os.path.join(folder.path, "none", "tavdata"), "Path not found"),
-                                  (folder.path, "Path/File access error")]:
+            for path, message, reason in [
+                    (os.path.join(folder.path, "none", "tavdata"), "Path not found", "No such file or directory"),
+                    (folder.path, "Path/File access error", "Is a directory")]:
                 for arguments in [["--print"], ["--set", "bright=1/1" if program == "tavcolor" else "Q"]]:
                     r = run([folder.program(program)] + arguments + ["--file", path])
-                    line = "\r\n%s in module %s at address 0001:0020\r\n" % (message, MODULES[program])
-                    assert (r.returncode, r.stdout, r.stderr) == (1, b"", line.encode()), (program, path, r)
+                    lines = "%s: %s in module %s at address 0001:0020\n%s: %s: %s\n" % (
+                        program, message, MODULES[program], program, path, reason)
+                    assert (r.returncode, r.stdout, r.stderr) == (1, b"", lines.encode()), (program, path, r)
             assert os.listdir(folder.path) == sorted(MODULES) or set(os.listdir(folder.path)) == set(MODULES)
         finally:
             folder.remove()
 
 
 def test_tavcolor_command_line_read_only_file(bin_dir):
-    # The same report as the interactive program's for a file it may not
-    # change, which runs with its keys on standard input: R and Esc, q.
+    # The same report and reason as the interactive program's for a file it
+    # may not change, which runs with its keys on standard input: R and Esc,
+    # q. The interactive program's report goes to its standard output after
+    # an empty line; on standard error each line begins with the name.
     if not can_run_unprivileged():
         print("skipped: no user that file modes bind")
         return
@@ -314,7 +333,9 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
             face = run(as_unprivileged([folder.program(program)] + arguments))
             interactive = run(as_unprivileged([folder.program(program)]), stdin=None, input=keys)
             assert interactive.returncode == 1 and b"Path/File access error" in interactive.stdout, interactive
-            assert (face.returncode, face.stdout, face.stderr) == (1, b"", interactive.stdout), (program, face)
+            assert interactive.stdout.startswith(b"\n") and interactive.stderr.startswith(program.encode() + b": ")
+            report = program.encode() + b": " + interactive.stdout[1:]
+            assert (face.returncode, face.stdout, face.stderr) == (1, b"", report + interactive.stderr), (program, face)
             assert folder.bytes() == contents
             # Reading needs no right to write.
             assert run(as_unprivileged([folder.program(program), "--print"])).returncode == 0
@@ -325,10 +346,11 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
 def test_tavcolor_command_line_output_failure(bin_dir):
     folder = Folder(bin_dir, settings())
     try:
-        with open("/dev/full", "wb") as full:
-            r = subprocess.run([folder.program("tavcolor"), "--print"], stdout=full, stderr=subprocess.PIPE,
-                               stdin=subprocess.DEVNULL, start_new_session=True, timeout=30)
-        assert r.returncode == 1 and b"tavcolor: standard output: " in r.stderr, r
+        for program in MODULES:
+            with open("/dev/full", "wb") as full:
+                r = subprocess.run([folder.program(program), "--print"], stdout=full, stderr=subprocess.PIPE,
+                                   stdin=subprocess.DEVNULL, start_new_session=True, timeout=30)
+            assert r.returncode == 1 and r.stderr == program.encode() + b": standard output: No space left on device\n", r
     finally:
         folder.remove()
 

@@ -52,7 +52,7 @@ HEADER_MEMORY_MESSAGE equ IMAGE_BASE + 32  ; the image's own line for too little
 
 ; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
 ; CALL_<NAME> and CALLS (one past the last) come from the image's own
-; header, platform/dos8086/machine_call.h, through the include that the
+; header, platform/dos/arch/rv32/arch/machine_call.h, through the include that the
 ; build makes of it; so do the PSP's offsets (PSP_*, platform/dos/psp.h).
 %include "interpreter_constants.inc"
 ; The two Linux system calls an RV32 test image uses, so that the same

@@ -6,7 +6,7 @@
 
 #include "platform/dos/machine_dos.h"
 #include "platform/dos/quirks.h"
-#include "platform/dos8086/machine_call.h"
+#include "arch/machine_call.h"
 
 namespace dos {
 

@@ -59,7 +59,8 @@ std::string take_assignment(std::string_view arg, ColorRequest& request) {
                    "\", not a colour " + range + " or a colour's name";
         if (*value >= parts[i].count) {
             std::string given = "\"" + std::string(parts[i].word) + "\"";
-            if (std::to_string(*value) != parts[i].word) given += " (" + std::to_string(*value) + ")";
+            bool shows_value = *value < too_large_color && std::to_string(*value) != parts[i].word;
+            if (shows_value) given += " (" + std::to_string(*value) + ")";
             return "the " + std::string(parts[i].what) + " of " + type_text + " must be " + range + ", not " + given;
         }
         values[i] = *value;

@@ -10,6 +10,7 @@
 
 #include "core/common/program.h"
 #include "core/common/settings_file.h"
+#include "faces/linux/shown.h"
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
@@ -76,5 +77,5 @@ void tell_undone(uint8_t what) {
     } else {
         sentence = host::reset_sentence(n, what);
     }
-    n.farewell = n.program_name + ": " + sentence + "\n";
+    n.farewell = n.program_name + ": " + command_line::shown(sentence) + "\n";
 }

@@ -251,7 +251,11 @@ SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
 DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
     host::OpenFile* f = find(handle);
     if (f == nullptr) return {dos_error::invalid_handle, 0};
-    if ((f->access & 7) == access::write_only) return {dos_error::access_denied, 0};
+    if ((f->access & 7) == access::write_only) {
+        // Opened for writing only because reading was refused.
+        note_failure(f->path, EACCES);
+        return {dos_error::access_denied, 0};
+    }
     size_t done = 0;
     while (done < count) {
         ssize_t n = read_at(*f, static_cast<uint8_t*>(buffer) + done, count - done);

@@ -10,6 +10,7 @@
 
 #include "core/common/program.h"
 #include "core/common/settings_file.h"
+#include "faces/linux/shown.h"
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
@@ -50,9 +51,12 @@ std::string interpreter_problem(const Notes& n, uint8_t what) {
 std::string reset_sentence(const Notes& n, uint8_t what) {
     std::string interpreter = interpreter_problem(n, what);
     if ((what & u::reset_marker) == 0) {
+        // --file's file, or the current directory's.
+        const std::string& named = process().named_file.file;
         return interpreter + ", so TAVCOLOR did not run; the reset marker is written into " +
-               name_on_disk(current_directory() + "/" + settings_file_name) +
-               ", and TAVCOLOR writes the default colours the next time it starts from that directory";
+               name_on_disk(named.empty() ? current_directory() + "/" + settings_file_name : named) +
+               ", and TAVCOLOR writes the default colours the next time it " +
+               (named.empty() ? "starts from that directory" : "opens that file");
     }
     std::string marker = "the reset marker could not be written into " +
                          absolute(n.failed_path.empty() ? settings_file_name : n.failed_path) + reason(n.failed_errno);
@@ -76,5 +80,5 @@ void tell_undone(uint8_t what) {
     } else {
         sentence = host::reset_sentence(n, what);
     }
-    n.farewell = n.program_name + ": " + sentence + "\n";
+    n.farewell = n.program_name + ": " + command_line::shown(sentence) + "\n";
 }

@@ -169,6 +169,13 @@ ssize_t write_at(host::OpenFile& f, const void* buffer, size_t count) {
 
 }  // namespace
 
+std::string host::file_named_by(const char* path) {
+    const host::Process::NamedFile& named = process().named_file;
+    const char* slash = ::strrchr(path, '/');
+    bool stands = !named.file.empty() && named.stands_for == (slash != nullptr ? slash + 1 : path);
+    return stands ? named.file : path;
+}
+
 std::string host::name_on_disk(const std::string& path) {
     return resolve_case(path);
 }
@@ -178,7 +185,7 @@ namespace machine {
 DosResult dos_open(const char* path, uint8_t access_code) {
     uint8_t mode = access_code & 7;
     if (mode > access::read_write) return {dos_error::invalid_access_code, 0};
-    std::string name = resolve_case(path);
+    std::string name = resolve_case(host::file_named_by(path));
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     flags |= mode == access::read_only ? O_RDONLY : mode == access::write_only ? O_WRONLY : O_RDWR;
     int fd = open_entry(name, flags);
@@ -201,7 +208,7 @@ DosResult dos_open(const char* path, uint8_t access_code) {
 }
 
 DosResult dos_create(const char* path, uint16_t attributes) {
-    std::string name = resolve_case(path);
+    std::string name = resolve_case(host::file_named_by(path));
     mode_t mode = (attributes & 1) != 0 ? 0444 : 0666;  // the read-only attribute
     // Only a new entry: a file that came into being since the open failed
     // keeps its bytes, and a symbolic link, dangling or not, is not written
@@ -251,7 +258,11 @@ SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
 DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
     host::OpenFile* f = find(handle);
     if (f == nullptr) return {dos_error::invalid_handle, 0};
-    if ((f->access & 7) == access::write_only) return {dos_error::access_denied, 0};
+    if ((f->access & 7) == access::write_only) {
+        // Opened for writing only because reading was refused.
+        note_failure(f->path, EACCES);
+        return {dos_error::access_denied, 0};
+    }
     size_t done = 0;
     while (done < count) {
         ssize_t n = read_at(*f, static_cast<uint8_t*>(buffer) + done, count - done);

@@ -25,9 +25,21 @@ struct Process {
     std::vector<uint8_t> environment;
     std::map<uint16_t, OpenFile> files;
     uint8_t last_critical = machine::critical::none;
+    // A file the user named in place of the one the program names (the
+    // Linux face's --file): every opening of a name whose last component
+    // is `stands_for` ("tavdata") opens `file` instead. Empty: none named.
+    struct NamedFile {
+        std::string stands_for;
+        std::string file;
+    } named_file;
 };
 
 Process& process();
+
+// The file the program's name `path` stands for: Process::named_file's
+// where its last component is the one that file stands for, `path` itself
+// otherwise.
+std::string file_named_by(const char* path);
 
 // The file a DOS name stands for on Linux: as written, or the entry of its
 // directory that differs only in case ("TAVDATA").

@@ -24,6 +24,7 @@ namespace {
 
 using host::DosFailure;
 using host::FileCall;
+using host::FileProblem;
 using host::notes;
 using host::process;
 
@@ -75,15 +76,20 @@ bool may_follow(const std::string& name, const struct stat& link) {
 // Opens the entry `name` as it was examined: a link only where may_follow
 // allows it, anything else without following a link that takes its place
 // meanwhile. A FIFO or a socket is not opened at all: it holds no records,
-// and opening it could wait for another program. Refusals fail with EACCES.
-int open_entry(const std::string& name, int flags) {
+// and opening it could wait for another program. Refusals fail with
+// EACCES, `problem` telling why.
+int open_entry(const std::string& name, int flags, FileProblem& problem) {
     struct stat entry {};
     bool examined = ::lstat(name.c_str(), &entry) == 0;
     bool link = examined && S_ISLNK(entry.st_mode);
     bool refused = link && !may_follow(name, entry);
     struct stat target = entry;
     if (link && !refused && ::stat(name.c_str(), &target) != 0) target = {};
-    if (refused || S_ISFIFO(target.st_mode) || S_ISSOCK(target.st_mode)) {
+    problem = refused                    ? FileProblem::planted_link
+              : S_ISFIFO(target.st_mode) ? FileProblem::fifo
+              : S_ISSOCK(target.st_mode) ? FileProblem::socket
+                                         : FileProblem::none;
+    if (problem != FileProblem::none) {
         errno = EACCES;
         return -1;
     }
@@ -103,16 +109,25 @@ bool link_into_missing_directory(const std::string& name) {
     return !is_directory(host::directory_of(to));
 }
 
+// A symbolic link whose target does not exist.
+bool dangling(const std::string& name) {
+    struct stat entry {};
+    struct stat target {};
+    return ::lstat(name.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode) && ::stat(name.c_str(), &target) != 0 &&
+           errno == ENOENT;
+}
+
 // Keeps the file and the reason of a failure for the line that names them
 // at the end.
-void note_failure(const std::string& path, int error) {
+void note_failure(const std::string& path, int error, FileProblem problem = FileProblem::none) {
     notes().failed_path = path;
     notes().failed_errno = error;
+    notes().failed_problem = problem;
 }
 
 // The failure as the DOS call returns it, its file and reason kept.
-uint16_t failed(FileCall call, const std::string& path, int error) {
-    note_failure(path, error);
+uint16_t failed(FileCall call, const std::string& path, int error, FileProblem problem = FileProblem::none) {
+    note_failure(path, error, problem);
     return fail(host::dos_failure(call, error));
 }
 
@@ -132,6 +147,7 @@ machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std:
     }
     process().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected, 0, path};
     notes().failed_errno = 0;
+    notes().failed_problem = FileProblem::none;
     return {0, static_cast<uint16_t>(fd)};
 }
 
@@ -177,11 +193,12 @@ DosResult dos_open(const char* path, uint8_t access_code) {
     std::string name = resolve_case(path);
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     flags |= mode == access::read_only ? O_RDONLY : mode == access::write_only ? O_WRONLY : O_RDWR;
-    int fd = open_entry(name, flags);
+    FileProblem problem = FileProblem::none;
+    int fd = open_entry(name, flags, problem);
     if (fd < 0 && errno == EROFS) {
         // A read-only file system opens like a write-protected disk: the
         // records can be read, and the first write fails.
-        fd = open_entry(name, O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY);
+        fd = open_entry(name, O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY, problem);
         if (fd >= 0) return keep(fd, access_code, true, name);
         errno = EROFS;
     }
@@ -191,7 +208,7 @@ DosResult dos_open(const char* path, uint8_t access_code) {
             failed(FileCall::open, name, error);
             return {dos_error::path_not_found, 0};
         }
-        return {failed(FileCall::open, name, error), 0};
+        return {failed(FileCall::open, name, error, problem), 0};
     }
     return keep(fd, access_code, false, name);
 }
@@ -206,7 +223,8 @@ DosResult dos_create(const char* path, uint16_t attributes) {
     if (fd < 0) {
         int error = errno;
         if (error == EEXIST && link_into_missing_directory(name)) return {dos_error::path_not_found, 0};
-        return {failed(FileCall::create, name, error), 0};
+        FileProblem problem = error == EEXIST && dangling(name) ? FileProblem::dangling_link : FileProblem::none;
+        return {failed(FileCall::create, name, error, problem), 0};
     }
     return keep(fd, access::read_write, false, name);
 }

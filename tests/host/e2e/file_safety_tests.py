@@ -498,6 +498,39 @@ def test_reliability_settings_file_links(bin_dir):
     ])
 
 
+# ---------------------------------------------------------------- true reasons
+
+def scripted(tree, program, path):
+    """The program's command line on the file `path`: its status and the
+    lines it wrote on standard error."""
+    args = {"tavcolor": ["--set", "bright=1/2"], "tavrokey": ["--set", "A"]}[program]
+    r = subprocess.run([os.path.join(tree.bin_dir, program)] + args + ["--file", path], cwd=tree.root, env=ENV,
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+    return r.returncode, r.stderr.decode(errors="replace")
+
+
+def test_reliability_true_reasons(bin_dir):
+    # The line after the error report names the entry as it is.
+    cases = [
+        ("a FIFO", lambda d: os.mkfifo(os.path.join(d, "tavdata")), "a FIFO"),
+        ("a dangling link", lambda d: os.symlink("nothing", os.path.join(d, "tavdata")), "a dangling symbolic link"),
+    ]
+    failures = []
+    for what, make, reason in cases:
+        for program in EDITORS:
+            tree = Tree(bin_dir)
+            try:
+                make(tree.root)
+                status, err = scripted(tree, program, tree.path("tavdata"))
+                line = "%s: %s\n" % (tree.path("tavdata"), reason)
+                if status != 1 or not err.endswith(line):
+                    failures.append("%s, %s: status %d, %r, want a line ending %r" % (what, program, status, err,
+                                                                                        line))
+            finally:
+                tree.remove()
+    assert not failures, "\n".join(failures)
+
+
 # ---------------------------------------------------------------- a file that goes away
 
 def while_waiting(action, outcome):

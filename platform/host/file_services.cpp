@@ -66,23 +66,86 @@ std::string resolve_case(const std::string& path) {
 // running the program: any other user may have planted it there to have
 // the program write wherever it points. The kernel refuses the same links
 // when fs.protected_symlinks is on; many machines have that off.
-bool may_follow(const std::string& name, const struct stat& link) {
+bool may_follow(const std::string& directory, const struct stat& link) {
     struct stat dir {};
-    if (::stat(host::directory_of(name).c_str(), &dir) != 0) return false;
+    if (::stat(directory.c_str(), &dir) != 0) return false;
     bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
     return !shared || link.st_uid == dir.st_uid || link.st_uid == ::geteuid();
 }
 
-// Opens the entry `name` as it was examined: a link only where may_follow
-// allows it, anything else without following a link that takes its place
-// meanwhile. A FIFO or a socket is not opened at all: it holds no records,
-// and opening it could wait for another program. Refusals fail with
-// EACCES, `problem` telling why.
+// The target of the link `name`; empty when it cannot be read.
+std::string link_target(const std::string& name) {
+    std::vector<char> target(PATH_MAX + 1);
+    ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return {};
+    return std::string(target.data(), static_cast<size_t>(n));
+}
+
+// The directory above `at`, a path without links ("" is the root, a
+// relative one starts with "."), as ".." leads there.
+std::string parent(const std::string& at) {
+    size_t slash = at.rfind('/');
+    std::string last = slash == std::string::npos ? at : at.substr(slash + 1);
+    if (last == "." || last == "..") return at + "/..";
+    return at.substr(0, slash);
+}
+
+// Whether every symbolic link met on the way to `path` may be followed:
+// the links of its directories and of the targets of links as much as
+// its last one, each by the rule of may_follow for the directory that
+// holds it. The walk ends where an entry is missing: nothing beyond it is
+// followed.
+bool links_on_the_way_may_be_followed(const std::string& path) {
+    std::vector<std::string> rest;  // the components still to walk, the next one last
+    auto walk_also = [&rest](const std::string& text) {
+        std::vector<std::string> parts;
+        for (size_t start = 0; start <= text.size();) {
+            size_t end = text.find('/', start);
+            if (end == std::string::npos) end = text.size();
+            std::string part = text.substr(start, end - start);
+            if (!part.empty() && part != ".") parts.push_back(part);
+            start = end + 1;
+        }
+        rest.insert(rest.end(), parts.rbegin(), parts.rend());
+    };
+    std::string at = !path.empty() && path[0] == '/' ? "" : ".";
+    walk_also(path);
+    // As many links as the kernel follows in one path; beyond, the open
+    // fails as a loop.
+    constexpr int most_links = 40;
+    for (int links = 0; !rest.empty();) {
+        std::string part = rest.back();
+        rest.pop_back();
+        if (part == "..") {
+            at = parent(at);
+            continue;
+        }
+        std::string next = at + "/" + part;
+        struct stat entry {};
+        if (::lstat(next.c_str(), &entry) != 0) return true;
+        if (!S_ISLNK(entry.st_mode)) {
+            at = next;
+            continue;
+        }
+        if (!may_follow(at.empty() ? "/" : at, entry)) return false;
+        std::string target = link_target(next);
+        if (++links > most_links || target.empty()) return true;
+        if (target[0] == '/') at = "";
+        walk_also(target);
+    }
+    return true;
+}
+
+// Opens the entry `name` as it was examined: a link only where every link
+// on its way may be followed, anything else without following a link that
+// takes its place meanwhile. A FIFO or a socket is not opened at all: it
+// holds no records, and opening it could wait for another program.
+// Refusals fail with EACCES, `problem` telling why.
 int open_entry(const std::string& name, int flags, FileProblem& problem) {
     struct stat entry {};
     bool examined = ::lstat(name.c_str(), &entry) == 0;
     bool link = examined && S_ISLNK(entry.st_mode);
-    bool refused = link && !may_follow(name, entry);
+    bool refused = !links_on_the_way_may_be_followed(name);
     struct stat target = entry;
     if (link && !refused && ::stat(name.c_str(), &target) != 0) target = {};
     problem = refused                    ? FileProblem::planted_link
@@ -101,10 +164,8 @@ int open_entry(const std::string& name, int flags, FileProblem& problem) {
 // A link whose target lies in a directory that does not exist (a drive not
 // mounted): the directory of the file is missing, not the file.
 bool link_into_missing_directory(const std::string& name) {
-    std::vector<char> target(PATH_MAX + 1);
-    ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
-    std::string to(target.data(), static_cast<size_t>(n));
+    std::string to = link_target(name);
+    if (to.empty()) return false;
     if (to[0] != '/') to = host::directory_of(name) + "/" + to;
     return !is_directory(host::directory_of(to));
 }
@@ -216,6 +277,8 @@ DosResult dos_open(const char* path, uint8_t access_code) {
 DosResult dos_create(const char* path, uint16_t attributes) {
     std::string name = resolve_case(path);
     mode_t mode = (attributes & 1) != 0 ? 0444 : 0666;  // the read-only attribute
+    if (!links_on_the_way_may_be_followed(name))
+        return {failed(FileCall::create, name, EACCES, FileProblem::planted_link), 0};
     // Only a new entry: a file that came into being since the open failed
     // keeps its bytes, and a symbolic link, dangling or not, is not written
     // through.

@@ -498,7 +498,7 @@ def test_reliability_settings_file_links(bin_dir):
     ])
 
 
-# ---------------------------------------------------------------- true reasons
+# ---------------------------------------------------------------- links along the path
 
 def scripted(tree, program, path):
     """The program's command line on the file `path`: its status and the
@@ -507,6 +507,48 @@ def scripted(tree, program, path):
     r = subprocess.run([os.path.join(tree.bin_dir, program)] + args + ["--file", path], cwd=tree.root, env=ENV,
                        stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
     return r.returncode, r.stderr.decode(errors="replace")
+
+
+def test_reliability_links_along_the_path(bin_dir):
+    # Every link met on the way to the file, in a directory or a link's
+    # own target, follows the rule of the shared sticky directory: another
+    # user's link there is not followed, whatever comes after it.
+    if os.geteuid() != 0 or not can_run_unprivileged():
+        print("skipped: links of another user need root to set up")
+        return
+    cases = [
+        # (what, the path given under the tree, followed)
+        ("a planted link to a directory", "shared/d/x", False),
+        ("a planted link met in another link's target", "via/x", False),
+        ("a planted link met through .. in a link's target", "up/x", False),
+        ("the directory owner's link to a directory", "shared/own/x", True),
+    ]
+    failures = []
+    for what, given, followed in cases:
+        for program in EDITORS:
+            tree = Tree(bin_dir)
+            try:
+                shared = tree.mkdir("shared", mode=0o1777)
+                target = tree.mkdir("private", mode=0o700)
+                write(os.path.join(target, "x"), settings_bytes())
+                plant(os.path.join(shared, "d"), target, NOBODY)
+                os.symlink(target, os.path.join(shared, "own"))
+                os.symlink("shared/d", tree.path("via"))
+                tree.mkdir("other")
+                os.symlink("other/../shared/d", tree.path("up"))
+                before = listing(tree.root)
+                status, err = scripted(tree, program, tree.path(given))
+                changes = differences(before, listing(tree.root))
+                if followed:
+                    ok = status == 0 and changes == ["/private/x: changed"]
+                else:
+                    ok = status == 1 and not changes and "shared sticky directory, not followed" in err
+                if not ok:
+                    failures.append("%s, %s: status %d, changes %s, %r" % (what, program, status, changes, err))
+            finally:
+                tree.remove()
+    print("links along the path: %d cases, %d problems" % (len(cases) * len(EDITORS), len(failures)))
+    assert not failures, "\n".join(failures)
 
 
 def test_reliability_true_reasons(bin_dir):

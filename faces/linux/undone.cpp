@@ -37,6 +37,8 @@ std::string why(const Notes& n) {
             return "a dangling symbolic link";
         case FileProblem::planted_link:
             return "through another user's symbolic link in a shared sticky directory, not followed";
+        case FileProblem::not_opened:
+            return "names another file than the one opened (renamed or replaced meanwhile)";
         case FileProblem::none:
             break;
     }

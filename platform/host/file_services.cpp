@@ -212,11 +212,23 @@ machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std:
     return {0, static_cast<uint16_t>(fd)};
 }
 
-// A file removed (or replaced by another renamed over it) while it stood
-// open: what is written would reach no file anyone can open again.
-bool lost_its_name(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
+// Whether the path the file was opened by names it still: the same file
+// (device and inode), found through the same links. A file removed,
+// renamed away, or with another one renamed or copied in under its name
+// while the program waited would take records that whoever reads that
+// path never sees. Devices keep no records under a name, and pass.
+bool still_named(const host::OpenFile& f, int& error, FileProblem& problem) {
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(f.fd, &open) != 0 || !S_ISREG(open.st_mode)) return true;
+    if (::stat(f.path.c_str(), &named) != 0) {
+        error = errno;
+        problem = FileProblem::none;
+        return false;
+    }
+    error = EEXIST;
+    problem = FileProblem::not_opened;
+    return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 host::OpenFile* find(machine::Handle handle) {
@@ -352,11 +364,16 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
         return {dos_error::access_denied, 0};
     }
     if (f->write_protected) return {failed(FileCall::write, f->path, EROFS), 0};
-    if (lost_its_name(f->fd)) {
-        // Removed or renamed away while the program waited: what is
-        // written now would reach no file that has a name.
-        note_failure(f->path, ENOENT);
-        return {dos_error::access_denied, 0};
+    if (!f->checked) {
+        // Before the first write: the records go to the file the path
+        // names, or none is written.
+        int error = 0;
+        FileProblem problem = FileProblem::none;
+        if (!still_named(*f, error, problem)) {
+            note_failure(f->path, error, problem);
+            return {dos_error::access_denied, 0};
+        }
+        f->checked = true;
     }
     size_t done = 0;
     while (done < count) {

@@ -9,13 +9,15 @@
 namespace host {
 
 // Why a file call failed where the errno would not tell it truly: the
-// entry is no file of records, or a link that is not followed.
+// entry is no file of records, a link is not followed, or the path names
+// another file than the one opened.
 enum class FileProblem : uint8_t {
     none,           // the errno tells it
     fifo,           // a FIFO: it holds no records, and opening it could wait
     socket,         // a socket, likewise
     dangling_link,  // a symbolic link to nothing: nothing is made through it
     planted_link,   // a link of another user in a sticky directory all may write to
+    not_opened,     // the path names another file than the one opened now
 };
 
 struct Notes {

@@ -600,14 +600,48 @@ def renamed(tavro):
     os.rename(os.path.join(tavro, "tavdata"), os.path.join(tavro, "tavdata.old"))
 
 
+def renamed_and_copied_back(tavro):
+    # mv tavdata tavdata.bak; cp tavdata.bak tavdata
+    os.rename(os.path.join(tavro, "tavdata"), os.path.join(tavro, "tavdata.bak"))
+    shutil.copy(os.path.join(tavro, "tavdata.bak"), os.path.join(tavro, "tavdata"))
+
+
+def linked_as_backup_and_copied(tavro):
+    # ln tavdata tavdata.bak; rm tavdata; cp tavdata.bak tavdata: the file
+    # opened lives on as the backup.
+    os.link(os.path.join(tavro, "tavdata"), os.path.join(tavro, "tavdata.bak"))
+    os.unlink(os.path.join(tavro, "tavdata"))
+    shutil.copy(os.path.join(tavro, "tavdata.bak"), os.path.join(tavro, "tavdata"))
+
+
+def link_turned_elsewhere(tavro):
+    # tavdata is a link; it is pointed at another copy meanwhile.
+    shutil.copy(os.path.join(tavro, "settings"), os.path.join(tavro, "copy"))
+    os.unlink(os.path.join(tavro, "tavdata"))
+    os.symlink("copy", os.path.join(tavro, "tavdata"))
+
+
+def linked_settings(tree, program):
+    # tavdata a link to "settings" beside it, which is written through it.
+    tavro = tree.mkdir("tavro")
+    write(os.path.join(tavro, "settings"), settings_bytes())
+    os.symlink("settings", os.path.join(tavro, "tavdata"))
+    run = in_program_directory(tree, program)
+    run.meanwhile = lambda: link_turned_elsewhere(tavro)
+    return run, Refused("Path/File access error", "write")
+
+
 def test_reliability_file_removed_while_waiting(bin_dir):
+    # Whatever became of the file opened, the path no longer names it: the
+    # save would go where whoever reads the path never looks, or nowhere.
     refused = lambda tavro: Refused("Path/File access error", "write")  # noqa: E731
     check_table(bin_dir, "file removed while waiting", [
         ("removed", EDITORS, while_waiting(removed, refused)),
         ("replaced by another file renamed over it", EDITORS, while_waiting(replaced, refused)),
-        # Still the user's file, under its new name: the change goes there.
-        ("renamed within its directory", EDITORS,
-         while_waiting(renamed, lambda tavro: Written(os.path.join(tavro, "tavdata.old")))),
+        ("renamed within its directory", EDITORS, while_waiting(renamed, refused)),
+        ("renamed, and a copy put in its place", EDITORS, while_waiting(renamed_and_copied_back, refused)),
+        ("linked as a backup, removed and copied back", EDITORS, while_waiting(linked_as_backup_and_copied, refused)),
+        ("a link pointed at another copy", EDITORS, linked_settings),
     ])
 
 

@@ -10,6 +10,7 @@
 
 #include "core/common/program.h"
 #include "core/common/settings_file.h"
+#include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
@@ -37,6 +38,8 @@ std::string why(const Notes& n) {
             return "a dangling symbolic link";
         case FileProblem::planted_link:
             return "through another user's symbolic link in a shared sticky directory, not followed";
+        case FileProblem::locked:
+            return "locked by another program for " + std::to_string(lock_wait_ms / 1000) + " seconds";
         case FileProblem::not_opened:
             return "names another file than the one opened (renamed or replaced meanwhile)";
         case FileProblem::none:

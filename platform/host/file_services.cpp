@@ -1,7 +1,8 @@
 // DOS's file services of platform/machine.h over POSIX: names found
 // whatever their case, links and special files refused where following or
-// opening them would be unsafe, each handle's position kept here, and the
-// errno of a failure turned into the DOS error its call returns.
+// opening them would be unsafe, each handle's position kept here, the
+// file locked against other programs while this one reads and writes it,
+// and the errno of a failure turned into the DOS error its call returns.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/host/dos_errors.h"
+#include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
 #include "platform/host/paths.h"
 #include "platform/host/process.h"
@@ -231,6 +233,12 @@ bool still_named(const host::OpenFile& f, int& error, FileProblem& problem) {
     return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
+// The failure of a read or write whose locks another program held.
+uint16_t lock_refused(const host::OpenFile& f) {
+    note_failure(f.path, EWOULDBLOCK, FileProblem::locked);
+    return machine::dos_error::lock_violation;
+}
+
 host::OpenFile* find(machine::Handle handle) {
     auto& files = process().files;
     auto it = files.find(handle);
@@ -341,6 +349,7 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
     host::OpenFile* f = find(handle);
     if (f == nullptr) return {dos_error::invalid_handle, 0};
     if ((f->access & 7) == access::write_only) return {dos_error::access_denied, 0};
+    if (!host::lock_file(*f)) return {lock_refused(*f), 0};
     size_t done = 0;
     while (done < count) {
         ssize_t n = read_at(*f, static_cast<uint8_t*>(buffer) + done, count - done);
@@ -364,9 +373,10 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
         return {dos_error::access_denied, 0};
     }
     if (f->write_protected) return {failed(FileCall::write, f->path, EROFS), 0};
+    if (!host::lock_file(*f)) return {lock_refused(*f), 0};
     if (!f->checked) {
-        // Before the first write: the records go to the file the path
-        // names, or none is written.
+        // Before the first write of each locked step: the whole step goes
+        // to the file the path names, or none of it is written.
         int error = 0;
         FileProblem problem = FileProblem::none;
         if (!still_named(*f, error, problem)) {

@@ -17,6 +17,7 @@ enum class FileProblem : uint8_t {
     socket,         // a socket, likewise
     dangling_link,  // a symbolic link to nothing: nothing is made through it
     planted_link,   // a link of another user in a sticky directory all may write to
+    locked,         // another program held its lock for all of lock_wait_ms
     not_opened,     // the path names another file than the one opened now
 };
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/emulated_pc/teletype.h"
+#include "platform/host/file_locks.h"
 #include "platform/host/terminal.h"
 #include "platform/machine.h"
 
@@ -63,6 +64,7 @@ int16_t stdin_byte() {
     host::StandardHandles& h = standard_handles();
     if (h.stdin_at >= h.stdin_buffer.size()) {
         if (h.stdin_ended) return -1;
+        host::unlock_files();  // the read may wait for the next key
         host::update_display();
         h.stdin_buffer.resize(4096);
         h.stdin_at = 0;

@@ -1,7 +1,10 @@
 // The settings file shared with other programs on a real file system:
-// what another program does to its name while it is open.
+// the locks another program holds, and what it does to the file's name
+// while it is open.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
 #include "platform/machine.h"
 #include "tests/support/files.h"
@@ -83,6 +87,72 @@ TEST_F(FileSharing, AWriteGoesOnlyToTheFileThePathStillNames) {
             EXPECT_EQ(read("tavdata.bak"), k.written ? "x123" : "0123") << k.what;
         }
     }
+}
+
+// Another program's lock, as each kind is taken: flock(2) (flock(1)), a
+// process's record lock (lockf(3)) and an open file description's.
+enum class LockKind { flock, record, description };
+
+// Takes (or with `type` F_UNLCK gives up) the lock of `kind` on `fd`,
+// without waiting.
+bool take_lock(int fd, LockKind kind, short type = F_WRLCK) {
+    if (kind == LockKind::flock) return ::flock(fd, (type == F_UNLCK ? LOCK_UN : LOCK_EX) | LOCK_NB) == 0;
+    struct flock region {};
+    region.l_type = type;
+    region.l_whence = SEEK_SET;
+    region.l_start = 50;  // one byte of the colour table is enough
+    region.l_len = 1;
+    return ::fcntl(fd, kind == LockKind::record ? F_SETLK : F_OFD_SETLK, &region) == 0;
+}
+
+TEST_F(FileSharing, ALockHeldElsewhereIsWaitedForAndThenRefused) {
+    const struct {
+        LockKind kind;
+        bool reading;  // the call that meets the lock: the first read, or the first write
+    } cases[] = {{LockKind::flock, true}, {LockKind::record, false}, {LockKind::description, true}};
+    for (const auto& k : cases) {
+        write("tavdata", "0123");
+        // Another opening of the file stands for the other program: each
+        // kind of lock sees it as another holder.
+        int other = ::open(at("tavdata").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_TRUE(take_lock(other, k.kind)) << int(k.kind);
+        machine::DosResult f = machine::dos_open(at("tavdata").c_str(), machine::access::read_write);
+        ASSERT_EQ(f.error, 0);
+        uint8_t byte = 0;
+        machine::DosResult r = k.reading ? machine::dos_read(f.value, &byte, 1) : machine::dos_write(f.value, "x", 1);
+        EXPECT_EQ(r.error, e::lock_violation) << int(k.kind);
+        EXPECT_EQ(host::notes().failed_problem, host::FileProblem::locked);
+        EXPECT_EQ(read("tavdata"), "0123") << int(k.kind);
+        ::close(other);
+        // Let go: the next call takes the locks.
+        EXPECT_EQ(machine::dos_write(f.value, "x", 1).value, 1) << int(k.kind);
+        machine::dos_close(f.value);
+        EXPECT_EQ(read("tavdata"), "x123") << int(k.kind);
+    }
+}
+
+TEST_F(FileSharing, TheLocksAreHeldFromTheFirstReadUntilTheProgramWaits) {
+    write("tavdata", "0123");
+    machine::DosResult f = machine::dos_open(at("tavdata").c_str(), machine::access::read_write);
+    ASSERT_EQ(f.error, 0);
+    int other = ::open(at("tavdata").c_str(), O_RDWR | O_CLOEXEC);
+    const LockKind kinds[] = {LockKind::flock, LockKind::record, LockKind::description};
+    // Whether the other opening can take each lock; it gives each up again.
+    auto free_of_locks = [other, &kinds](const char* when) {
+        for (LockKind kind : kinds) {
+            bool taken = take_lock(other, kind);
+            EXPECT_TRUE(taken) << when << ": " << int(kind);
+            if (taken) take_lock(other, kind, F_UNLCK);
+        }
+    };
+    free_of_locks("an open file takes no lock");
+    uint8_t byte = 0;
+    ASSERT_EQ(machine::dos_read(f.value, &byte, 1).error, 0);
+    for (LockKind kind : kinds) EXPECT_FALSE(take_lock(other, kind)) << "held after a read: " << int(kind);
+    machine::idle(0);
+    free_of_locks("given up while the program waits");
+    ::close(other);
+    machine::dos_close(f.value);
 }
 
 }  // namespace

@@ -28,15 +28,16 @@ int set_record_lock(int fd, short type) {
     return ::fcntl(fd, F_OFD_SETLK, &whole);
 }
 
-// Both locks without waiting: 0, or the errno of the refusal. A file
-// opened for reading only takes a read lock, the only kind it can.
-int try_locks(const host::OpenFile& f) {
-    if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) return errno;
+// Both locks without waiting: false when another program holds either.
+// A kind the file system does not keep (ENOLCK, EINVAL) is done without.
+// A file opened for reading only takes a read lock, the only record lock
+// it can.
+bool try_locks(const host::OpenFile& f) {
+    if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0 && held_elsewhere(errno)) return false;
     bool reads_only = f.write_protected || (f.access & 7) == machine::access::read_only;
-    if (set_record_lock(f.fd, reads_only ? F_RDLCK : F_WRLCK) == 0) return 0;
-    int error = errno;
+    if (set_record_lock(f.fd, reads_only ? F_RDLCK : F_WRLCK) == 0 || !held_elsewhere(errno)) return true;
     ::flock(f.fd, LOCK_UN);
-    return error;
+    return false;
 }
 
 long milliseconds_since(const timespec& start) {
@@ -50,15 +51,12 @@ long milliseconds_since(const timespec& start) {
 namespace host {
 
 // Another program's lock is waited for in pauses growing from 1 ms to
-// 20 ms: a save of another program takes a millisecond or two. A file
-// system that keeps no locks is read and written as it is.
+// 20 ms: a save of another program takes a millisecond or two.
 bool lock_file(OpenFile& f) {
     if (f.locked) return true;
     timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
-    for (long pause_us = 1000;; pause_us = pause_us * 2 > 20000 ? 20000 : pause_us * 2) {
-        int error = try_locks(f);
-        if (error == 0 || !held_elsewhere(error)) break;
+    for (long pause_us = 1000; !try_locks(f); pause_us = pause_us * 2 > 20000 ? 20000 : pause_us * 2) {
         long left_ms = lock_wait_ms - milliseconds_since(start);
         if (left_ms <= 0) return false;
         long us = pause_us < left_ms * 1000 ? pause_us : left_ms * 1000;

@@ -11,6 +11,7 @@
 #include "core/common/program.h"
 #include "core/common/settings_file.h"
 #include "faces/linux/shown.h"
+#include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
@@ -26,8 +27,35 @@ std::string absolute(const std::string& path) {
     return path.empty() || path[0] == '/' ? path : current_directory() + "/" + path;
 }
 
+// Why the last file call failed: the machine's note where the errno is
+// not the true reason, otherwise the errno's own words.
+std::string why(const Notes& n) {
+    switch (n.failed_problem) {
+        case FileProblem::fifo:
+            return "a FIFO";
+        case FileProblem::socket:
+            return "a socket";
+        case FileProblem::dangling_link:
+            return "a dangling symbolic link";
+        case FileProblem::planted_link:
+            return "through another user's symbolic link in a shared sticky directory, not followed";
+        case FileProblem::locked:
+            return "locked by another program for " + std::to_string(lock_wait_ms / 1000) + " seconds";
+        case FileProblem::not_opened:
+            return "names another file than the one opened (renamed or replaced meanwhile)";
+        case FileProblem::none:
+            break;
+    }
+    return ::strerror(n.failed_errno);
+}
+
 std::string reason(int error) {
     return error == 0 ? std::string{} : " (" + std::string(::strerror(error)) + ")";
+}
+
+// The reason of the last file call that failed, in brackets.
+std::string file_reason(const Notes& n) {
+    return n.failed_errno == 0 ? std::string{} : " (" + why(n) + ")";
 }
 
 // Why TAVCOLOR did not run; empty when the interpreter ran.
@@ -59,7 +87,7 @@ std::string reset_sentence(const Notes& n, uint8_t what) {
                (named.empty() ? "starts from that directory" : "opens that file");
     }
     std::string marker = "the reset marker could not be written into " +
-                         absolute(n.failed_path.empty() ? settings_file_name : n.failed_path) + reason(n.failed_errno);
+                         absolute(n.failed_path.empty() ? settings_file_name : n.failed_path) + file_reason(n);
     if (interpreter.empty()) return marker + "; the interpreter ran, but the colours were not reset";
     return marker + ", and " + interpreter + ": nothing was reset";
 }
@@ -76,7 +104,7 @@ void tell_undone(uint8_t what) {
         // The report names the failure in DOS's words; this line names the
         // file and the system's own reason.
         if (n.failed_errno == 0) return;
-        sentence = host::absolute(n.failed_path) + ": " + ::strerror(n.failed_errno);
+        sentence = host::absolute(n.failed_path) + ": " + host::why(n);
     } else {
         sentence = host::reset_sentence(n, what);
     }

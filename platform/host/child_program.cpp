@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/dos_errors.h"
+#include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
 #include "platform/host/signals.h"
 #include "platform/host/standard_handles.h"
@@ -51,6 +52,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     argv.push_back(nullptr);
 
     host::release_terminal();
+    host::unlock_files();  // the child may open the settings file itself
 
     posix_spawnattr_t attr;
     ::posix_spawnattr_init(&attr);

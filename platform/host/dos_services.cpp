@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/host/file_locks.h"
 #include "platform/host/key_input.h"
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
@@ -45,7 +46,9 @@ TimeOfDay time_of_day() {
 }
 
 void idle(uint16_t hundredths) {
-    // Asleep in the kernel until a key, a signal or the time is up.
+    // Asleep in the kernel until a key, a signal or the time is up; the
+    // settings file is no longer the program's alone meanwhile.
+    host::unlock_files();
     host::pump_keys(hundredths == wait_for_input ? -1 : hundredths * 10);
 }
 

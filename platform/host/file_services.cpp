@@ -1,7 +1,8 @@
 // DOS's file services of platform/machine.h over POSIX: names found
 // whatever their case, links and special files refused where following or
-// opening them would be unsafe, each handle's position kept here, and the
-// errno of a failure turned into the DOS error its call returns.
+// opening them would be unsafe, each handle's position kept here, the
+// file locked against other programs while this one reads and writes it,
+// and the errno of a failure turned into the DOS error its call returns.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/host/dos_errors.h"
+#include "platform/host/file_locks.h"
 #include "platform/host/file_seam.h"
 #include "platform/host/notes.h"
 #include "platform/host/paths.h"
@@ -27,6 +29,7 @@ namespace {
 
 using host::DosFailure;
 using host::FileCall;
+using host::FileProblem;
 using host::notes;
 using host::process;
 
@@ -68,26 +71,94 @@ std::string resolve_case(const std::string& path) {
 // running the program: any other user may have planted it there to have
 // the program write wherever it points. The kernel refuses the same links
 // when fs.protected_symlinks is on; many machines have that off.
-bool may_follow(const std::string& name, const struct stat& link) {
+bool may_follow(const std::string& directory, const struct stat& link) {
     struct stat dir {};
-    if (::stat(host::directory_of(name).c_str(), &dir) != 0) return false;
+    if (::stat(directory.c_str(), &dir) != 0) return false;
     bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
     return !shared || link.st_uid == dir.st_uid || link.st_uid == ::geteuid();
 }
 
-// Opens the entry `name` as it was examined: a link only where may_follow
-// allows it, anything else without following a link that takes its place
-// meanwhile. A FIFO or a socket is not opened at all: it holds no records,
-// and opening it could wait for another program. Refusals fail with EACCES.
-int open_entry(const std::string& name, int flags) {
+// The target of the link `name`; empty when it cannot be read.
+std::string link_target(const std::string& name) {
+    std::vector<char> target(PATH_MAX + 1);
+    ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return {};
+    return std::string(target.data(), static_cast<size_t>(n));
+}
+
+// The directory above `at`, a path without links ("" is the root, a
+// relative one starts with "."), as ".." leads there.
+std::string parent(const std::string& at) {
+    size_t slash = at.rfind('/');
+    std::string last = slash == std::string::npos ? at : at.substr(slash + 1);
+    if (last == "." || last == "..") return at + "/..";
+    return at.substr(0, slash);
+}
+
+// Whether every symbolic link met on the way to `path` may be followed:
+// the links of its directories and of the targets of links as much as
+// its last one, each by the rule of may_follow for the directory that
+// holds it. The walk ends where an entry is missing: nothing beyond it is
+// followed.
+bool links_on_the_way_may_be_followed(const std::string& path) {
+    std::vector<std::string> rest;  // the components still to walk, the next one last
+    auto walk_also = [&rest](const std::string& text) {
+        std::vector<std::string> parts;
+        for (size_t start = 0; start <= text.size();) {
+            size_t end = text.find('/', start);
+            if (end == std::string::npos) end = text.size();
+            std::string part = text.substr(start, end - start);
+            if (!part.empty() && part != ".") parts.push_back(part);
+            start = end + 1;
+        }
+        rest.insert(rest.end(), parts.rbegin(), parts.rend());
+    };
+    std::string at = !path.empty() && path[0] == '/' ? "" : ".";
+    walk_also(path);
+    // As many links as the kernel follows in one path; beyond, the open
+    // fails as a loop.
+    constexpr int most_links = 40;
+    for (int links = 0; !rest.empty();) {
+        std::string part = rest.back();
+        rest.pop_back();
+        if (part == "..") {
+            at = parent(at);
+            continue;
+        }
+        std::string next = at + "/" + part;
+        struct stat entry {};
+        if (::lstat(next.c_str(), &entry) != 0) return true;
+        if (!S_ISLNK(entry.st_mode)) {
+            at = next;
+            continue;
+        }
+        if (!may_follow(at.empty() ? "/" : at, entry)) return false;
+        std::string target = link_target(next);
+        if (++links > most_links || target.empty()) return true;
+        if (target[0] == '/') at = "";
+        walk_also(target);
+    }
+    return true;
+}
+
+// Opens the entry `name` as it was examined: a link only where every link
+// on its way may be followed, anything else without following a link that
+// takes its place meanwhile. A FIFO or a socket is not opened at all: it
+// holds no records, and opening it could wait for another program.
+// Refusals fail with EACCES, `problem` telling why.
+int open_entry(const std::string& name, int flags, FileProblem& problem) {
     struct stat entry {};
     bool examined = ::lstat(name.c_str(), &entry) == 0;
     if (host::between_examine_and_open != nullptr) host::between_examine_and_open(name.c_str());
     bool link = examined && S_ISLNK(entry.st_mode);
-    bool refused = link && !may_follow(name, entry);
+    bool refused = !links_on_the_way_may_be_followed(name);
     struct stat target = entry;
     if (link && !refused && ::stat(name.c_str(), &target) != 0) target = {};
-    if (refused || S_ISFIFO(target.st_mode) || S_ISSOCK(target.st_mode)) {
+    problem = refused                    ? FileProblem::planted_link
+              : S_ISFIFO(target.st_mode) ? FileProblem::fifo
+              : S_ISSOCK(target.st_mode) ? FileProblem::socket
+                                         : FileProblem::none;
+    if (problem != FileProblem::none) {
         errno = EACCES;
         return -1;
     }
@@ -99,24 +170,31 @@ int open_entry(const std::string& name, int flags) {
 // A link whose target lies in a directory that does not exist (a drive not
 // mounted): the directory of the file is missing, not the file.
 bool link_into_missing_directory(const std::string& name) {
-    std::vector<char> target(PATH_MAX + 1);
-    ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
-    std::string to(target.data(), static_cast<size_t>(n));
+    std::string to = link_target(name);
+    if (to.empty()) return false;
     if (to[0] != '/') to = host::directory_of(name) + "/" + to;
     return !is_directory(host::directory_of(to));
 }
 
+// A symbolic link whose target does not exist.
+bool dangling(const std::string& name) {
+    struct stat entry {};
+    struct stat target {};
+    return ::lstat(name.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode) && ::stat(name.c_str(), &target) != 0 &&
+           errno == ENOENT;
+}
+
 // Keeps the file and the reason of a failure for the line that names them
 // at the end.
-void note_failure(const std::string& path, int error) {
+void note_failure(const std::string& path, int error, FileProblem problem = FileProblem::none) {
     notes().failed_path = path;
     notes().failed_errno = error;
+    notes().failed_problem = problem;
 }
 
 // The failure as the DOS call returns it, its file and reason kept.
-uint16_t failed(FileCall call, const std::string& path, int error) {
-    note_failure(path, error);
+uint16_t failed(FileCall call, const std::string& path, int error, FileProblem problem = FileProblem::none) {
+    note_failure(path, error, problem);
     return fail(host::dos_failure(call, error));
 }
 
@@ -136,14 +214,33 @@ machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std:
     }
     process().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected, 0, path};
     notes().failed_errno = 0;
+    notes().failed_problem = FileProblem::none;
     return {0, static_cast<uint16_t>(fd)};
 }
 
-// A file removed (or replaced by another renamed over it) while it stood
-// open: what is written would reach no file anyone can open again.
-bool lost_its_name(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
+// Whether the path the file was opened by names it still: the same file
+// (device and inode), found through the same links. A file removed,
+// renamed away, or with another one renamed or copied in under its name
+// while the program waited would take records that whoever reads that
+// path never sees. Devices keep no records under a name, and pass.
+bool still_named(const host::OpenFile& f, int& error, FileProblem& problem) {
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(f.fd, &open) != 0 || !S_ISREG(open.st_mode)) return true;
+    if (::stat(f.path.c_str(), &named) != 0) {
+        error = errno;
+        problem = FileProblem::none;
+        return false;
+    }
+    error = EEXIST;
+    problem = FileProblem::not_opened;
+    return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// The failure of a read or write whose locks another program held.
+uint16_t lock_refused(const host::OpenFile& f) {
+    note_failure(f.path, EWOULDBLOCK, FileProblem::locked);
+    return machine::dos_error::lock_violation;
 }
 
 host::OpenFile* find(machine::Handle handle) {
@@ -188,11 +285,12 @@ DosResult dos_open(const char* path, uint8_t access_code) {
     std::string name = resolve_case(host::file_named_by(path));
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     flags |= mode == access::read_only ? O_RDONLY : mode == access::write_only ? O_WRONLY : O_RDWR;
-    int fd = open_entry(name, flags);
+    FileProblem problem = FileProblem::none;
+    int fd = open_entry(name, flags, problem);
     if (fd < 0 && errno == EROFS) {
         // A read-only file system opens like a write-protected disk: the
         // records can be read, and the first write fails.
-        fd = open_entry(name, O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY);
+        fd = open_entry(name, O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY, problem);
         if (fd >= 0) return keep(fd, access_code, true, name);
         errno = EROFS;
     }
@@ -202,7 +300,7 @@ DosResult dos_open(const char* path, uint8_t access_code) {
             failed(FileCall::open, name, error);
             return {dos_error::path_not_found, 0};
         }
-        return {failed(FileCall::open, name, error), 0};
+        return {failed(FileCall::open, name, error, problem), 0};
     }
     return keep(fd, access_code, false, name);
 }
@@ -210,6 +308,8 @@ DosResult dos_open(const char* path, uint8_t access_code) {
 DosResult dos_create(const char* path, uint16_t attributes) {
     std::string name = resolve_case(host::file_named_by(path));
     mode_t mode = (attributes & 1) != 0 ? 0444 : 0666;  // the read-only attribute
+    if (!links_on_the_way_may_be_followed(name))
+        return {failed(FileCall::create, name, EACCES, FileProblem::planted_link), 0};
     // Only a new entry: a file that came into being since the open failed
     // keeps its bytes, and a symbolic link, dangling or not, is not written
     // through.
@@ -217,7 +317,8 @@ DosResult dos_create(const char* path, uint16_t attributes) {
     if (fd < 0) {
         int error = errno;
         if (error == EEXIST && link_into_missing_directory(name)) return {dos_error::path_not_found, 0};
-        return {failed(FileCall::create, name, error), 0};
+        FileProblem problem = error == EEXIST && dangling(name) ? FileProblem::dangling_link : FileProblem::none;
+        return {failed(FileCall::create, name, error, problem), 0};
     }
     return keep(fd, access::read_write, false, name);
 }
@@ -263,6 +364,7 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
         note_failure(f->path, EACCES);
         return {dos_error::access_denied, 0};
     }
+    if (!host::lock_file(*f)) return {lock_refused(*f), 0};
     size_t done = 0;
     while (done < count) {
         ssize_t n = read_at(*f, static_cast<uint8_t*>(buffer) + done, count - done);
@@ -286,11 +388,17 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
         return {dos_error::access_denied, 0};
     }
     if (f->write_protected) return {failed(FileCall::write, f->path, EROFS), 0};
-    if (lost_its_name(f->fd)) {
-        // Removed or renamed away while the program waited: what is
-        // written now would reach no file that has a name.
-        note_failure(f->path, ENOENT);
-        return {dos_error::access_denied, 0};
+    if (!host::lock_file(*f)) return {lock_refused(*f), 0};
+    if (!f->checked) {
+        // Before the first write of each locked step: the whole step goes
+        // to the file the path names, or none of it is written.
+        int error = 0;
+        FileProblem problem = FileProblem::none;
+        if (!still_named(*f, error, problem)) {
+            note_failure(f->path, error, problem);
+            return {dos_error::access_denied, 0};
+        }
+        f->checked = true;
     }
     size_t done = 0;
     while (done < count) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/emulated_pc/teletype.h"
+#include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
 #include "platform/host/terminal.h"
 #include "platform/machine.h"
@@ -79,6 +80,7 @@ int16_t stdin_byte() {
     host::StandardHandles& h = standard_handles();
     if (h.stdin_at >= h.stdin_buffer.size()) {
         if (h.stdin_ended) return -1;
+        host::unlock_files();  // the read may wait for the next key
         host::update_display();
         h.stdin_buffer.resize(4096);
         h.stdin_at = 0;

@@ -35,10 +35,10 @@ DosVersion dos_version() {
     return DosVersion{major == 0 ? uint8_t{1} : major, dos::high(r.ax)};
 }
 
-uint8_t environment_byte(uint16_t offset) {
+uint8_t environment_byte(uint32_t offset) {
     uint16_t segment = dos::far_load_word(dos::own_segment(), psp_environment);
     if (segment == 0 || offset >= environment_limit) return 0;
-    return dos::far_load(segment, offset);
+    return dos::far_load(segment, static_cast<uint16_t>(offset));
 }
 
 uint8_t current_drive() {

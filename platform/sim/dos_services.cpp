@@ -51,7 +51,7 @@ DosVersion dos_version() {
     return current().version;
 }
 
-uint8_t environment_byte(uint16_t offset) {
+uint8_t environment_byte(uint32_t offset) {
     const auto& block = sim::process().environment;
     return offset < block.size() && offset < environment_limit ? block[offset] : 0;
 }

@@ -173,6 +173,19 @@ uint16_t shrink_memory();
 // return) and the two default FCBs. Returns once the child has ended.
 uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, const Fcb& fcb2);
 
+// The return code of the child that exec_program last ran (AH=4Dh): the
+// status it ended with in the low byte, how it ended (child_end) in the
+// high byte. DOS hands it out once.
+uint16_t child_return_code();
+namespace child_end {
+constexpr uint8_t normal = 0;
+// Ctrl+C; on Linux any signal that ended the child, whose number the low
+// byte then holds.
+constexpr uint8_t control_c = 1;
+constexpr uint8_t critical_error = 2;  // a hard error answered "abort"
+constexpr uint8_t resident = 3;        // stays resident (AH=31h)
+}  // namespace child_end
+
 [[noreturn]] void terminate(uint8_t status);  // AH=4Ch
 
 // ---------------------------------------------------------------- BIOS

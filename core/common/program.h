@@ -33,5 +33,8 @@ constexpr uint8_t reset_marker = 0x02;          // the reset marker did not reac
 constexpr uint8_t no_interpreter = 0x04;        // the environment holds no "COMSPEC="
 constexpr uint8_t interpreter_too_long = 0x08;  // COMSPEC's value is too long to be a path
 constexpr uint8_t interpreter_start = 0x10;     // load-and-execute of the interpreter failed
+// The interpreter ran and gave back a return code other than 0: its
+// command failed, or it ended by Ctrl+C (on Linux a signal) or a hard error.
+constexpr uint8_t interpreter_failed = 0x20;
 }  // namespace undone
 void tell_undone(uint8_t what);

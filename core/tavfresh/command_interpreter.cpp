@@ -47,7 +47,8 @@ uint8_t run_through_interpreter(const char* command) {
     machine::Fcb second;
     uint16_t used = machine::parse_fcb(text, first);
     machine::parse_fcb(text + used, second);
-    // The interpreter's exit status is its own business.
     if (machine::exec_program(interpreter.text, tail.bytes, first, second) != 0) return undone::interpreter_start;
-    return 0;
+    // Where the interpreter passes its command's code on, a TAVCOLOR that
+    // was not found or failed shows here.
+    return machine::child_return_code() == 0 ? 0 : undone::interpreter_failed;
 }

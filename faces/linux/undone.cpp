@@ -2,6 +2,7 @@
 // programs write once the terminal is theirs no more: the file and the
 // system's reason after the error report, and for TAVFRESH what did not
 // happen and what it means.
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -29,7 +30,16 @@ std::string reason(int error) {
     return error == 0 ? std::string{} : " (" + std::string(::strerror(error)) + ")";
 }
 
-// Why TAVCOLOR did not run; empty when the interpreter ran.
+// How the interpreter ended, from its return code (not 0).
+std::string interpreter_end(uint16_t code) {
+    int low = code & 0xFF;
+    if (code >> 8 == machine::child_end::control_c)
+        return "was ended by signal " + std::to_string(low) + " (" + ::strsignal(low) + ")";
+    return "ended with status " + std::to_string(low);
+}
+
+// Why TAVCOLOR did not run or did not finish; empty when the interpreter
+// ran it.
 std::string interpreter_problem(const Notes& n, uint8_t what) {
     const char* comspec = ::getenv("COMSPEC");
     if ((what & u::no_interpreter) != 0) {
@@ -44,19 +54,26 @@ std::string interpreter_problem(const Notes& n, uint8_t what) {
     if ((what & u::interpreter_start) != 0)
         return "the interpreter " + std::string(comspec != nullptr ? comspec : "") + " could not be started" +
                reason(n.exec_errno);
+    if ((what & u::interpreter_failed) != 0)
+        return "the interpreter " + std::string(comspec != nullptr ? comspec : "") + " " +
+               interpreter_end(process().child_return_code);
     return {};
 }
+
+constexpr uint8_t not_started = u::no_interpreter | u::interpreter_too_long | u::interpreter_start;
 
 std::string reset_sentence(const Notes& n, uint8_t what) {
     std::string interpreter = interpreter_problem(n, what);
     if ((what & u::reset_marker) == 0) {
-        return interpreter + ", so TAVCOLOR did not run; the reset marker is written into " +
-               name_on_disk(current_directory() + "/" + settings_file_name) +
+        return interpreter +
+               ((what & not_started) != 0 ? ", so TAVCOLOR did not run" : ", so TAVCOLOR did not run or failed") +
+               "; the reset marker is written into " + name_on_disk(current_directory() + "/" + settings_file_name) +
                ", and TAVCOLOR writes the default colours the next time it starts from that directory";
     }
     std::string marker = "the reset marker could not be written into " +
                          absolute(n.failed_path.empty() ? settings_file_name : n.failed_path) + reason(n.failed_errno);
-    if (interpreter.empty()) return marker + "; the interpreter ran, but the colours were not reset";
+    // The marker's failure is the news, whatever the interpreter gave back.
+    if ((what & not_started) == 0) return marker + "; the interpreter ran, but the colours were not reset";
     return marker + ", and " + interpreter + ": nothing was reset";
 }
 

@@ -155,6 +155,10 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, co
     return dos_exec(path, &block);
 }
 
+uint16_t child_return_code() {
+    return dos::dos_call(0x4D00).ax;
+}
+
 void terminate(uint8_t status) {
     dos::dos_call(static_cast<uint16_t>(0x4C00 | status));
     __builtin_unreachable();

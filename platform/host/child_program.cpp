@@ -11,6 +11,7 @@
 
 #include "platform/host/dos_errors.h"
 #include "platform/host/notes.h"
+#include "platform/host/process.h"
 #include "platform/host/signals.h"
 #include "platform/host/standard_handles.h"
 #include "platform/host/terminal.h"
@@ -19,6 +20,14 @@
 extern char** environ;
 
 namespace {
+
+// A wait status as DOS's return code: a signal ends a child as Ctrl+C ends
+// one on DOS, the signal's number in the low byte.
+uint16_t return_code_of(int status) {
+    if (WIFSIGNALED(status))
+        return static_cast<uint16_t>(machine::child_end::control_c << 8 | (WTERMSIG(status) & 0xFF));
+    return static_cast<uint16_t>(WEXITSTATUS(status));
+}
 
 std::vector<std::string> tail_words(const uint8_t* tail) {
     std::vector<std::string> words;
@@ -87,6 +96,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        host::process().child_return_code = return_code_of(status);
         ::sigprocmask(SIG_BLOCK, &stops, &before);
         host::signals_know_child(0);
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -101,6 +111,10 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
         h.dirty = true;
     }
     return host::exec_failure(error);
+}
+
+uint16_t child_return_code() {
+    return host::process().child_return_code;
 }
 
 }  // namespace machine

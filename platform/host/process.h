@@ -25,6 +25,7 @@ struct Process {
     std::vector<uint8_t> environment;
     std::map<uint16_t, OpenFile> files;
     uint8_t last_critical = machine::critical::none;
+    uint16_t child_return_code = 0;  // of the child it ran last, as AH=4Dh gives it
 };
 
 Process& process();

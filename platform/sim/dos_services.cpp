@@ -229,7 +229,12 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, co
     for (auto h : m.processes.back().handles) sim::close_handle(m, h);
     m.processes.pop_back();
     m.execs[index].child_status = status;
+    sim::process().child_return_code = static_cast<uint8_t>(status);  // a normal end
     return 0;
+}
+
+uint16_t child_return_code() {
+    return sim::process().child_return_code;
 }
 
 void terminate(uint8_t status) {

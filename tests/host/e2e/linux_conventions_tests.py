@@ -70,9 +70,11 @@ def test_tavfresh_tells_what_was_not_done(bin_dir):
          r"^tavfresh: COMSPEC is 128 characters or longer \(127 at most\), so TAVCOLOR did not run"),
         ("COMSPEC of 127 characters", long_comspec[:127], False, 1, marker,
          r"^tavfresh: the interpreter /x+ could not be started \(No such file or directory\)"),
-        # A shell is started and complains of "/C" itself: the interpreter
-        # ran, its status is its own.
-        ("a shell as COMSPEC", "/bin/sh", False, 0, marker, r"^(?!tavfresh).*/C"),
+        # A shell is started, complains of "/C" itself and ends with a
+        # status other than 0: TAVCOLOR did not run.
+        ("a shell as COMSPEC", "/bin/sh", False, 1, marker,
+         r"^(?!tavfresh).*/C.*\ntavfresh: the interpreter /bin/sh ended with status [1-9][0-9]*, so TAVCOLOR did not "
+         r"run or failed; the reset marker is written into {dir}/tavdata"),
         ("a read-only tavdata", "{dir}/command", True, 1, SET_TABLE,
          r"^tavfresh: the reset marker could not be written into {dir}/tavdata \(Permission denied\); the interpreter "
          r"ran, but the colours were not reset\n$"),

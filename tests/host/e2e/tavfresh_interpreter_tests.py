@@ -40,4 +40,53 @@ def test_tavfresh_sees_comspec_behind_a_large_environment(bin_dir):
         place.remove()
 
 
+# ---------------------------------------------------------------- the interpreter's status
+
+def script(place, name, body):
+    path = os.path.join(place.root, name)
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n" + body)
+    os.chmod(path, 0o755)
+    return path
+
+
+def test_tavfresh_takes_the_interpreters_exit_status(bin_dir):
+    # (what, COMSPEC, whether tavcolor lies in the directory, status, the
+    # pattern of standard error)
+    marker = b"100" + SET_TABLE[3:]
+    cases = [
+        ("command without tavcolor", "{dir}/command", False, 1,
+         r"^command: tavcolor: Bad command or file name\ntavfresh: the interpreter {dir}/command ended with status 1, "
+         r"so TAVCOLOR did not run or failed; the reset marker is written into {dir}/tavdata, and TAVCOLOR writes "
+         r"the default colours the next time it starts from that directory\n$"),
+        ("an interpreter that ends with 3", "{root}/three", True, 1,
+         r"^tavfresh: the interpreter {root}/three ended with status 3, so TAVCOLOR did not run or failed;"),
+        ("an interpreter killed by a signal", "{root}/killed", True, 1,
+         r"^tavfresh: the interpreter {root}/killed was ended by signal 9 \([^)]+\), so TAVCOLOR did not run or "
+         r"failed;"),
+        ("an interpreter that ends with 0 without running tavcolor", "{root}/zero", True, 0, r"^$"),
+    ]
+    failures = []
+    for what, comspec, with_tavcolor, status, pattern in cases:
+        place = Place(bin_dir, settings())
+        try:
+            script(place, "three", "exit 3\n")
+            script(place, "killed", "kill -9 $$\n")
+            script(place, "zero", "exit 0\n")
+            if not with_tavcolor:
+                os.remove(os.path.join(place.dir, "tavcolor"))
+            env = environment(place, comspec.replace("{root}", place.root))
+            got, _, err = place.run(["./tavfresh"], env)
+            want = pattern.format(dir=re.escape(place.dir), root=re.escape(place.root))
+            if got != status:
+                failures.append("%s: status %d, want %d (%r)" % (what, got, status, err))
+            if not re.search(want, err):
+                failures.append("%s: standard error %r does not match %r" % (what, err, want))
+            if read_bytes(place.file)[47:83] != marker:
+                failures.append("%s: records 48-83 %r" % (what, read_bytes(place.file)[47:83]))
+        finally:
+            place.remove()
+    assert not failures, "\n".join(failures)
+
+
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

@@ -13,6 +13,10 @@ struct ProgramAbout {
     // lower case.
     const char* line;
     bool tavdata_of_current_directory;  // TAVFRESH's; the others use their own directory's
+    // TAVFRESH's: it runs the command interpreter, so a run of it beneath
+    // itself would start it again without end, which the Linux start code
+    // refuses.
+    bool runs_interpreter = false;
 };
 
 // Each program's words about itself, defined once in faces/programs/.

@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/host/dos_errors.h"
 #include "platform/host/notes.h"
+#include "platform/host/own_interpreter.h"
 #include "platform/host/process.h"
 #include "platform/host/signals.h"
 #include "platform/host/standard_handles.h"
@@ -51,13 +53,18 @@ namespace machine {
 
 uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const Fcb&) {
     // The child gets the path, the tail's words as its arguments and a
-    // copy of our environment; no shell reads any of it on our behalf.
+    // copy of our environment with our mark; no shell reads any of it on
+    // our behalf.
     host::Terminal& h = host::terminal();
     std::vector<std::string> words = tail_words(tail);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path));
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<std::string> strings = host::child_environment(environ, ::getpid());
+    std::vector<char*> envp;
+    for (auto& s : strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
 
     host::release_terminal();
 
@@ -87,7 +94,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     ::sigprocmask(SIG_BLOCK, &stops, &before);
     host::flush_stdout();
     pid_t pid = 0;
-    int error = ::posix_spawn(&pid, path, nullptr, &attr, argv.data(), environ);
+    int error = ::posix_spawn(&pid, path, nullptr, &attr, argv.data(), envp.data());
     ::posix_spawnattr_destroy(&attr);
     host::notes().exec_errno = error;
     if (error == 0) host::signals_know_child(pid);

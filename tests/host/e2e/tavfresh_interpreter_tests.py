@@ -6,6 +6,7 @@ interpreter's own answers, and the line for a directory that is gone."""
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import time
@@ -84,6 +85,82 @@ def test_tavfresh_takes_the_interpreters_exit_status(bin_dir):
                 failures.append("%s: standard error %r does not match %r" % (what, err, want))
             if read_bytes(place.file)[47:83] != marker:
                 failures.append("%s: records 48-83 %r" % (what, read_bytes(place.file)[47:83]))
+        finally:
+            place.remove()
+    assert not failures, "\n".join(failures)
+
+
+# ---------------------------------------------------------------- a run beneath itself
+
+# Processes that nobody may have at once: a few runs deep, far below what a
+# chain that starts itself reaches in a moment.
+PROCESS_LIMIT = 32
+REFUSAL = r"tavfresh: {why}: each run would start the next without end; nothing was done\n"
+
+
+def run_limited(place, env, timeout=20):
+    """./tavfresh as nobody under PROCESS_LIMIT, in a process group of its
+    own that is ended by its id afterwards: (status, standard error, seconds)."""
+    command = [shutil.which("prlimit"), "--nproc=%d" % PROCESS_LIMIT, RUN_UNPRIVILEGED, "./tavfresh"]
+    began = time.monotonic()
+    proc = subprocess.Popen(command, cwd=place.dir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, start_new_session=True)
+    try:
+        _, err = proc.communicate(timeout=timeout)
+        return proc.returncode, err.decode("latin-1"), time.monotonic() - began
+    except subprocess.TimeoutExpired:
+        return None, "did not end within %d s" % timeout, timeout
+    finally:
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        proc.wait()
+
+
+def test_tavfresh_refuses_to_run_beneath_itself(bin_dir):
+    if os.geteuid() != 0 or not can_run_unprivileged() or shutil.which("prlimit") is None:
+        print("skipped: needs root to run as nobody under prlimit --nproc")
+        return
+    # (what, COMSPEC, the interpreter script's body or None, status, the
+    # pattern of standard error, whether the marker is written)
+    again = 'cd "{root}" && exec "{dir}/tavfresh"\n'
+    cases = [
+        ("COMSPEC naming TAVFRESH", "{dir}/tavfresh", None, 1,
+         "^" + REFUSAL.format(why=r"COMSPEC={dir}/tavfresh is tavfresh itself") + "$", False),
+        ("COMSPEC naming a link to it", "{root}/link", None, 1,
+         "^" + REFUSAL.format(why=r"COMSPEC={root}/link is tavfresh itself") + "$", False),
+        ("COMSPEC naming it by a relative path", "./tavfresh", None, 1,
+         "^" + REFUSAL.format(why=r"COMSPEC=\./tavfresh is tavfresh itself") + "$", False),
+        # The script runs TAVFRESH elsewhere; that one refuses before it
+        # writes anything, and the script passes its status on.
+        ("an interpreter that runs TAVFRESH", "{root}/again", again, 1,
+         "^" + REFUSAL.format(why=r"started again beneath tavfresh \(process \d+, see TAVFRESH_PARENT\), through "
+                                  r"its interpreter") +
+         r"tavfresh: the interpreter {root}/again ended with status 1, so TAVCOLOR did not run or failed", True),
+    ]
+    failures = []
+    for what, comspec, body, status, pattern, marked in cases:
+        place = Place(bin_dir, settings())
+        try:
+            os.chmod(place.dir, 0o777)
+            os.chmod(place.file, 0o666)
+            os.symlink(os.path.join(place.dir, "tavfresh"), os.path.join(place.root, "link"))
+            if body is not None:
+                script(place, "again", body.format(dir=place.dir, root=place.root))
+            env = environment(place, comspec.replace("{root}", place.root))
+            got, err, seconds = run_limited(place, env)
+            print("%s: ended after %.3f s" % (what, seconds))
+            want = pattern.format(dir=re.escape(place.dir), root=re.escape(place.root))
+            if got != status:
+                failures.append("%s: status %s, want %d (%r)" % (what, got, status, err))
+            if not re.search(want, err):
+                failures.append("%s: standard error %r does not match %r" % (what, err, want))
+            want_table = b"100" + SET_TABLE[3:] if marked else SET_TABLE
+            if read_bytes(place.file)[47:83] != want_table:
+                failures.append("%s: records 48-83 %r, want %r" % (what, read_bytes(place.file)[47:83], want_table))
+            if os.path.exists(os.path.join(place.root, "tavdata")):
+                failures.append("%s: the TAVFRESH beneath wrote a marker" % what)
         finally:
             place.remove()
     assert not failures, "\n".join(failures)

@@ -45,9 +45,11 @@ std::string interpreter_problem(const Notes& n, uint8_t what) {
     if ((what & u::no_interpreter) != 0) {
         std::string line = "COMSPEC is not set";
         size_t slash = n.program_path.rfind('/');
-        std::string command = n.program_path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "command";
-        if (slash != std::string::npos && ::access(command.c_str(), X_OK) == 0)
-            line += " (COMSPEC=" + command + " runs it)";
+        // The interpreter that ships with the programs, where it lies beside this one.
+        std::string shipped =
+            n.program_path.substr(0, slash == std::string::npos ? 0 : slash + 1) + TAV_COMMAND_INTERPRETER;
+        if (slash != std::string::npos && ::access(shipped.c_str(), X_OK) == 0)
+            line += " (COMSPEC=" + shipped + " runs it)";
         return line;
     }
     if ((what & u::interpreter_too_long) != 0) return "COMSPEC is 128 characters or longer (127 at most)";

@@ -28,14 +28,14 @@ def settings(table=SET_TABLE):
 
 class Place:
     """TAVRO's directory in a scratch folder, with the three programs and
-    command, the interpreter that ships with them."""
+    tavcom, the interpreter that ships with them."""
 
     def __init__(self, bin_dir, data=None):
         self.root = tempfile.mkdtemp(prefix="tav-linux-")
         os.chmod(self.root, 0o755)
         self.dir = os.path.join(self.root, "tavro")
         os.mkdir(self.dir)
-        for p in PROGRAMS + ("command",):
+        for p in PROGRAMS + ("tavcom",):
             shutil.copy(os.path.join(bin_dir, p), os.path.join(self.dir, p))
         self.file = os.path.join(self.dir, "tavdata")
         if data is not None:
@@ -59,9 +59,9 @@ def test_tavfresh_tells_what_was_not_done(bin_dir):
     long_comspec = "/" + "x" * 127
     cases = [
         # vt100 has no colours: the monochrome defaults.
-        ("the shipped command", "{dir}/command", False, 0, MONO_DEFAULTS, r"^$"),
+        ("the shipped tavcom", "{dir}/tavcom", False, 0, MONO_DEFAULTS, r"^$"),
         ("no COMSPEC", None, False, 1, marker,
-         r"^tavfresh: COMSPEC is not set \(COMSPEC={dir}/command runs it\), so TAVCOLOR did not run; the reset "
+         r"^tavfresh: COMSPEC is not set \(COMSPEC={dir}/tavcom runs it\), so TAVCOLOR did not run; the reset "
          r"marker is written into {dir}/tavdata, and TAVCOLOR writes the default colours the next time it starts"),
         ("a missing interpreter", "/nonexistent", False, 1, marker,
          r"^tavfresh: the interpreter /nonexistent could not be started \(No such file or directory\), so TAVCOLOR "
@@ -75,7 +75,7 @@ def test_tavfresh_tells_what_was_not_done(bin_dir):
         ("a shell as COMSPEC", "/bin/sh", False, 1, marker,
          r"^(?!tavfresh).*/C.*\ntavfresh: the interpreter /bin/sh ended with status [1-9][0-9]*, so TAVCOLOR did not "
          r"run or failed; the reset marker is written into {dir}/tavdata"),
-        ("a read-only tavdata", "{dir}/command", True, 1, SET_TABLE,
+        ("a read-only tavdata", "{dir}/tavcom", True, 1, SET_TABLE,
          r"^tavfresh: the reset marker could not be written into {dir}/tavdata \(Permission denied\); the interpreter "
          r"ran, but the colours were not reset\n$"),
         ("a read-only tavdata and no COMSPEC", None, True, 1, SET_TABLE,

@@ -25,6 +25,41 @@ def environment(place, comspec, **extra):
     return env
 
 
+# ---------------------------------------------------------------- the shipped interpreter
+
+def test_tavfresh_interpreter_answers_help_and_version(bin_dir):
+    tavcom = os.path.join(bin_dir, "tavcom")
+    # (arguments, status, standard output's pattern, standard error's)
+    cases = [
+        (["--help"], 0, r"^Usage: tavcom /C PROGRAM \[ARGUMENTS\]\n.*\nManual: man tavcom ", r"^$"),
+        (["-h"], 0, r"^Usage: tavcom /C PROGRAM", r"^$"),
+        (["--version"], 0, r"^tavcom \(TAVRO's configuration tools\) \d+\.\d+\.\d+\n$", r"^$"),
+        ([], 2, r"^$", r"^Usage: tavcom /C PROGRAM"),
+        (["--help", "x"], 2, r"^$", r"^Usage: tavcom /C PROGRAM"),
+        # After /C every word is the program's, an option too.
+        (["/C", "--help"], 1, r"^$", r"^tavcom: --help: Bad command or file name\n$"),
+        (["/c", "sh", "-c", "echo ran"], 0, r"^ran\n$", r"^$"),
+    ]
+    failures = []
+    for arguments, status, out_pattern, err_pattern in cases:
+        r = subprocess.run([tavcom] + arguments, env=ENV, capture_output=True, text=True, timeout=10)
+        if r.returncode != status:
+            failures.append("%s: status %d, want %d" % (arguments, r.returncode, status))
+        if not re.search(out_pattern, r.stdout, re.S):
+            failures.append("%s: standard output %r does not match %r" % (arguments, r.stdout, out_pattern))
+        if not re.search(err_pattern, r.stderr, re.S):
+            failures.append("%s: standard error %r does not match %r" % (arguments, r.stderr, err_pattern))
+    # No shell's builtin stands in its way, as one does for "command".
+    for shell in ("/bin/sh", "/bin/bash"):
+        if not os.path.exists(shell):
+            continue
+        r = subprocess.run([shell, "-c", "tavcom --version"], env={"PATH": bin_dir}, capture_output=True, text=True,
+                           timeout=10)
+        if not r.stdout.startswith("tavcom (TAVRO's configuration tools) "):
+            failures.append("%s runs something else for tavcom: %r %r" % (shell, r.stdout, r.stderr))
+    assert not failures, "\n".join(failures)
+
+
 # ---------------------------------------------------------------- a large environment
 
 def test_tavfresh_sees_comspec_behind_a_large_environment(bin_dir):
@@ -33,7 +68,7 @@ def test_tavfresh_sees_comspec_behind_a_large_environment(bin_dir):
     place = Place(bin_dir, settings())
     try:
         env = {"V%04d" % i: "x" * 18 for i in range(5000)}
-        env.update(environment(place, "{dir}/command"))
+        env.update(environment(place, "{dir}/tavcom"))
         got, _, err = place.run(["./tavfresh"], env)
         assert (got, err) == (0, ""), "status %d, standard error %r" % (got, err)
         assert read_bytes(place.file)[47:83] == MONO_DEFAULTS
@@ -56,8 +91,8 @@ def test_tavfresh_takes_the_interpreters_exit_status(bin_dir):
     # pattern of standard error)
     marker = b"100" + SET_TABLE[3:]
     cases = [
-        ("command without tavcolor", "{dir}/command", False, 1,
-         r"^command: tavcolor: Bad command or file name\ntavfresh: the interpreter {dir}/command ended with status 1, "
+        ("tavcom without tavcolor", "{dir}/tavcom", False, 1,
+         r"^tavcom: tavcolor: Bad command or file name\ntavfresh: the interpreter {dir}/tavcom ended with status 1, "
          r"so TAVCOLOR did not run or failed; the reset marker is written into {dir}/tavdata, and TAVCOLOR writes "
          r"the default colours the next time it starts from that directory\n$"),
         ("an interpreter that ends with 3", "{root}/three", True, 1,

@@ -2,16 +2,21 @@
 // programs write once the terminal is theirs no more: the file and the
 // system's reason after the error report, and for TAVFRESH what did not
 // happen and what it means.
+#include <errno.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "core/common/program.h"
 #include "core/common/settings_file.h"
 #include "platform/host/notes.h"
+#include "platform/host/paths.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
 #include "platform/machine.h"
@@ -22,8 +27,29 @@ namespace host {
 
 namespace {
 
+// What became of a current directory that has no path (current_directory()
+// empty), with the name PWD still gives it.
+std::string lost_directory() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    errno = 0;
+    bool removed = ::getcwd(buffer.data(), buffer.size()) == nullptr && errno == ENOENT;
+    std::string line = removed ? "the current directory has been removed" : "the current directory cannot be told";
+    const char* pwd = ::getenv("PWD");
+    struct stat st {};
+    if (pwd != nullptr && pwd[0] == '/')
+        line += std::string(" (PWD=") + pwd + (::stat(pwd, &st) == 0 ? ", now another directory)" : ")");
+    return line;
+}
+
 std::string absolute(const std::string& path) {
     return path.empty() || path[0] == '/' ? path : current_directory() + "/" + path;
+}
+
+// Where the reset marker went, or was to go: "tavdata" of the current
+// directory (in the capitals it has on disk).
+std::string marker_file() {
+    std::string directory = current_directory();
+    return name_on_disk((directory.empty() ? "." : directory) + "/" + settings_file_name);
 }
 
 std::string reason(int error) {
@@ -69,14 +95,30 @@ std::string reset_sentence(const Notes& n, uint8_t what) {
     if ((what & u::reset_marker) == 0) {
         return interpreter +
                ((what & not_started) != 0 ? ", so TAVCOLOR did not run" : ", so TAVCOLOR did not run or failed") +
-               "; the reset marker is written into " + name_on_disk(current_directory() + "/" + settings_file_name) +
+               "; the reset marker is written into " + marker_file() +
                ", and TAVCOLOR writes the default colours the next time it starts from that directory";
     }
-    std::string marker = "the reset marker could not be written into " +
-                         absolute(n.failed_path.empty() ? settings_file_name : n.failed_path) + reason(n.failed_errno);
+    // A directory without a path leaves the file nowhere to be named.
+    std::string marker =
+        current_directory().empty()
+            ? "the reset marker could not be written into " + std::string(settings_file_name) + ": " + lost_directory()
+            : "the reset marker could not be written into " +
+                  absolute(n.failed_path.empty() ? settings_file_name : n.failed_path) + reason(n.failed_errno);
     // The marker's failure is the news, whatever the interpreter gave back.
     if ((what & not_started) == 0) return marker + "; the interpreter ran, but the colours were not reset";
     return marker + ", and " + interpreter + ": nothing was reset";
+}
+
+// After the error report: the file and the system's reason, or why the
+// program's directory, where its file lies, is not known.
+std::string file_sentence(const Notes& n) {
+    if (directory_of(n.failed_path) == directory_of(unreachable_program_path)) {
+        RunningProgram running = running_program();
+        return std::string("the program's directory cannot be told") +
+               (running.known ? " (its path is longer than the system takes)" : " without /proc") + ", so its " +
+               settings_file_name + " cannot be found";
+    }
+    return absolute(n.failed_path) + ": " + ::strerror(n.failed_errno);
 }
 
 }  // namespace
@@ -91,7 +133,7 @@ void tell_undone(uint8_t what) {
         // The report names the failure in DOS's words; this line names the
         // file and the system's own reason.
         if (n.failed_errno == 0) return;
-        sentence = host::absolute(n.failed_path) + ": " + ::strerror(n.failed_errno);
+        sentence = host::file_sentence(n);
     } else {
         sentence = host::reset_sentence(n, what);
     }

@@ -201,4 +201,65 @@ def test_tavfresh_refuses_to_run_beneath_itself(bin_dir):
     assert not failures, "\n".join(failures)
 
 
+# ---------------------------------------------------------------- a directory that is gone
+
+def test_tavfresh_names_a_removed_current_directory(bin_dir):
+    # The shell stands in a directory, removes it (and may make another of
+    # that name) and starts TAVFRESH there: the line says what became of
+    # the directory, never "/tavdata".
+    gone = "the reset marker could not be written into tavdata: the current directory has been removed"
+    cases = [
+        ("removed, PWD naming it", "rmdir ../gone", True, r" \(PWD={root}/gone\); the interpreter ran"),
+        ("removed, another of that name made", "rmdir ../gone && mkdir ../gone", True,
+         r" \(PWD={root}/gone, now another directory\); the interpreter ran"),
+        ("removed, no PWD", "rmdir ../gone && unset PWD", True, r"; the interpreter ran"),
+        ("removed, no COMSPEC", "rmdir ../gone", False, r" \(PWD={root}/gone\), and COMSPEC is not set"),
+    ]
+    failures = []
+    for what, removal, with_comspec, rest in cases:
+        place = Place(bin_dir)
+        try:
+            os.mkdir(os.path.join(place.root, "gone"))
+            env = environment(place, "{dir}/tavcom" if with_comspec else None)
+            shell = 'cd "$0/gone" && %s && exec "$1/tavfresh"' % removal
+            r = subprocess.run(["/bin/sh", "-c", shell, place.root, place.dir], env=env, capture_output=True,
+                               text=True, timeout=30)
+            want = r"(^|\n)tavfresh: " + re.escape(gone) + rest.format(root=re.escape(place.root))
+            if r.returncode != 1:
+                failures.append("%s: status %d (%r)" % (what, r.returncode, r.stderr))
+            if not re.search(want, r.stderr) or "/tavdata" in r.stderr:
+                failures.append("%s: standard error %r does not match %r" % (what, r.stderr, want))
+        finally:
+            place.remove()
+    assert not failures, "\n".join(failures)
+
+
+def test_tavcolor_without_proc_says_its_directory_cannot_be_told(bin_dir):
+    unshare, mount = shutil.which("unshare"), shutil.which("mount")
+    if os.geteuid() != 0 or unshare is None or mount is None or \
+            subprocess.run([unshare, "-m", "true"], capture_output=True).returncode != 0:
+        print("skipped: needs root and a private mount namespace to hide /proc")
+        return
+    with open(os.path.join(bin_dir, "tavcolor"), "rb") as f:
+        if b"__asan_init" in f.read():
+            print("skipped: a sanitizer build reads its options through /proc")
+            return
+    failures = []
+    for program in ("tavcolor", "tavrokey"):
+        place = Place(bin_dir, settings())
+        try:
+            hide = '"$0" -t tmpfs tmpfs /proc || exit 98; exec "$1"'
+            r = subprocess.run([unshare, "-m", "--propagation", "private", "/bin/sh", "-c", hide, mount,
+                                "./" + program], cwd=place.dir, env=ENV, stdin=subprocess.DEVNULL,
+                               capture_output=True, text=True, timeout=30)
+            want = "%s: the program's directory cannot be told without /proc, so its tavdata cannot be found\n" % program
+            if r.returncode != 1 or r.stderr != want:
+                failures.append("%s: status %d, standard error %r, want %r" % (program, r.returncode, r.stderr, want))
+            if "Path not found in module %s" % program.upper() not in r.stdout:
+                failures.append("%s: the report %r" % (program, r.stdout))
+        finally:
+            place.remove()
+    assert not failures, "\n".join(failures)
+
+
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

@@ -33,7 +33,7 @@ help:
 	@echo "make test          everything, and every test (as CI runs it)"
 	@echo "make demo          TAVCOLOR on a sample tavdata in build/demo/"
 	@echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)] [DESTDIR=...]"
-	@echo "                   the Linux programs and command into DIR, the manual pages into PREFIX/share/man/man1"
+	@echo "                   the Linux programs and tavcom into DIR, the manual pages into PREFIX/share/man/man1"
 	@echo "make uninstall DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]"
 	@echo "                   removes exactly what make install put there"
 	@echo "make dist          build/dist/: the .tar.gz for Linux, the ZIP for DOS, their SHA256SUMS"
@@ -116,9 +116,9 @@ reliability: build fuzz-build asan-build
 # TAVCOLOR in this terminal, in a demo directory with a sample settings file.
 demo: build
 	@scripts/make-demo build/bin build/demo
-	@cd build/demo && COMSPEC="$$PWD/command" ./tavcolor
+	@cd build/demo && COMSPEC="$$PWD/tavcom" ./tavcolor
 	@scripts/make-demo --show build/demo
-	@echo "Also try ./tavrokey and COMSPEC=\$$PWD/command ./tavfresh in build/demo."
+	@echo "Also try ./tavrokey and COMSPEC=\$$PWD/tavcom ./tavfresh in build/demo."
 
 # Sizes of the DOS programs and their largest functions; of the 8086
 # programs also their memory, and TAVCOLOR's first screen and key echo in
@@ -132,7 +132,7 @@ bench: build
 	@scripts/dos-timing build/dos build/dos
 	@python3 scripts/bench build/bin
 
-# The three Linux programs and command into DIR, stripped, their manual
+# The three Linux programs and tavcom into DIR, stripped, their manual
 # pages into MANDIR/man1; uninstall removes exactly those files and says
 # which it removed and which it did not find. DESTDIR stages both under
 # itself; the hints name DIR as the programs will find it. The build
@@ -146,7 +146,7 @@ uninstall:
 	@if [ -z "$(DIR)" ]; then echo "make uninstall DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]" >&2; exit 2; fi
 	@DESTDIR="$(DESTDIR)" scripts/install-programs --uninstall build/bin "$(DIR)" "$(MANDIR)"
 
-# build/dist/: a .tar.gz of the Linux programs and command with their manual
+# build/dist/: a .tar.gz of the Linux programs and tavcom with their manual
 # pages, a README and the LICENSE; a ZIP of the DOS programs (the 386 build,
 # the 8086 build in 8086\) with a short text and the LICENSE in DOS's line
 # ends; SHA256SUMS beside them. The same commit gives the same bytes.

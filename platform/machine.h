@@ -76,10 +76,13 @@ DosVersion dos_version();  // INT 21h AH=30h
 
 // Byte `offset` of the program's environment block (PSP:2Ch): NUL-terminated
 // strings closed by an empty one, then a 16-bit word, then the program's
-// path (DOS 3.0 on). Offsets past the block, and from environment_limit
-// on, read as 0.
-uint8_t environment_byte(uint16_t offset);
-// DOS keeps an environment block within 32 KiB; no machine offers more.
+// path (DOS 3.0 on). Offsets past the block read as 0; so do those from
+// environment_limit on, on DOS and the simulated machine.
+uint8_t environment_byte(uint32_t offset);
+// DOS keeps an environment block within 32 KiB, and the simulated machine
+// lays one out as DOS does. The Linux machine's block holds every string
+// the kernel passed, however long: a variable left out would be a
+// variable that is not set. Offsets are 32 bits wide for it.
 constexpr uint16_t environment_limit = 0x8000;
 
 uint8_t current_drive();  // INT 21h AH=19h: 0 = A
@@ -169,6 +172,19 @@ uint16_t shrink_memory();
 // environment, the command tail `tail` (length byte, text, carriage
 // return) and the two default FCBs. Returns once the child has ended.
 uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, const Fcb& fcb2);
+
+// The return code of the child that exec_program last ran (AH=4Dh): the
+// status it ended with in the low byte, how it ended (child_end) in the
+// high byte. DOS hands it out once.
+uint16_t child_return_code();
+namespace child_end {
+constexpr uint8_t normal = 0;
+// Ctrl+C; on Linux any signal that ended the child, whose number the low
+// byte then holds.
+constexpr uint8_t control_c = 1;
+constexpr uint8_t critical_error = 2;  // a hard error answered "abort"
+constexpr uint8_t resident = 3;        // stays resident (AH=31h)
+}  // namespace child_end
 
 [[noreturn]] void terminate(uint8_t status);  // AH=4Ch
 

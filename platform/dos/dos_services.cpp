@@ -34,10 +34,10 @@ DosVersion dos_version() {
     return DosVersion{major == 0 ? uint8_t{1} : major, dos::high(r.ax)};
 }
 
-uint8_t environment_byte(uint16_t offset) {
+uint8_t environment_byte(uint32_t offset) {
     uint16_t segment = dos::far_load_word(dos::own_segment(), PSP_ENVIRONMENT);
     if (segment == 0 || offset >= environment_limit) return 0;
-    return dos::far_load(segment, offset);
+    return dos::far_load(segment, static_cast<uint16_t>(offset));
 }
 
 uint8_t current_drive() {
@@ -152,6 +152,10 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, co
                          segment, dos::near_offset(fcb2.bytes), segment};
     dos_last_critical = critical::none;
     return dos_exec(path, &block);
+}
+
+uint16_t child_return_code() {
+    return dos::dos_call(0x4D00).ax;
 }
 
 void terminate(uint8_t status) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/host/dos_errors.h"
 #include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
+#include "platform/host/own_interpreter.h"
+#include "platform/host/process.h"
 #include "platform/host/signals.h"
 #include "platform/host/standard_handles.h"
 #include "platform/host/terminal.h"
@@ -20,6 +23,14 @@
 extern char** environ;
 
 namespace {
+
+// A wait status as DOS's return code: a signal ends a child as Ctrl+C ends
+// one on DOS, the signal's number in the low byte.
+uint16_t return_code_of(int status) {
+    if (WIFSIGNALED(status))
+        return static_cast<uint16_t>(machine::child_end::control_c << 8 | (WTERMSIG(status) & 0xFF));
+    return static_cast<uint16_t>(WEXITSTATUS(status));
+}
 
 std::vector<std::string> tail_words(const uint8_t* tail) {
     std::vector<std::string> words;
@@ -43,13 +54,18 @@ namespace machine {
 
 uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const Fcb&) {
     // The child gets the path, the tail's words as its arguments and a
-    // copy of our environment; no shell reads any of it on our behalf.
+    // copy of our environment with our mark; no shell reads any of it on
+    // our behalf.
     host::Terminal& h = host::terminal();
     std::vector<std::string> words = tail_words(tail);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path));
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<std::string> strings = host::child_environment(environ, ::getpid());
+    std::vector<char*> envp;
+    for (auto& s : strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
 
     host::release_terminal();
     host::unlock_files();  // the child may open the settings file itself
@@ -80,7 +96,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     ::sigprocmask(SIG_BLOCK, &stops, &before);
     host::flush_stdout();
     pid_t pid = 0;
-    int error = ::posix_spawn(&pid, path, nullptr, &attr, argv.data(), environ);
+    int error = ::posix_spawn(&pid, path, nullptr, &attr, argv.data(), envp.data());
     ::posix_spawnattr_destroy(&attr);
     host::notes().exec_errno = error;
     if (error == 0) host::signals_know_child(pid);
@@ -89,6 +105,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        host::process().child_return_code = return_code_of(status);
         ::sigprocmask(SIG_BLOCK, &stops, &before);
         host::signals_know_child(0);
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -103,6 +120,10 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
         h.dirty = true;
     }
     return host::exec_failure(error);
+}
+
+uint16_t child_return_code() {
+    return host::process().child_return_code;
 }
 
 }  // namespace machine

@@ -22,7 +22,7 @@ DosVersion dos_version() {
     return DosVersion{5, 0};
 }
 
-uint8_t environment_byte(uint16_t offset) {
+uint8_t environment_byte(uint32_t offset) {
     const auto& block = host::process().environment;
     return offset < block.size() ? block[offset] : 0;
 }

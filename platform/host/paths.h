@@ -1,6 +1,6 @@
 // Paths on Linux as the machine and the command interpreter take them
 // apart and look programs up: small pieces with no machine behind them, so
-// that bin/command links them without the terminal.
+// that bin/tavcom links them without the terminal.
 #pragma once
 
 #include <string>

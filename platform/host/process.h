@@ -34,6 +34,7 @@ struct Process {
         std::string stands_for;
         std::string file;
     } named_file;
+    uint16_t child_return_code = 0;  // of the child it ran last, as AH=4Dh gives it
 };
 
 Process& process();

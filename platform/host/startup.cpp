@@ -44,12 +44,13 @@ void reserve_standard_handles() {
     }
 }
 
-// The block of Linux's environment strings, within the size DOS keeps an
-// environment block in, as on every machine.
+// The block of every environment string Linux passed: cut to DOS's 32 KiB,
+// a large environment would hide the variables behind the cut (COMSPEC
+// among them) as if they were not set.
 std::vector<uint8_t> environment_of(const std::string& program_path) {
     std::vector<std::string> strings;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) strings.emplace_back(*e);
-    return emulated_pc::environment_block(strings, program_path);
+    return emulated_pc::environment_block(strings, program_path, emulated_pc::no_environment_limit);
 }
 
 int64_t escape_delay() {

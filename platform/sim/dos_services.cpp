@@ -51,7 +51,7 @@ DosVersion dos_version() {
     return current().version;
 }
 
-uint8_t environment_byte(uint16_t offset) {
+uint8_t environment_byte(uint32_t offset) {
     const auto& block = sim::process().environment;
     return offset < block.size() && offset < environment_limit ? block[offset] : 0;
 }
@@ -228,7 +228,12 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, co
     for (auto h : m.processes.back().handles) sim::close_handle(m, h);
     m.processes.pop_back();
     m.execs[index].child_status = status;
+    sim::process().child_return_code = static_cast<uint8_t>(status);  // a normal end
     return 0;
+}
+
+uint16_t child_return_code() {
+    return sim::process().child_return_code;
 }
 
 void terminate(uint8_t status) {

@@ -83,6 +83,7 @@ struct Process {
     std::string program_path;
     std::vector<uint8_t> environment;  // the block, program path included
     std::vector<machine::Handle> handles;
+    uint16_t child_return_code = 0;  // of the child it ran last
 };
 
 // The machine is the PC it emulates with the script and the records of a

@@ -48,12 +48,12 @@ tarball=$(ls "$work"/dist/tavro-tools-linux-*.tar.gz)
 zipfile=$work/dist/tavro-tools-dos.zip
 
 expect_equal "the .tar.gz's files" \
-  "tavro-tools/ tavro-tools/LICENSE tavro-tools/README tavro-tools/command tavro-tools/man1/ tavro-tools/man1/tavcolor.1 tavro-tools/man1/tavfresh.1 tavro-tools/man1/tavrokey.1 tavro-tools/tavcolor tavro-tools/tavfresh tavro-tools/tavrokey" \
+  "tavro-tools/ tavro-tools/LICENSE tavro-tools/README tavro-tools/man1/ tavro-tools/man1/tavcolor.1 tavro-tools/man1/tavcom.1 tavro-tools/man1/tavfresh.1 tavro-tools/man1/tavrokey.1 tavro-tools/tavcolor tavro-tools/tavcom tavro-tools/tavfresh tavro-tools/tavrokey" \
   "$(tar -tzf "$tarball" | sort | tr '\n' ' ' | sed 's/ $//')"
 while read -r mode _ _ _ _ _ name; do
   case $name in
     */man1/*.1 | */LICENSE | */README) expect_equal "mode of $name" -rw-r--r-- "$mode" ;;
-    */tav*[a-z] | */command) expect_equal "mode of $name" -rwxr-xr-x "$mode" ;;
+    */tav*[a-z]) expect_equal "mode of $name" -rwxr-xr-x "$mode" ;;
   esac
 done < <(tar -tvzf "$tarball")
 
@@ -150,12 +150,12 @@ printf '!q' | TERM=xterm "$tavro/tavrokey" >/dev/null 2>&1 || status=$?
 expect_equal "TAVROKEY's exit status" 0 "$status"
 expect_equal "records 19-23 after TAVROKEY" 1051202020 "$(records "$tavro/tavdata" 19 23)"
 
-# TAVFRESH in TAVRO's directory with the archive's command, and no PATH:
-# command finds TAVCOLOR in the current directory, which resets the table,
+# TAVFRESH in TAVRO's directory with the archive's tavcom, and no PATH:
+# tavcom finds TAVCOLOR in the current directory, which resets the table,
 # here to the monochrome defaults.
-cp "$work/tavro-tools/command" "$tavro/"
+cp "$work/tavro-tools/tavcom" "$tavro/"
 status=0
-(cd "$tavro" && env -i COMSPEC="$tavro/command" TERM=vt100 ./tavfresh </dev/null >/dev/null 2>&1) ||
+(cd "$tavro" && env -i COMSPEC="$tavro/tavcom" TERM=vt100 ./tavfresh </dev/null >/dev/null 2>&1) ||
   status=$?
 expect_equal "TAVFRESH's exit status" 0 "$status"
 expect_equal "records 48-83 after TAVFRESH" "$(hex $monochrome_defaults)" "$(records "$tavro/tavdata" 48 83)"
@@ -173,14 +173,14 @@ expect_equal "TAVFRESH's exit status without its marker" 1 "$status"
 
 # ---- what `make install DIR=... PREFIX=...` runs
 "$root/scripts/install-programs" "$bin" "$work/installed/tavro" "$work/installed/prefix/share/man" >/dev/null 2>&1
-for p in tavcolor tavrokey tavfresh command; do
+for p in tavcolor tavrokey tavfresh tavcom; do
   [ -x "$work/installed/tavro/$p" ] || fail "install: $p is not in TAVRO's directory"
   file "$work/installed/tavro/$p" | grep -q ', stripped' || fail "install: $p is not stripped"
 done
-for p in tavcolor tavrokey tavfresh; do
+for p in tavcolor tavrokey tavfresh tavcom; do
   [ -f "$work/installed/prefix/share/man/man1/$p.1" ] || fail "install: $p.1 is not under share/man/man1"
 done
-for p in tavcolor tavrokey tavfresh command; do
+for p in tavcolor tavrokey tavfresh tavcom; do
   cmp -s "$work/installed/tavro/$p" "$work/tavro-tools/$p" || fail "install: $p differs from the .tar.gz's"
 done
 tavro_file "$work/installed/tavro/tavdata"
@@ -196,29 +196,29 @@ uninstall() {
   "$root/scripts/install-programs" --uninstall "$bin" "$work/installed/tavro" "$work/installed/prefix/share/man"
 }
 report=$(uninstall)
-expect_equal "uninstall's report" "install-programs: removed tavcolor tavfresh command from $work/installed/tavro
+expect_equal "uninstall's report" "install-programs: removed tavcolor tavfresh tavcom from $work/installed/tavro
 install-programs: not found in $work/installed/tavro, so not removed: tavrokey
-install-programs: removed tavcolor.1 tavrokey.1 tavfresh.1 from $work/installed/prefix/share/man/man1" "$report"
+install-programs: removed tavcolor.1 tavrokey.1 tavfresh.1 tavcom.1 from $work/installed/prefix/share/man/man1" "$report"
 expect_equal "TAVRO's directory after uninstall" "TAVRO.EXE tavdata" "$(ls "$work/installed/tavro" | tr '\n' ' ' | sed 's/ $//')"
 expect_equal "man1 after uninstall" "other.1" "$(ls "$work/installed/prefix/share/man/man1")"
 status=0
 report=$(uninstall) || status=$?
 expect_equal "a second uninstall's exit status" 0 "$status"
-expect_equal "a second uninstall's report" "install-programs: not found in $work/installed/tavro, so not removed: tavcolor tavrokey tavfresh command
-install-programs: not found in $work/installed/prefix/share/man/man1, so not removed: tavcolor.1 tavrokey.1 tavfresh.1" "$report"
+expect_equal "a second uninstall's report" "install-programs: not found in $work/installed/tavro, so not removed: tavcolor tavrokey tavfresh tavcom
+install-programs: not found in $work/installed/prefix/share/man/man1, so not removed: tavcolor.1 tavrokey.1 tavfresh.1 tavcom.1" "$report"
 
 # ---- DESTDIR stages the files; the hints name where they will be
 report=$(DESTDIR="$work/stage" "$root/scripts/install-programs" "$bin" /opt/tavro /usr/local/share/man 2>&1)
-for p in tavcolor tavrokey tavfresh command; do
+for p in tavcolor tavrokey tavfresh tavcom; do
   [ -x "$work/stage/opt/tavro/$p" ] || fail "install with DESTDIR: $p is not in the staged TAVRO's directory"
 done
 [ -f "$work/stage/usr/local/share/man/man1/tavfresh.1" ] || fail "install with DESTDIR: tavfresh.1 is not staged"
-grep -qF "COMSPEC=/opt/tavro/command, started in /opt/tavro" <<< "$report" ||
+grep -qF "COMSPEC=/opt/tavro/tavcom, started in /opt/tavro" <<< "$report" ||
   fail "install with DESTDIR: the hint does not name /opt/tavro: $report"
 ! grep -qF "$work/stage/opt" <<< "$report" || fail "install with DESTDIR: the hints name the staged directory: $report"
 ! grep -q "holds no tavdata" <<< "$report" || fail "install with DESTDIR: a staged directory was looked into for tavdata"
 report=$(DESTDIR="$work/stage" "$root/scripts/install-programs" --uninstall "$bin" /opt/tavro /usr/local/share/man)
-grep -qF "removed tavcolor tavrokey tavfresh command from $work/stage/opt/tavro" <<< "$report" ||
+grep -qF "removed tavcolor tavrokey tavfresh tavcom from $work/stage/opt/tavro" <<< "$report" ||
   fail "uninstall with DESTDIR: $report"
 expect_equal "the staged TAVRO's directory after uninstall" "" "$(ls "$work/stage/opt/tavro")"
 

@@ -55,6 +55,7 @@ std::string configuration(const Scenario& s, const fs::path& drive) {
       << "[midi]\nmpu401=none\nmididevice=none\n"
       << "[dos]\nkeyboardlayout=none\n"
       << "[autoexec]\n@echo off\nmount c \"" << drive.string() << "\"\nc:\ncls\n"
+      << "set COMSPEC=" << s.comspec << "\n"
       << "TAVTEST " << s.program << ".COM\nexit\n";
     return c.str();
 }

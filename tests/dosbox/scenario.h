@@ -27,6 +27,7 @@ struct Scenario {
     std::map<std::string, Bytes> files;            // on C:\, by name; a PROGRAM.COM here is run instead of the build's
     std::set<std::string> read_only;               // of those, the ones without write permission
     std::string keys;                              // a key script (tests/support/key_script.h), <Snapshot> included
+    std::string comspec = "Z:\\COMMAND.COM";       // the interpreter: DOSBox's own shell unless set
     bool unprivileged = false;                     // DOSBox as a user that file modes bind
 };
 

@@ -35,7 +35,7 @@ Outcome run_on_sim(const Scenario& s, void (*program)()) {
         m.ega = true;
     }
     m.program_path = "C:\\" + s.program + ".COM";
-    m.environment = {"PATH=Z:\\", "COMSPEC=Z:\\COMMAND.COM"};
+    m.environment = {"PATH=Z:\\", "COMSPEC=" + s.comspec};
     m.cursor_row = 0;
     m.cursor_column = 0;
     for (auto& [file, bytes] : s.files) {

@@ -54,8 +54,7 @@ TEST_P(TavcolorOn, TypicalRunShowsAndSavesTheSameAsTheSimulatedMachine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, TavcolorOn,
-                         ::testing::ValuesIn(all_machine_types),
+INSTANTIATE_TEST_SUITE_P(Machines, TavcolorOn, ::testing::ValuesIn(all_machine_types),
                          [](const auto& info) { return std::string(name(info.param)); });
 
 // Root ignores file modes, so DOSBox runs as an unprivileged user: the

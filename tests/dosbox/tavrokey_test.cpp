@@ -12,7 +12,7 @@ void (*const tavrokey)() = setup_of(Program::tavrokey).entry;
 
 struct KeyCase {
     const char* label;
-    const char* keys;  // a key script
+    const char* keys;   // a key script
     std::string field;  // records 19-23 afterwards
     friend std::ostream& operator<<(std::ostream& out, const KeyCase& c) { return out << c.label; }
 };
@@ -38,8 +38,7 @@ TEST_P(TavrokeyKeys, StoresTheAltCodeAndNameAndShowsTheSameScreens) {
 INSTANTIATE_TEST_SUITE_P(Keys, TavrokeyKeys,
                          ::testing::Values(
                              // Keys that are not accepted come first: Esc, a punctuation mark, F11.
-                             KeyCase{"q", "<Snapshot><Esc>!<F11>q",
-                                     std::string("\x10Q   ", 5)},
+                             KeyCase{"q", "<Snapshot><Esc>!<F11>q", std::string("\x10Q   ", 5)},
                              KeyCase{"F10", "<Snapshot><F10>",
                                      std::string("\x71"
                                                  "F10 ",

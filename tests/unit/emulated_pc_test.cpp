@@ -54,6 +54,16 @@ TEST(EnvironmentBlock, StaysWithinTheLimitDosKeepsABlockIn) {
     EXPECT_EQ(std::string(last.end() - 9, last.end()), "A\0C\0\0\x01\0P\0"s);
 }
 
+TEST(EnvironmentBlock, WithoutALimitEveryStringGoesIn) {
+    // The Linux machine's block: strings past DOS's 32 KiB, and past what
+    // 16 bits count, are kept in order.
+    std::vector<std::string> strings(3, std::string(machine::environment_limit, 'A'));
+    strings.push_back("COMSPEC=X");
+    std::vector<uint8_t> block = emulated_pc::environment_block(strings, "P", emulated_pc::no_environment_limit);
+    ASSERT_EQ(block.size(), 3 * (machine::environment_limit + 1u) + 10 + 5);
+    EXPECT_EQ(std::string(block.end() - 15, block.end()), "COMSPEC=X\0\0\x01\0P\0"s);
+}
+
 TEST(EnvironmentBlock, AChildGetsItsParentsStringsAndItsOwnPath) {
     sim::Machine& m = sim::fresh();
     m.environment = {"PATH=C:\\DOS", "", "COMSPEC=C:\\COMMAND.COM"};

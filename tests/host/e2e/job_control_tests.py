@@ -396,7 +396,7 @@ def signal_to(sig):
 
 def kill_child(fresh, color):
     os.kill(color, signal.SIGKILL)  # leaves the terminal raw
-    return 0
+    return 1  # the interpreter (TAVCOLOR, exec'd) was killed: nothing was reset
 
 
 def test_reliability_tavfresh_parent(bin_dir):

@@ -28,14 +28,14 @@ def settings(table=SET_TABLE):
 
 class Place:
     """TAVRO's directory in a scratch folder, with the three programs and
-    command, the interpreter that ships with them."""
+    tavcom, the interpreter that ships with them."""
 
     def __init__(self, bin_dir, data=None):
         self.root = tempfile.mkdtemp(prefix="tav-linux-")
         os.chmod(self.root, 0o755)
         self.dir = os.path.join(self.root, "tavro")
         os.mkdir(self.dir)
-        for p in PROGRAMS + ("command",):
+        for p in PROGRAMS + ("tavcom",):
             shutil.copy(os.path.join(bin_dir, p), os.path.join(self.dir, p))
         self.file = os.path.join(self.dir, "tavdata")
         if data is not None:
@@ -59,9 +59,9 @@ def test_tavfresh_tells_what_was_not_done(bin_dir):
     long_comspec = "/" + "x" * 127
     cases = [
         # vt100 has no colours: the monochrome defaults.
-        ("the shipped command", "{dir}/command", False, 0, MONO_DEFAULTS, r"^$"),
+        ("the shipped tavcom", "{dir}/tavcom", False, 0, MONO_DEFAULTS, r"^$"),
         ("no COMSPEC", None, False, 1, marker,
-         r"^tavfresh: COMSPEC is not set \(COMSPEC={dir}/command runs it\), so TAVCOLOR did not run; the reset "
+         r"^tavfresh: COMSPEC is not set \(COMSPEC={dir}/tavcom runs it\), so TAVCOLOR did not run; the reset "
          r"marker is written into {dir}/tavdata, and TAVCOLOR writes the default colours the next time it starts"),
         ("a missing interpreter", "/nonexistent", False, 1, marker,
          r"^tavfresh: the interpreter /nonexistent could not be started \(No such file or directory\), so TAVCOLOR "
@@ -70,10 +70,12 @@ def test_tavfresh_tells_what_was_not_done(bin_dir):
          r"^tavfresh: COMSPEC is 128 characters or longer \(127 at most\), so TAVCOLOR did not run"),
         ("COMSPEC of 127 characters", long_comspec[:127], False, 1, marker,
          r"^tavfresh: the interpreter /x+ could not be started \(No such file or directory\)"),
-        # A shell is started and complains of "/C" itself: the interpreter
-        # ran, its status is its own.
-        ("a shell as COMSPEC", "/bin/sh", False, 0, marker, r"^(?!tavfresh).*/C"),
-        ("a read-only tavdata", "{dir}/command", True, 1, SET_TABLE,
+        # A shell is started, complains of "/C" itself and ends with a
+        # status other than 0: TAVCOLOR did not run.
+        ("a shell as COMSPEC", "/bin/sh", False, 1, marker,
+         r"^(?!tavfresh).*/C.*\ntavfresh: the interpreter /bin/sh ended with status [1-9][0-9]*, so TAVCOLOR did not "
+         r"run or failed; the reset marker is written into {dir}/tavdata"),
+        ("a read-only tavdata", "{dir}/tavcom", True, 1, SET_TABLE,
          r"^tavfresh: the reset marker could not be written into {dir}/tavdata \(Permission denied\); the interpreter "
          r"ran, but the colours were not reset\n$"),
         ("a read-only tavdata and no COMSPEC", None, True, 1, SET_TABLE,
@@ -237,7 +239,7 @@ def test_tavcolor_and_tavrokey_open_their_screen_on_the_file_given(bin_dir):
                 want[offset:offset + len(new)] = new
             after = read_bytes(path)
             assert after[:83] == bytes(want)[:83] and after[83:] == data[83:], (program, how, after)
-            assert sorted(os.listdir(place.dir)) == sorted(PROGRAMS + ("command",)), os.listdir(place.dir)
+            assert sorted(os.listdir(place.dir)) == sorted(PROGRAMS + ("tavcom",)), os.listdir(place.dir)
     finally:
         place.remove()
 
@@ -254,7 +256,7 @@ def test_tavfresh_resets_the_file_given_through_its_tavcolor(bin_dir):
         path = os.path.join(drive, "TAVDATA")
         with open(path, "wb") as f:
             f.write(settings())
-        env = {"TERM": "vt100", "PATH": place.dir + ":/usr/bin:/bin", "COMSPEC": place.dir + "/command"}
+        env = {"TERM": "vt100", "PATH": place.dir + ":/usr/bin:/bin", "COMSPEC": place.dir + "/tavcom"}
         r = subprocess.run([os.path.join(place.dir, "tavfresh"), "--file", path], cwd=place.root, env=env,
                            capture_output=True, timeout=30)
         assert (r.returncode, r.stderr) == (0, b""), r

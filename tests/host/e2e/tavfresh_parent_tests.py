@@ -133,7 +133,8 @@ def test_tavfresh_parent_ends_a_stopped_child_with_its_own_end(bin_dir):
 
 def test_tavfresh_parent_leaves_ctrl_c_to_a_child_that_handles_it(bin_dir):
     # Ctrl+C reaches the whole foreground group; the interpreter takes it
-    # and ends as it chooses, and TAVFRESH goes on to its own end.
+    # and ends as it chooses, and TAVFRESH goes on to its own end, which
+    # reports the interpreter's status: the reset did not happen.
     if skip_without_user():
         return
     place = Place(bin_dir, "trap 'echo caught > \"$TAV_DIR/caught\"; exit 3' INT\n" + WAITING)
@@ -143,7 +144,7 @@ def test_tavfresh_parent_leaves_ctrl_c_to_a_child_that_handles_it(bin_dir):
         os.killpg(process.pid, signal.SIGINT)
         status, err = end(process)
         assert place.wait_for_file("caught") == "caught\n"
-        assert status == 0 and err == b"", (status, err)
+        assert status == 1 and b"ended with status 3" in err, (status, err)
         assert read_bytes(place.file)[47:50] == b"100"
     finally:
         place.remove()

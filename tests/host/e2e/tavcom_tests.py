@@ -1,4 +1,4 @@
-"""command, the interpreter TAVFRESH starts: "command /C PROGRAM ..." runs
+"""tavcom, the interpreter TAVFRESH starts: "tavcom /C PROGRAM ..." runs
 PROGRAM, found as DOS's interpreter finds it, and ends with its status, or
 tells why it could not. Each run is bounded (a user of its own, a limit
 on its processes, its process group ended)."""
@@ -9,26 +9,26 @@ import tempfile
 
 from tav_support import can_run_unprivileged, run_bounded
 
-# (what, the words after "command", status, the start of standard error,
+# (what, the words after "tavcom", status, the start of standard error,
 # standard output)
 CASES = [
     ("nothing after /C", ["/C"], 0, b"", b""),
-    ("no /C", ["tool"], 2, b"usage: command /C PROGRAM", b""),
+    ("no /C", ["tool"], 2, b"Usage: tavcom /C PROGRAM", b""),
     ("a program of the folder, with its words", ["/c", "tool", "a b", "c"], 7, b"", b"tool a b|c\n"),
-    ("a name found nowhere", ["/C", "missing"], 1, b"command: missing: Bad command or file name\n", b""),
+    ("a name found nowhere", ["/C", "missing"], 1, b"tavcom: missing: Bad command or file name\n", b""),
     # Found, but the system cannot run it: 126, as a shell ends.
-    ("a file of no known format", ["/C", "./garbage"], 126, b"command: ./garbage: Exec format error\n", b""),
-    ("a file without the right to run", ["/C", "./plain"], 126, b"command: ./plain: Permission denied\n", b""),
-    ("a folder", ["/C", "./folder"], 126, b"command: ./folder: Permission denied\n", b""),
+    ("a file of no known format", ["/C", "./garbage"], 126, b"tavcom: ./garbage: Exec format error\n", b""),
+    ("a file without the right to run", ["/C", "./plain"], 126, b"tavcom: ./plain: Permission denied\n", b""),
+    ("a folder", ["/C", "./folder"], 126, b"tavcom: ./folder: Permission denied\n", b""),
     ("an interpreter that is not there", ["/C", "./orphan"], 126,
-     b"command: ./orphan: No such file or directory\n", b""),
+     b"tavcom: ./orphan: No such file or directory\n", b""),
 ]
 
 
 def folder_with_programs(bin_dir):
-    path = tempfile.mkdtemp(prefix="tav-command-")
+    path = tempfile.mkdtemp(prefix="tav-tavcom-")
     os.chmod(path, 0o755)
-    shutil.copy(os.path.join(bin_dir, "command"), path)
+    shutil.copy(os.path.join(bin_dir, "tavcom"), path)
     files = {
         "tool": (b"#!/bin/sh\necho \"tool $1|$2\"\nexit 7\n", 0o755),
         "garbage": (b"\x01\x02\x03 not a program\n", 0o755),
@@ -43,14 +43,14 @@ def folder_with_programs(bin_dir):
     return path
 
 
-def test_command_runs_the_program_or_tells_why_not(bin_dir):
+def test_tavcom_runs_the_program_or_tells_why_not(bin_dir):
     if not can_run_unprivileged():
         print("skipped: no user of its own to run as")
         return
     path = folder_with_programs(bin_dir)
     try:
         for what, words, status, error, output in CASES:
-            r = run_bounded([os.path.join(path, "command")] + words, cwd=path, env=dict(os.environ, PATH="/usr/bin:/bin"))
+            r = run_bounded([os.path.join(path, "tavcom")] + words, cwd=path, env=dict(os.environ, PATH="/usr/bin:/bin"))
             assert r.returncode == status, (what, r)
             assert r.stderr.startswith(error) and (error or r.stderr == b""), (what, r.stderr)
             assert r.stdout == output, (what, r.stdout)

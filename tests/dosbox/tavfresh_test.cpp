@@ -27,8 +27,7 @@ TEST_P(TavfreshOn, CommandInterpreterRunsTavcolorWhichWritesTheDefaults) {
     EXPECT_EQ(dos.files["TAVDATA"], with_records(tavro_settings(), 48, default_fields(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, TavfreshOn,
-                         ::testing::ValuesIn(all_machine_types),
+INSTANTIATE_TEST_SUITE_P(Machines, TavfreshOn, ::testing::ValuesIn(all_machine_types),
                          [](const auto& info) { return std::string(name(info.param)); });
 
 // A missing file is made with the marker; TAVCOLOR then fills the table.
@@ -58,6 +57,25 @@ TEST(Tavfresh, ChildReadsTheMarkerWhileTavfreshHoldsTheFile) {
     ASSERT_EQ(dos.screens.size(), 1u);
     EXPECT_EQ(row_text(dos.screens[0], 3).substr(0, 24), "Records 48-50: 49 48 48 ");
     EXPECT_EQ(dos.files["TAVDATA"], with_records(with_records(tavro_settings(), 48, "100"), 19, "\x1B----"));
+}
+
+// TAVFRESH leaves hard errors to DOS's own question: while it runs, the
+// INT 24h vector stays that of TAVTEST, which started it. VECTORS, standing
+// in for TAVCOLOR, writes the vector it was handed and its ancestors: the
+// command interpreter, TAVFRESH, TAVTEST.
+TEST(Tavfresh, LeavesTheHardErrorVectorAsItFoundIt) {
+    Scenario s;
+    s.program = "TAVFRESH";
+    s.stand_ins = {{"VECTORS", "TAVCOLOR"}};
+    s.files["tavdata"] = tavro_settings();
+    Outcome dos = run_in_dosbox(s);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    const Bytes& v = dos.files["VECTORS.BIN"];
+    ASSERT_EQ(v.size(), 14u);
+    auto word = [&](size_t i) { return static_cast<uint16_t>(v[2 * i] | v[2 * i + 1] << 8); };
+    uint16_t handler_segment = word(2), tavfresh = word(4), tavtest = word(5);
+    EXPECT_NE(handler_segment, tavfresh);
+    EXPECT_EQ(handler_segment, tavtest);
 }
 
 }  // namespace

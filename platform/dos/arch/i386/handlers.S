@@ -3,14 +3,17 @@
    interrupted, so they reach the program's data with CS overrides (CS is
    the program's segment, and so is DS of the data they use). */
     .code16
-    .section .text.handlers, "ax"
 
+/* Each piece in a section of its own, so that the linker drops what a
+   program does not use (TAVFRESH sets no INT 24h handler). */
+    .section .text.break_handler, "ax"
 /* INT 23h, Ctrl+C and Ctrl+Break: an IRET tells DOS to carry on with the
    interrupted call as if nothing had been typed. */
     .globl dos_break_handler
 dos_break_handler:
     iretw
 
+    .section .text.critical_handler, "ax"
 /* INT 24h, a hard error: answer "fail" (AL = 3), so that the failing call
    returns error 83, and keep the device error code (low byte of DI) for
    machine::critical_error(). */
@@ -23,6 +26,7 @@ dos_critical_handler:
     mov     $3, %al
     iretw
 
+    .section .text.dos_exec, "ax"
 /* uint16_t dos_exec(const char* path, const void* parameter_block):
    INT 21h AX=4B00h. DOS 2 returns from it with every register but CS:IP
    destroyed, so the stack and segments are put back from CS-relative

@@ -19,12 +19,15 @@ inline void set_vector(uint8_t vector, void (*handler)()) {
     dos_call(static_cast<uint16_t>(0x2500 | vector), 0, 0, near_offset(reinterpret_cast<const void*>(handler)));
 }
 
-// Ctrl+Break carries on; a hard error, when `answer_hard_errors`, is
-// answered "fail" with its device error code kept in dos_last_critical,
-// else left to DOS's own question.
-inline void install_handlers(bool answer_hard_errors) {
+// Ctrl+Break carries on.
+inline void install_break_handler() {
     set_vector(0x23, dos_break_handler);
-    if (answer_hard_errors) set_vector(0x24, dos_critical_handler);
+}
+
+// A hard error is answered "fail", its device error code kept in
+// dos_last_critical.
+inline void install_critical_handler() {
+    set_vector(0x24, dos_critical_handler);
 }
 
 }  // namespace dos

@@ -14,9 +14,9 @@ dos_break_handler:
     iretw
 
     .section .text.critical_handler, "ax"
-/* INT 24h, a hard error: answer "fail" (AL = 3), so that the failing call
-   returns error 83, and keep the device error code (low byte of DI) for
-   machine::critical_error(). */
+/* INT 24h, a hard error, from DOS 3.0 on: answer "fail" (AL = 3), so
+   that the failing call returns error 83, and keep the device error code
+   (low byte of DI) for machine::critical_error(). */
     .globl dos_critical_handler
 dos_critical_handler:
     push    %ax
@@ -25,6 +25,38 @@ dos_critical_handler:
     pop     %ax
     mov     $3, %al
     iretw
+
+/* INT 24h under DOS 2, which knows ignore, retry and abort but no "fail":
+   the handler goes back to the program instead of to DOS, as if the
+   program's INT 21h had returned error 83, and keeps the device error
+   code as above. DOS 2 calls the handler on the program's stack, which
+   holds the INT 24h return (IP, CS, FLAGS), the program's AX, BX, CX, DX,
+   SI, DI, BP, DS and ES as its INT 21h found them, then that INT's return;
+   it has already taken itself out of the "in DOS" count, since a handler
+   may not come back. It stays in its hard-error mode, in which a further
+   hard error is ignored without a word, until a call above 0Ch: get
+   current drive (AH=19h) is made at once, so the program's next call
+   finds DOS in order. */
+    .globl dos_critical_unwind
+dos_critical_unwind:
+    mov     %di, %ax
+    movb    %al, %cs:dos_last_critical
+    add     $8, %sp                 /* the INT 24h return and the program's AX */
+    pop     %bx
+    pop     %cx
+    pop     %dx
+    pop     %si
+    pop     %di
+    pop     %bp
+    pop     %ds
+    pop     %es
+    mov     $0x19, %ah
+    int     $0x21
+    mov     $83, %ax                /* dos_error::fail_on_int24 */
+    sti
+    cld
+    stc
+    lretw   $2                      /* to the program, its FLAGS left behind: CF set */
 
     .section .text.dos_exec, "ax"
 /* uint16_t dos_exec(const char* path, const void* parameter_block):

@@ -6,10 +6,12 @@
 
 #include "platform/dos/interrupt.h"
 #include "platform/dos/quirks.h"
+#include "platform/machine.h"
 
 extern "C" {
 void dos_break_handler();
 void dos_critical_handler();
+void dos_critical_unwind();
 }
 
 namespace dos {
@@ -24,10 +26,11 @@ inline void install_break_handler() {
     set_vector(0x23, dos_break_handler);
 }
 
-// A hard error is answered "fail", its device error code kept in
-// dos_last_critical.
+// A hard error becomes the failure of the call that met it, error 83 with
+// its device error code kept in dos_last_critical: answered "fail" from
+// DOS 3.0 on, unwound to the program under DOS 2 (handlers.S).
 inline void install_critical_handler() {
-    set_vector(0x24, dos_critical_handler);
+    set_vector(0x24, machine::dos_version().major >= 3 ? dos_critical_handler : dos_critical_unwind);
 }
 
 }  // namespace dos

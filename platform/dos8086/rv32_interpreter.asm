@@ -1459,9 +1459,12 @@ call_handlers:
     mov     ax, 0x2523
     int     0x21
     pop     cx
-    or      cx, cx
-    jz      .done
-    mov     dx, critical_handler
+    jcxz    .done
+    mov     dx, critical_handler      ; 1: answer "fail" (DOS 3.0 on)
+    dec     cx
+    jz      .set
+    mov     dx, critical_unwind       ; 2: unwind to the program (DOS 2)
+.set:
     mov     ax, 0x2524
     int     0x21
 .done:
@@ -1629,6 +1632,34 @@ critical_handler:
     pop     bx
     mov     al, 3
     iret
+
+; INT 24h under DOS 2, which knows no "fail": back to the interpreter's
+; INT 21h as if it had returned error 83, the device error code kept as
+; above. DOS 2 calls the handler on the caller's stack: the INT 24h
+; return (IP, CS, FLAGS), the caller's AX, BX, CX, DX, SI, DI, BP, DS, ES
+; as its INT 21h found them, then that INT's return; it has already left
+; its "in DOS" count. Its hard-error mode, in which a further hard error
+; is ignored without a word, lasts until a call above 0Ch: get current
+; drive (AH=19h) ends it at once.
+critical_unwind:
+    mov     bx, [cs:critical_byte]    ; BX comes back from the stack
+    mov     ax, di
+    mov     [cs:bx], al
+    add     sp, 8                     ; the INT 24h return and the caller's AX
+    pop     bx
+    pop     cx
+    pop     dx
+    pop     si
+    pop     di
+    pop     bp
+    pop     ds
+    pop     es
+    mov     ah, 0x19
+    int     0x21
+    mov     ax, 83                    ; "fail on INT 24h", as DOS 3 returns it
+    sti
+    stc
+    retf    2                         ; the INT 21h's FLAGS left behind: CF set
 
 %ifdef PROFILE
 ; NEXT: counts the entry's instruction, 4 bytes of counts for 8 of entry.

@@ -157,6 +157,19 @@ struct Machine : emulated_pc::Pc {
     // poll answers; it may type keys (a script that types as the program waits).
     std::function<void(Machine&)> on_empty_keyboard;
     int bells = 0;
+    // IBM's Colour Graphics Adapter: a colour adapter whose BIOS answers
+    // neither the EGA's nor the VGA's calls, and whose video memory shows
+    // snow where the processor reaches it outside a retrace. Its status
+    // port (3DAh) shows bit 0, the horizontal retrace, at two reads in
+    // eight: every read moves the display on. An access to its page counts
+    // as in a retrace when the last read showed one and no access has used
+    // it since, and as snow otherwise. (The machine's side of it, the wait
+    // before each access, is that of the DOS machine.)
+    bool cga = false;
+    int status_reads = 0;
+    bool retrace_unused = false;
+    int accesses_in_retrace = 0;
+    int accesses_with_snow = 0;
 
     // Consecutive empty polls or unmoving clock reads before Stalled.
     int stall_limit = 200000;

@@ -11,6 +11,13 @@ namespace {
 constexpr size_t first_colour_record = 48;
 void (*const tavcolor)() = setup_of(Program::tavcolor).entry;
 
+// Whether a row of `screen` begins with `text` (the error report's line).
+bool has_row_starting(const Screen& screen, const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+        if (row_text(screen, row).rfind(text, 0) == 0) return true;
+    return false;
+}
+
 class TavcolorOn : public ::testing::TestWithParam<MachineType> {};
 
 // The reset marker makes the table not set: TAVCOLOR writes the defaults of
@@ -72,10 +79,7 @@ TEST(Tavcolor, ReadOnlySettingsFileEndsWithTheReportAtTheSave) {
     ASSERT_TRUE(dos.ran) << dos.problem;
     EXPECT_EQ(dos.files["TAVDATA"], s.files["tavdata"]);
     ASSERT_EQ(dos.screens.size(), 2u);
-    bool reported = false;
-    for (int row = 1; row <= 25; ++row)
-        reported = reported || row_text(dos.screens[0], row).find("Path/File access error in module TAVCOLOR") == 0;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(has_row_starting(dos.screens[0], "Path/File access error in module TAVCOLOR"));
 }
 
 // A hard error at the save (a write-protected disk, raised by TAVTEST's
@@ -106,10 +110,7 @@ TEST_P(TavcolorUnderDos, AHardErrorAtTheSaveEndsInTheReport) {
     EXPECT_EQ(dos.hard_error_answer, GetParam().answer);
     EXPECT_EQ(dos.files["TAVDATA"], s.files["tavdata"]);
     ASSERT_EQ(dos.screens.size(), 2u);
-    bool reported = false;
-    for (int row = 1; row <= 25; ++row)
-        reported = reported || row_text(dos.screens[0], row).find("Permission denied in module TAVCOLOR") == 0;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(has_row_starting(dos.screens[0], "Permission denied in module TAVCOLOR"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, TavcolorUnderDos, ::testing::ValuesIn(dos_versions), [](const auto& info) {

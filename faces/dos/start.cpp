@@ -1,11 +1,13 @@
 // What the start code of both DOS builds hands over to, once the program's
 // memory is ready (the 386 programs' platform/dos/arch/i386/start.S, the
-// 8086 programs' interpreter): the answer to "/?", or the handlers of
-// Ctrl+Break and hard errors installed (arch/handlers.h, the processor's
-// own), the constructors of static objects run, then the program.
+// 8086 programs' interpreter): the answer to "/?", or the handler of
+// Ctrl+Break installed (arch/handlers.h, the processor's own) and the
+// program's choice for hard errors made (dos_answer_hard_errors), the
+// constructors of static objects run, then the program.
 #include "arch/handlers.h"
 #include "core/common/program.h"
 #include "platform/dos/interrupt.h"
+#include "platform/dos/machine_dos.h"
 #include "platform/dos/psp.h"
 #include "platform/machine.h"
 
@@ -14,11 +16,6 @@ using Constructor = void (*)();
 extern Constructor __init_array_start[];
 extern Constructor __init_array_end[];
 }
-
-// Whether the program answers hard errors itself. A program that leaves
-// them to DOS's own question links a definition that says false
-// (platform/dos/reports_nothing.cpp).
-__attribute__((weak)) extern const bool dos_answers_hard_errors = true;
 
 namespace {
 
@@ -45,7 +42,8 @@ bool asks_about_itself() {
 extern "C" [[noreturn]] void dos_start() {
     // Asked about itself, the program answers before it touches anything.
     if (asks_about_itself()) answer_about_itself();
-    dos::install_handlers(dos_answers_hard_errors);
+    dos::install_break_handler();
+    dos_answer_hard_errors();
     for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
     program_main();
 }

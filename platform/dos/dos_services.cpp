@@ -1,5 +1,6 @@
 // The DOS half of platform/machine.h: INT 21h.
 #include "arch/far_memory.h"
+#include "arch/handlers.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/machine_dos.h"
 #include "platform/dos/psp.h"
@@ -7,6 +8,10 @@
 #include "platform/machine.h"
 
 volatile uint8_t dos_last_critical = machine::critical::none;
+
+[[gnu::weak]] void dos_answer_hard_errors() {
+    dos::install_critical_handler();
+}
 
 namespace machine {
 

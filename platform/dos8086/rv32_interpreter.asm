@@ -53,7 +53,8 @@ HEADER_MEMORY_MESSAGE equ IMAGE_BASE + 32  ; the image's own line for too little
 ; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
 ; CALL_<NAME> and CALLS (one past the last) come from the image's own
 ; header, platform/dos/arch/rv32/arch/machine_call.h, through the include that the
-; build makes of it; so do the PSP's offsets (PSP_*, platform/dos/psp.h).
+; build makes of it, and so do IN_RETRACE, a flag of the far accesses,
+; and the PSP's offsets (PSP_*, platform/dos/psp.h).
 %include "interpreter_constants.inc"
 ; The two Linux system calls an RV32 test image uses, so that the same
 ; image runs under qemu-riscv32 and here.
@@ -1380,11 +1381,37 @@ call_done:
     mov     [X(10) + 2], dx
     NEXT
 
-call_far_load:
+; IBM's Colour Graphics Adapter shows snow where the processor reaches its
+; video memory while the adapter reads it for the display, which it does
+; not during a horizontal retrace. With IN_RETRACE in the last argument,
+; far_load, far_store and far_store_cells make each access in a retrace
+; of its own: RETRACE lets the retrace under way end (status port 3DAh,
+; bit 0 set) and then, with interrupts off, waits for the next to begin;
+; the access follows at once, and the STI behind it ends the wait. It
+; changes AL and DX alone.
+%macro RETRACE 0
+    mov     dx, 0x3DA
+%%during:
+    in      al, dx
+    test    al, 1
+    jnz     %%during
+    cli
+%%before:
+    in      al, dx
+    test    al, 1
+    jz      %%before
+%endmacro
+
+call_far_load:                     ; a2: in_retrace or 0
     push    ds
     mov     ds, bx
     mov     bx, cx
+    test    dh, IN_RETRACE >> 8
+    jz      .load
+    RETRACE
+.load:
     mov     al, [bx]
+    sti
     pop     ds
     xor     ah, ah
     xor     dx, dx
@@ -1401,7 +1428,13 @@ call_far_store:                    ; leaves a0 as it was: there is no result
     push    ds
     mov     ds, bx
     mov     bx, cx
-    mov     [bx], dl
+    mov     ah, dl                 ; the byte, out of RETRACE's way
+    test    dh, IN_RETRACE >> 8
+    jz      .store
+    RETRACE
+.store:
+    mov     [bx], ah
+    sti
     pop     ds
     NEXT
 call_far_store_cells:              ; leaves a0 as it was: there is no result
@@ -1412,10 +1445,21 @@ call_far_store_cells:              ; leaves a0 as it was: there is no result
     mov     cx, [X(13)]
     mov     ah, [X(14)]
     jcxz    .done
+    test    byte [X(14) + 1], IN_RETRACE >> 8
+    jnz     .retraced
 .cell:
     lodsb
     stosw
     loop    .cell
+    jmp     .done
+.retraced:                         ; the character in BL while RETRACE waits
+    lodsb
+    mov     bl, al
+    RETRACE
+    mov     al, bl
+    stosw
+    sti
+    loop    .retraced
 .done:
     push    ds
     pop     es
@@ -1459,9 +1503,12 @@ call_handlers:
     mov     ax, 0x2523
     int     0x21
     pop     cx
-    or      cx, cx
-    jz      .done
-    mov     dx, critical_handler
+    jcxz    .done
+    mov     dx, critical_handler      ; 1: answer "fail" (DOS 3.0 on)
+    dec     cx
+    jz      .set
+    mov     dx, critical_unwind       ; 2: unwind to the program (DOS 2)
+.set:
     mov     ax, 0x2524
     int     0x21
 .done:
@@ -1629,6 +1676,34 @@ critical_handler:
     pop     bx
     mov     al, 3
     iret
+
+; INT 24h under DOS 2, which knows no "fail": back to the interpreter's
+; INT 21h as if it had returned error 83, the device error code kept as
+; above. DOS 2 calls the handler on the caller's stack: the INT 24h
+; return (IP, CS, FLAGS), the caller's AX, BX, CX, DX, SI, DI, BP, DS, ES
+; as its INT 21h found them, then that INT's return; it has already left
+; its "in DOS" count. Its hard-error mode, in which a further hard error
+; is ignored without a word, lasts until a call above 0Ch: get current
+; drive (AH=19h) ends it at once.
+critical_unwind:
+    mov     bx, [cs:critical_byte]    ; BX comes back from the stack
+    mov     ax, di
+    mov     [cs:bx], al
+    add     sp, 8                     ; the INT 24h return and the caller's AX
+    pop     bx
+    pop     cx
+    pop     dx
+    pop     si
+    pop     di
+    pop     bp
+    pop     ds
+    pop     es
+    mov     ah, 0x19
+    int     0x21
+    mov     ax, 83                    ; "fail on INT 24h", as DOS 3 returns it
+    sti
+    stc
+    retf    2                         ; the INT 21h's FLAGS left behind: CF set
 
 %ifdef PROFILE
 ; NEXT: counts the entry's instruction, 4 bytes of counts for 8 of entry.

@@ -1,7 +1,8 @@
 // The BIOS half of platform/machine.h on the simulated machine, where it
 // differs from the emulated PC's own (platform/emulated_pc/): each change
 // of the cursor shape recorded, the script typing when the buffer runs
-// dry, a bell counted, and any access outside the two text pages a fault.
+// dry, a bell counted, any access outside the two text pages a fault, and
+// the retrace of a CGA waited for.
 #include <stdexcept>
 
 #include "platform/emulated_pc/pc.h"
@@ -13,12 +14,38 @@ using sim::current;
 
 namespace {
 
+// ---- the adapter: its status port (3DAh) and its page
+uint8_t read_status(sim::Machine& m) {
+    bool retrace = ++m.status_reads % 8 >= 6;
+    m.retrace_unused = retrace;
+    return retrace ? 0x01 : 0x00;
+}
+
 // The programs reach only text page 0 of the two adapters; anything else is
-// a fault of the program, and the simulated machine says so at once.
-uint8_t& checked_page_byte(uint16_t segment, uint16_t offset) {
-    uint8_t* byte = emulated_pc::page_byte(current(), segment, offset);
+// a fault of the program, and the simulated machine says so at once. An
+// access to a CGA's page outside a retrace is counted as snow.
+uint8_t& page_access(sim::Machine& m, uint16_t segment, uint16_t offset) {
+    uint8_t* byte = emulated_pc::page_byte(m, segment, offset);
     if (byte == nullptr) throw std::logic_error("video access outside text page 0 of B000h/B800h");
+    if (m.cga && segment == machine::color_segment) {
+        ++(m.retrace_unused ? m.accesses_in_retrace : m.accesses_with_snow);
+        m.retrace_unused = false;
+    }
     return *byte;
+}
+
+// ---- the machine's side, as the DOS machine's: on a CGA, each access to
+// its page waits for the end of the retrace under way, then for the start
+// of the next.
+uint8_t& video_byte(uint16_t segment, uint16_t offset) {
+    sim::Machine& m = current();
+    if (m.cga && !m.ega && segment == machine::color_segment) {
+        while ((read_status(m) & 0x01) != 0) {
+        }
+        while ((read_status(m) & 0x01) == 0) {
+        }
+    }
+    return page_access(m, segment, offset);
 }
 
 }  // namespace
@@ -52,11 +79,11 @@ void bell() {
 }
 
 uint8_t video_load(uint16_t segment, uint16_t offset) {
-    return checked_page_byte(segment, offset);
+    return video_byte(segment, offset);
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
-    checked_page_byte(segment, offset) = value;
+    video_byte(segment, offset) = value;
 }
 
 }  // namespace machine

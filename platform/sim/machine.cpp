@@ -86,6 +86,7 @@ bool take_fault(Machine& m, Op op, Fault& out) {
 uint16_t fault_error(Machine& m, const Fault& f) {
     if (f.critical != machine::critical::none) {
         m.last_critical = f.critical;
+        if (m.version.major < 3) ++m.hard_errors_unwound;
         return machine::dos_error::fail_on_int24;
     }
     return f.dos_error;

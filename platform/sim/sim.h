@@ -34,9 +34,11 @@ struct Stalled : std::runtime_error {
 enum class Op { open, create, close, seek, read, write };
 
 // Makes the `skip`+1-th call of `op` from now fail. With a critical code the
-// call fails as DOS fails a hard error that the handler answered "fail"
-// (error 83, the device code kept for critical_error()); a short write takes
-// no byte and reports no error.
+// call fails as the machine's INT 24h handler makes a hard error fail
+// (error 83, the device code kept for critical_error()): answered "fail"
+// from DOS 3.0 on, unwound to the program under DOS 2 (counted in
+// Machine::hard_errors_unwound); a short write takes no byte and reports
+// no error.
 struct Fault {
     Op op;
     uint16_t dos_error = 0;
@@ -114,6 +116,9 @@ struct Machine : emulated_pc::Pc {
     std::set<std::string> read_only;  // DOS paths with the read-only attribute
     std::vector<Fault> faults;
     uint8_t last_critical = machine::critical::none;
+    // Hard errors that DOS 2, which knows no "fail", left to a handler that
+    // went back to the program itself instead of to DOS.
+    int hard_errors_unwound = 0;
     std::vector<FileEvent> file_events;
     // Every open file, by handle; 0-4 are the standard handles, so the
     // first file opened gets 5. The machine's end closes what is left.
@@ -153,6 +158,19 @@ struct Machine : emulated_pc::Pc {
     // poll answers; it may type keys (a script that types as the program waits).
     std::function<void(Machine&)> on_empty_keyboard;
     int bells = 0;
+    // IBM's Colour Graphics Adapter: a colour adapter whose BIOS answers
+    // neither the EGA's nor the VGA's calls, and whose video memory shows
+    // snow where the processor reaches it outside a retrace. Its status
+    // port (3DAh) shows bit 0, the horizontal retrace, at two reads in
+    // eight: every read moves the display on. An access to its page counts
+    // as in a retrace when the last read showed one and no access has used
+    // it since, and as snow otherwise. (The machine's side of it, the wait
+    // before each access, is that of the DOS machine.)
+    bool cga = false;
+    int status_reads = 0;
+    bool retrace_unused = false;
+    int accesses_in_retrace = 0;
+    int accesses_with_snow = 0;
 
     // Consecutive empty polls or unmoving clock reads before Stalled.
     int stall_limit = 200000;

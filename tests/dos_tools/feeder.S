@@ -1,6 +1,7 @@
 /* The key feeder of TAVTEST: an INT 16h hook that types the next key of a
    script whenever the program under test waits for one, and copies the
-   4000-byte text page at the script's marks.
+   4000-byte text page at the script's marks; and an INT 21h hook that
+   raises a hard error at the program's first write to a file.
 
    The BIOS buffer holds only 15 keys, and a program may throw away keys
    typed ahead (the error report does), so keys are not put in up front: a
@@ -147,6 +148,71 @@ snapshot:
     pop     %ax
     retw
 
+/* INT 21h while the program runs: DOS's side of a hard error, which
+   DOSBox never raises itself. At the program's first write to a file
+   (AH=40h, handle 5 on) once TAVTEST has armed it, the hook does what DOS
+   does when a device fails: the caller's registers go on its stack as DOS
+   2 leaves them (AX on top, ES at the bottom, the caller's INT 21h return
+   beneath), then INT 24h with interrupts off, AH a write to the data area,
+   AL drive C, DI the device error code. A handler that comes back with
+   IRET answers in AL, taken as DOS takes it: 1 retry, 2 abort, 3 fail from
+   DOS 3.0 on, anything else (3 under DOS 2 too) ignore, as if the write
+   had taken every byte. A handler that does not come back has gone to the
+   program itself, and feeder_hard_answer stays FFh. */
+    .globl feeder_int21
+feeder_int21:
+    cmpb    $0, %cs:feeder_hard_armed
+    je      chain21
+    cmp     $0x40, %ah
+    jne     chain21
+    cmp     $5, %bx
+    jb      chain21
+    movb    $0, %cs:feeder_hard_armed
+    push    %es
+    push    %ds
+    push    %bp
+    push    %di
+    push    %si
+    push    %dx
+    push    %cx
+    push    %bx
+    push    %ax
+    mov     $0x0702, %ax            /* AH: a write (bit 0) to the data area (bits 1-2); AL: C */
+    movzbw  %cs:feeder_hard_code, %di
+    xor     %bp, %bp
+    xor     %si, %si
+    cli
+    int     $0x24
+    movb    %al, %cs:feeder_hard_answer
+    pop     %ax
+    pop     %bx
+    pop     %cx
+    pop     %dx
+    pop     %si
+    pop     %di
+    pop     %bp
+    pop     %ds
+    pop     %es
+    sti
+    cmpb    $1, %cs:feeder_hard_answer
+    je      chain21                 /* retry: the write goes to DOS after all */
+    cmpb    $2, %cs:feeder_hard_answer
+    jne     1f
+    mov     $0x4C00, %ax            /* abort: the program ends */
+    jmp     chain21
+1:  cmpb    $3, %cs:feeder_hard_answer
+    jne     2f
+    cmpb    $3, %cs:feeder_dos_major
+    jb      2f
+    mov     $83, %ax                /* fail: error 83, "fail on INT 24h" */
+    stc
+    lretw   $2                      /* with the flags as they are now */
+2:  mov     %cx, %ax                /* ignore */
+    clc
+    lretw   $2
+chain21:
+    ljmpw   *%cs:feeder_old21
+
 /* void feeder_take_snapshot(void), for the C++ side. */
     .globl feeder_take_snapshot
 feeder_take_snapshot:
@@ -157,7 +223,9 @@ feeder_take_snapshot:
     .balign 4
     .globl feeder_old16, feeder_next, feeder_end, feeder_count, feeder_slots
     .globl feeder_snapshot_segment, feeder_saw_empty, feeder_typed
+    .globl feeder_old21, feeder_hard_armed, feeder_hard_code, feeder_hard_answer, feeder_dos_major
 feeder_old16:               .long 0     /* offset, segment */
+feeder_old21:               .long 0
 feeder_next:                .word 0     /* offsets of the script's words */
 feeder_end:                 .word 0
 feeder_count:               .word 0     /* snapshots taken */
@@ -166,5 +234,9 @@ feeder_snapshot_segment:    .word 0
 feeder_typed:               .word 0     /* keys typed, entries of feeder_times */
 feeder_function:            .byte 0
 feeder_saw_empty:           .byte 0
+feeder_hard_armed:          .byte 0     /* 1: the next write to a file meets a hard error */
+feeder_hard_code:           .byte 0     /* its device error code */
+feeder_hard_answer:         .byte 0xFF  /* the handler's AL, FFh while it has not come back */
+feeder_dos_major:           .byte 0
 
     .section .note.GNU-stack, "", @progbits

@@ -4,13 +4,17 @@
 // snapshot of the screen), MEMORY.BIN when there (a 16-bit count of
 // paragraphs: the largest free block is cut down to it, as a resident
 // program would leave it) and TAIL.BIN when there (the program's command
-// tail, which TAVTEST's own would not carry: its start code answers "/?"),
-// hooks INT 16h, runs the program, takes a last
+// tail, which TAVTEST's own would not carry: its start code answers "/?")
+// and HARDERR.BIN when there (a device error code: the program's first
+// write to a file meets a hard error with it, feeder.S), hooks INT 16h
+// (and INT 21h for the hard error), runs the program, takes a last
 // snapshot after it ends and writes every snapshot to SCREENS.BIN (4000
 // bytes each) and the program's end to STATUS.BIN (exit status, kind of
 // end, number of snapshots, error of the start), and TIMES.BIN: the BIOS
 // tick counts (18.2 a second) at the start and the end of the program and
-// at each key typed, 32 bits each. Shows nothing itself.
+// at each key typed, 32 bits each; HARDERR.BIN gets the answer of the
+// program's INT 24h handler behind the code (FFh: it went back to the
+// program itself). Shows nothing itself.
 #include "arch/far_memory.h"
 #include "core/common/program.h"
 #include "platform/dos/interrupt.h"
@@ -19,8 +23,10 @@
 
 extern "C" {
 void feeder_int16();
+void feeder_int21();
 void feeder_take_snapshot();
-extern volatile uint32_t feeder_old16;
+extern volatile uint32_t feeder_old16, feeder_old21;
+extern volatile uint8_t feeder_hard_armed, feeder_hard_code, feeder_hard_answer, feeder_dos_major;
 extern volatile uint16_t feeder_next, feeder_end, feeder_count, feeder_slots, feeder_snapshot_segment;
 extern volatile uint16_t feeder_typed;
 // The tick count as each key is typed; no script has more keys than words.
@@ -81,14 +87,27 @@ uint32_t bios_ticks() {
     return dos::far_load_word(0x40, 0x6C) | static_cast<uint32_t>(dos::far_load_word(0x40, 0x6E)) << 16;
 }
 
-void set_int16(uint16_t segment, uint16_t offset) {
+void set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
     asm volatile("cli");
-    uint16_t vector = 0x16 * 4;
+    uint16_t vector = static_cast<uint16_t>(number * 4);
     dos::far_store(0, vector, static_cast<uint8_t>(offset));
     dos::far_store(0, static_cast<uint16_t>(vector + 1), static_cast<uint8_t>(offset >> 8));
     dos::far_store(0, static_cast<uint16_t>(vector + 2), static_cast<uint8_t>(segment));
     dos::far_store(0, static_cast<uint16_t>(vector + 3), static_cast<uint8_t>(segment >> 8));
     asm volatile("sti");
+}
+
+// The vector's old value, as feeder_old16 and feeder_old21 keep it, and
+// the hook in its place.
+uint32_t hook(uint8_t number, void (*handler)()) {
+    uint16_t old_offset = dos::far_load_word(0, static_cast<uint16_t>(number * 4));
+    uint16_t old_segment = dos::far_load_word(0, static_cast<uint16_t>(number * 4 + 2));
+    set_vector(number, dos::own_segment(), dos::near_offset(reinterpret_cast<const void*>(handler)));
+    return (static_cast<uint32_t>(old_segment) << 16) | old_offset;
+}
+
+void unhook(uint8_t number, uint32_t old) {
+    set_vector(number, static_cast<uint16_t>(old >> 16), static_cast<uint16_t>(old));
 }
 
 }  // namespace
@@ -125,10 +144,15 @@ void program_main() {
     feeder_next = dos::near_offset(script);
     feeder_end = static_cast<uint16_t>(dos::near_offset(script) + (script_bytes & ~1u));
 
-    uint16_t old_offset = dos::far_load_word(0, 0x16 * 4);
-    uint16_t old_segment = dos::far_load_word(0, 0x16 * 4 + 2);
-    feeder_old16 = (static_cast<uint32_t>(old_segment) << 16) | old_offset;
-    set_int16(dos::own_segment(), dos::near_offset(reinterpret_cast<const void*>(feeder_int16)));
+    uint8_t hard_error[2] = {0, 0xFF};
+    bool raise_hard_error = load_file("HARDERR.BIN", hard_error, 1) == 1;
+    feeder_old16 = hook(0x16, feeder_int16);
+    if (raise_hard_error) {
+        feeder_hard_code = hard_error[0];
+        feeder_dos_major = machine::dos_version().major;
+        feeder_hard_armed = 1;
+        feeder_old21 = hook(0x21, feeder_int21);
+    }
 
     static machine::Fcb blank{};
     for (uint8_t i = 1; i < 12; ++i) blank.bytes[i] = ' ';
@@ -137,7 +161,12 @@ void program_main() {
     times[1] = bios_ticks();
 
     feeder_take_snapshot();
-    set_int16(old_segment, old_offset);
+    unhook(0x16, feeder_old16);
+    if (raise_hard_error) {
+        unhook(0x21, feeder_old21);
+        hard_error[1] = feeder_hard_answer;
+        write_file("HARDERR.BIN", hard_error, sizeof hard_error);
+    }
 
     if (error == 0) {
         r = dos::dos_call(0x4D00);  // how the child ended

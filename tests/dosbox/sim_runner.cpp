@@ -2,6 +2,7 @@
 // typed at the second empty poll in a row, marks take snapshots of the text
 // page that the CRT port byte names.
 #include <filesystem>
+#include <string>
 
 #include "platform/sim/sim.h"
 #include "runners.h"
@@ -26,14 +27,21 @@ Outcome run_on_sim(const Scenario& s, void (*program)()) {
     Outcome out;
     // The files are read back from the drive's folder, as from DOSBox's.
     sim::Machine& m = sim::fresh(sim::Disk::host_folder);
-    // DOSBox's machines: a VGA or an EGA in colour text mode 3, or a
-    // Hercules card in mode 7 whose BIOS has no EGA services.
+    // DOSBox's machines: a VGA or an EGA in colour text mode 3, a Hercules
+    // card in mode 7 whose BIOS has no EGA services, or a CGA.
     if (facts_of(s.machine).monochrome) {
         m.monochrome();
         m.ega = false;
     } else {
-        m.ega = true;
+        m.cga = s.machine == MachineType::cga;
+        m.ega = !m.cga;
     }
+    if (!s.dos_version.empty()) {
+        size_t blank = s.dos_version.find(' ');
+        m.version = {static_cast<uint8_t>(std::stoi(s.dos_version.substr(0, blank))),
+                     static_cast<uint8_t>(std::stoi(s.dos_version.substr(blank + 1)))};
+    }
+    if (s.write_hard_error >= 0) m.faults.push_back({sim::Op::write, 0, static_cast<uint8_t>(s.write_hard_error)});
     m.program_path = "C:\\" + s.program + ".COM";
     m.environment = {"PATH=Z:\\", "COMSPEC=" + s.comspec};
     m.cursor_row = 0;

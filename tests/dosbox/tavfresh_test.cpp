@@ -95,5 +95,24 @@ TEST(TavfreshInterpreter, ItsReturnCodeIsTavfreshsStatus) {
     }
 }
 
+// TAVFRESH leaves hard errors to DOS's own question: while it runs, the
+// INT 24h vector stays that of TAVTEST, which started it. VECTORS, standing
+// in for TAVCOLOR, writes the vector it was handed and its ancestors: the
+// command interpreter, TAVFRESH, TAVTEST.
+TEST(Tavfresh, LeavesTheHardErrorVectorAsItFoundIt) {
+    Scenario s;
+    s.program = "TAVFRESH";
+    s.stand_ins = {{"VECTORS", "TAVCOLOR"}};
+    s.files["tavdata"] = tavro_settings();
+    Outcome dos = run_in_dosbox(s);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    const Bytes& v = dos.files["VECTORS.BIN"];
+    ASSERT_EQ(v.size(), 14u);
+    auto word = [&](size_t i) { return static_cast<uint16_t>(v[2 * i] | v[2 * i + 1] << 8); };
+    uint16_t handler_segment = word(2), tavfresh = word(4), tavtest = word(5);
+    EXPECT_NE(handler_segment, tavfresh);
+    EXPECT_EQ(handler_segment, tavtest);
+}
+
 }  // namespace
 }  // namespace dosbox

@@ -30,6 +30,21 @@ inline void far_store_cells(uint16_t segment, uint16_t offset, const uint8_t* ch
                        attribute);
 }
 
+// The same, each access in a horizontal retrace of IBM's Colour Graphics
+// Adapter (the 386 programs' arch/far_memory.h tells why): the
+// interpreter waits for it where it makes the access.
+inline uint8_t far_load_in_retrace(uint16_t segment, uint16_t offset) {
+    return static_cast<uint8_t>(rv32::machine_call(rv32::call::far_load, segment, offset, rv32::in_retrace));
+}
+inline void far_store_in_retrace(uint16_t segment, uint16_t offset, uint8_t value) {
+    rv32::machine_call(rv32::call::far_store, segment, offset, rv32::in_retrace | value);
+}
+inline void far_store_cells_in_retrace(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
+                                       uint8_t attribute) {
+    rv32::machine_call(rv32::call::far_store_cells, segment, offset, reinterpret_cast<uintptr_t>(characters), count,
+                       rv32::in_retrace | attribute);
+}
+
 // The program's own segment: that of its PSP, the interpreter and the image.
 inline uint16_t own_segment() {
     return static_cast<uint16_t>(rv32::machine_call(rv32::call::own_segment));

@@ -10,8 +10,6 @@ namespace host {
 
 namespace {
 
-constexpr uint8_t console_attribute = 0x07;  // 7 on 0: the command line's own colours
-
 bool is_blank(uint32_t glyph) {
     return glyph == ' ';
 }
@@ -118,7 +116,9 @@ Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
             p.bold = (attribute & 0x08) != 0;
             p.underline = (attribute & 0x07) == 1;
         }
-    } else if (attribute != console_attribute) {
+    } else {
+        // Every cell in its own colours, 7 on 0 too: light grey on black
+        // as the PC shows it, whatever the terminal's own colours are.
         int fg = attribute & 15;
         p.bg = static_cast<int16_t>(attribute >> 4 & 7);
         p.blink = (attribute & 0x80) != 0;
@@ -128,6 +128,11 @@ Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
         }
         p.fg = static_cast<int16_t>(fg);
     }
+    const Attributes& has = s.attributes;
+    p.bold = p.bold && has.bold;
+    p.underline = p.underline && has.underline;
+    p.blink = p.blink && has.blink;
+    p.reverse = p.reverse && has.reverse;
     if (is_blank(look.glyph)) {
         // Only what shows on a blank is part of its look.
         p.fg = -1;
@@ -310,8 +315,12 @@ struct Painter {
 std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     std::string out;
     const ColorDepth depth = r.settings.depth;
-    if (!r.valid) {
-        out += "\x1b[m\x1b[H\x1b[2J";
+    // Everything drawn anew: the whole screen is erased first, in the
+    // terminal's own colours or, when that takes fewer bytes, in the most
+    // common blank of the page.
+    const bool redraw = !r.valid;
+    if (redraw) {
+        out += "\x1b[m\x1b[H";
         r.pen = Pen{};
         r.shown.fill(Look{' ', Pen{}});
         r.row = 0;
@@ -327,7 +336,7 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
         // The changes cell by cell, or the whole screen erased in the most
         // common blank first: whichever takes fewer bytes.
         Renderer by_erase = r;
-        std::string cells_bytes, erase_bytes;
+        std::string cells_bytes = redraw ? "\x1b[2J" : "", erase_bytes;
         Painter{r, want, sgr, cells_bytes, rows, columns}.paint_changes();
         Pen erasing = erase_pen(fill, by_erase.pen, sgr);
         append(erase_bytes, sgr(by_erase.pen, erasing));
@@ -339,6 +348,7 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
         if (erase) r = by_erase;
         out += erase ? erase_bytes : cells_bytes;
     } else {
+        if (redraw) out += "\x1b[2J";
         Painter{r, want, sgr, out, rows, columns}.paint_changes();
     }
     bool visible = f.cursor_visible;

@@ -230,9 +230,11 @@ TEST(Renderer, FirstUpdateClearsAndDrawsOnlyWhatIsNotBlank) {
     Renderer r = renderer(ColorDepth::ansi16);
     Page p;
     p.put(0, 0, 'A', 0x07);
+    // The page's blanks are black: the screen is cleared in black, and the
+    // A drawn light grey on it.
     EXPECT_EQ(host::render(r, p.frame()),
-              "\x1b[m\x1b[H\x1b[2J"
-              "A\x1b[?25l");
+              "\x1b[m\x1b[H\x1b[40m\x1b[2J"
+              "\x1b[37mA\x1b[?25l");
     EXPECT_EQ(host::render(r, p.frame()), "") << "nothing changed, nothing sent";
 }
 
@@ -253,17 +255,19 @@ struct PaletteCase {
 };
 
 TEST(Renderer, MapsThePcPaletteToTheTerminal) {
+    // Each after a page of blanks in 7 on 0, whose black is in force.
     const PaletteCase cases[] = {
-        {ColorDepth::ansi16, 0x16, "\x1b[33;44m"},                        // brown on blue: ANSI yellow on blue
-        {ColorDepth::ansi16, 0x41, "\x1b[34;41m"},                        // blue on red
-        {ColorDepth::ansi16, 0x3E, "\x1b[93;46m"},                        // yellow on cyan: a bright foreground
-        {ColorDepth::ansi8, 0x0E, "\x1b[1;33;40m"},                       // bright as bold at eight colours
-        {ColorDepth::ansi16, 0x87, "\x1b[5;37;40m"},                      // bit 7 blinks
-        {ColorDepth::truecolor, 0x06, "\x1b[38;2;170;85;0;48;2;0;0;0m"},  // the PC's brown
-        {ColorDepth::monochrome, 0x01, "\x1b[4m"},                        // underline
-        {ColorDepth::monochrome, 0x0F, "\x1b[1m"},                        // bright
-        {ColorDepth::monochrome, 0x70, "\x1b[7m"},                        // reverse video
-        {ColorDepth::monochrome, 0x89, "\x1b[1;4;5m"},                    // bright underline, blinking
+        {ColorDepth::ansi16, 0x16, "\x1b[33;44m"},                          // brown on blue: ANSI yellow on blue
+        {ColorDepth::ansi16, 0x41, "\x1b[34;41m"},                          // blue on red
+        {ColorDepth::ansi16, 0x3E, "\x1b[93;46m"},                          // yellow on cyan: a bright foreground
+        {ColorDepth::ansi8, 0x0E, "\x1b[1;33m"},                            // bright as bold at eight colours
+        {ColorDepth::ansi16, 0x87, "\x1b[5;37m"},                           // bit 7 blinks
+        {ColorDepth::truecolor, 0x06, "\x1b[38;2;170;85;0m"},               // the PC's brown
+        {ColorDepth::truecolor, 0x16, "\x1b[38;2;170;85;0;48;2;0;0;170m"},  // on the PC's blue
+        {ColorDepth::monochrome, 0x01, "\x1b[4m"},                          // underline
+        {ColorDepth::monochrome, 0x0F, "\x1b[1m"},                          // bright
+        {ColorDepth::monochrome, 0x70, "\x1b[7m"},                          // reverse video
+        {ColorDepth::monochrome, 0x89, "\x1b[1;4;5m"},                      // bright underline, blinking
     };
     for (const auto& c : cases) {
         Renderer r = renderer(c.depth);
@@ -298,13 +302,14 @@ TEST(Renderer, DrawsPcGlyphs) {
             Page p;
             host::render(r, p.frame());
             p.put(0, 0, g.code, 7);
-            EXPECT_EQ(host::render(r, p.frame()), std::string(utf8 ? g.utf8 : g.ascii)) << int(g.code);
+            // Light grey on the black in force.
+            EXPECT_EQ(host::render(r, p.frame()), "\x1b[37m" + std::string(utf8 ? g.utf8 : g.ascii)) << int(g.code);
         }
     }
     Renderer r = renderer(ColorDepth::ansi16);
     Page p;
     p.put(0, 0, 0, 7);  // NUL: an empty glyph, the same as a blank
-    EXPECT_EQ(host::render(r, p.frame()), "\x1b[m\x1b[H\x1b[2J\x1b[?25l");
+    EXPECT_EQ(host::render(r, p.frame()), "\x1b[m\x1b[H\x1b[40m\x1b[2J\x1b[?25l");
 }
 
 TEST(Renderer, ShowsAndHidesTheCursorAtItsCell) {
@@ -318,7 +323,10 @@ TEST(Renderer, ShowsAndHidesTheCursorAtItsCell) {
     f.cursor_visible = false;
     EXPECT_EQ(host::render(r, f), "\x1b[?25l");
     EXPECT_EQ(host::release_sequence(r), "\x1b[m\x1b[0 q\x1b[?25h");
-    EXPECT_EQ(host::release_sequence(r, true), "\x1b[0 q\x1b[?25h") << "the colours are the terminal's own already";
+    EXPECT_EQ(host::release_sequence(r, true), "\x1b[m\x1b[0 q\x1b[?25h") << "the page's black is in force";
+    Renderer mono = renderer(ColorDepth::monochrome);
+    host::render(mono, p.frame(9, 41, true));
+    EXPECT_EQ(host::release_sequence(mono, true), "") << "without colours 7 on 0 is the terminal's own";
     p.put(0, 0, 'x', 0x1E);
     host::render(r, p.frame(9, 41, true));
     EXPECT_EQ(host::release_sequence(r, true), "\x1b[m") << "the cursor is the terminal's own already";
@@ -418,18 +426,21 @@ struct EraseStreamCase {
     bool bce;
     uint8_t attribute;  // of the blanks
     const char* bytes;
+    ColorDepth depth = ColorDepth::ansi16;  // monochrome: 7 on 0 in the terminal's own colours
 };
 
 TEST(Renderer, AScreenBlankInOneColourIsOneEraseWhereTheTerminalCanErase) {
     // From a full screen of text, cleared in 15 on 0 (TAVCOLOR's exit), or
-    // in 7 on 0, the terminal's own colours.
+    // in 7 on 0: black too, or without colours the terminal's own colours.
     const EraseStreamCase cases[] = {
         {"bce, black background", true, 0x0F, "\x1b[40m\x1b[2J"},
-        {"bce, default background", true, 0x07, "\x1b[m\x1b[2J"},
-        {"no bce, default background", false, 0x07, "\x1b[m\x1b[2J"},
+        {"bce, 7 on 0", true, 0x07, "\x1b[40m\x1b[2J"},
+        // Without colours the text's bold stays on: a blank does not show it.
+        {"bce, default background", true, 0x07, "\x1b[2J", ColorDepth::monochrome},
+        {"no bce, default background", false, 0x07, "\x1b[2J", ColorDepth::monochrome},
     };
     for (const auto& c : cases) {
-        Renderer r = renderer(ColorDepth::ansi16);
+        Renderer r = renderer(c.depth);
         Terminal t;
         set_erase(r, t, {c.what, true, true, true, c.bce});
         Page text;
@@ -460,10 +471,11 @@ TEST(Renderer, BlanksToTheEndOfALineAreErasedToTheEndOfTheLine) {
     const EraseStreamCase cases[] = {
         {"bce, black background", true, 0x0F, "\x1b[10;3H\x1b[K"},
         {"no bce, black background", false, 0x0F, "\x1b[10;3H                                      "},
-        {"no bce, default background", false, 0x07, "\x1b[10;3H\x1b[K"},
+        {"no bce, 7 on 0: black", false, 0x07, "\x1b[10;3H                                      "},
+        {"no bce, default background", false, 0x07, "\x1b[10;3H\x1b[K", ColorDepth::monochrome},
     };
     for (const auto& c : cases) {
-        Renderer r = renderer(ColorDepth::ansi16);
+        Renderer r = renderer(c.depth);
         Terminal t;
         set_erase(r, t, {c.what, true, true, true, c.bce});
         t.feed(host::render(r, blank_page(c.attribute, "Enter the row (1-8) for    : Bright text", true).frame()));
@@ -550,6 +562,99 @@ TEST(Renderer, TheCursorEndsAtItsCell) {
     EXPECT_EQ(t.row, 19);
     EXPECT_EQ(t.column, 0);
     EXPECT_FALSE(t.cursor_visible);
+}
+
+}  // namespace
+
+namespace {
+
+// The SGR parameters of `bytes`, each sequence's in turn.
+std::vector<int> sgr_parameters(const std::string& bytes) {
+    std::vector<int> out;
+    for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 2)) {
+        size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || bytes[end] != 'm') continue;
+        std::string params = bytes.substr(at + 2, end - at - 2);
+        if (params.empty()) out.push_back(0);
+        for (size_t from = 0; from < params.size();) {
+            size_t semi = params.find(';', from);
+            if (semi == std::string::npos) semi = params.size();
+            out.push_back(semi == from ? 0 : std::stoi(params.substr(from, semi - from)));
+            from = semi + 1;
+        }
+    }
+    return out;
+}
+
+// Pages of text and blanks in every attribute byte, 7 on 0 most of all.
+Page random_page(std::mt19937& random) {
+    Page p;
+    for (int i = 0; i < 2000; ++i) {
+        uint8_t attribute = static_cast<uint8_t>(random() % 3 == 0 ? random() : 0x07);
+        p.put(i / 80, i % 80, static_cast<uint8_t>(random() % 2 == 0 ? ' ' : 'a' + random() % 26), attribute);
+    }
+    return p;
+}
+
+TEST(Renderer, OnATerminalWithColoursEveryCellCarriesItsColours) {
+    // Light grey on black too: on a terminal whose own colours are black on
+    // white, the page must not show in those.
+    for (ColorDepth depth : {ColorDepth::ansi8, ColorDepth::ansi16, ColorDepth::palette256, ColorDepth::truecolor}) {
+        for (const EraseCase& e : erase_cases) {
+            std::mt19937 random(11);
+            Renderer r = renderer(depth);
+            Terminal t;
+            set_erase(r, t, e);
+            for (int round = 0; round < 4; ++round) {
+                Page p = round == 0 ? Page{} : random_page(random);
+                std::string bytes = host::render(r, p.frame());
+                if (depth == ColorDepth::palette256) continue;  // the emulated terminal reads no 38;5
+                t.feed(bytes);
+                for (int y = 0; y < 25; ++y)
+                    for (int x = 0; x < 80; ++x) {
+                        const Look& l = t.at(y, x);
+                        ASSERT_GE(l.pen.bg, 0) << e.what << " depth " << int(depth) << " cell " << y << "," << x;
+                        if (l.glyph != ' ') {
+                            ASSERT_GE(l.pen.fg, 0) << e.what << " cell " << y << "," << x;
+                        }
+                    }
+            }
+        }
+    }
+    // At 256 colours, 7 on 0 is the palette's light grey on its black.
+    Renderer r = renderer(ColorDepth::palette256);
+    Page p;
+    p.put(0, 0, 'A', 0x07);
+    EXPECT_EQ(host::render(r, p.frame()), "\x1b[m\x1b[H\x1b[48;5;16m\x1b[2J\x1b[38;5;248mA\x1b[?25l");
+}
+
+TEST(Renderer, ATerminalWithoutColoursGetsNoSgrItsEntryLacks) {
+    // A VT100 takes 0, 1, 4, 5 and 7: no colours, and no switch-offs (22,
+    // 24, 25, 27), which it would pass over, leaving the attribute on.
+    struct Entry {
+        const char* what;
+        host::Attributes attributes;
+        std::vector<int> allowed;
+    } entries[] = {
+        {"vt100", {true, true, true, true}, {0, 1, 4, 5, 7}},
+        {"xterm-mono: no blink", {true, true, false, true}, {0, 1, 4, 7}},
+    };
+    for (const Entry& entry : entries) {
+        std::mt19937 random(3);
+        Renderer r = renderer(ColorDepth::monochrome);
+        r.settings.attributes = entry.attributes;
+        Terminal t;
+        set_erase(r, t, erase_cases[1]);
+        for (int round = 0; round < 20; ++round) {
+            Page p = random_page(random);
+            std::string bytes = host::render(r, p.frame());
+            for (int v : sgr_parameters(bytes))
+                ASSERT_NE(std::find(entry.allowed.begin(), entry.allowed.end(), v), entry.allowed.end())
+                    << entry.what << ": SGR " << v;
+            t.feed(bytes);
+            expect_terminal_shows(t, r, p);
+        }
+    }
 }
 
 }  // namespace

@@ -152,8 +152,6 @@ def expected_pen(attribute, depth):
             p.bold = bool(attribute & 0x08)
             p.underline = attribute & 0x07 == 1
         return p
-    if attribute == 0x07:
-        return p
     fg = attribute & 15
     p.bg = attribute >> 4 & 7
     p.blink = bool(attribute & 0x80)

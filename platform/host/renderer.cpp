@@ -310,6 +310,44 @@ struct Painter {
     }
 };
 
+// A terminal smaller than the page shows the part that fits, and says so:
+// on its top row, right-aligned, where neither program draws (the first
+// row of TAVCOLOR's and of TAVROKEY's screen is blank), in black on light
+// grey (reverse video without colours). The longest of the texts that fits
+// into the blanks at the end of that row, so as to hide nothing drawn
+// there; when none does, the longest that fits at all.
+void put_size_notice(const Renderer& r, Looks& want) {
+    const int columns = visible_columns(r);
+    if (r.rows >= page_rows && r.columns >= page_columns) return;
+    const char32_t times = r.settings.utf8 ? U'\u00d7' : U'x';
+    auto size = [&](int width, int height) {
+        std::u32string s = U" ";
+        for (char c : std::to_string(width)) s += static_cast<char32_t>(c);
+        s += U' ', s += times, s += U' ';
+        for (char c : std::to_string(height)) s += static_cast<char32_t>(c);
+        return s;
+    };
+    const std::u32string needs = size(page_columns, page_rows);
+    const std::u32string texts[] = {U" The screen needs" + needs + U"; this window is" + size(r.columns, r.rows) + U" ",
+                                    U" The screen needs" + needs + U" ", U" Needs" + needs + U" ", needs + U" "};
+    const Look blank = look_of(r.settings, ' ', 0x07);
+    int free = 0;  // the blanks at the end of the top row
+    while (free < columns && want[static_cast<size_t>(columns - 1 - free)] == blank) ++free;
+    const std::u32string* chosen = nullptr;
+    for (const std::u32string& text : texts) {
+        int length = static_cast<int>(text.size());
+        if (length <= free) {
+            chosen = &text;
+            break;
+        }
+        if (length <= columns && chosen == nullptr) chosen = &text;
+    }
+    if (chosen == nullptr) return;
+    const Pen pen = look_of(r.settings, 'x', 0x70).pen;
+    const int length = static_cast<int>(chosen->size());
+    for (int i = 0; i < length; ++i) want[static_cast<size_t>(columns - length + i)] = Look{(*chosen)[i], pen};
+}
+
 }  // namespace
 
 std::string render(Renderer& r, const Frame& f, bool place_cursor) {
@@ -331,6 +369,7 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     SgrMemo sgr(depth);
     Looks want;  // every cell's look, worked out once for all the weighing below
     for (int i = 0; i < page_cells; ++i) want[i] = look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
+    put_size_notice(r, want);
     Look fill{};
     if (Painter{r, want, sgr, out, rows, columns}.screen_fill(fill)) {
         // The changes cell by cell, or the whole screen erased in the most

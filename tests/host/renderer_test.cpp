@@ -218,9 +218,12 @@ bool shows_same(const Look& seen, const Look& wanted, ColorDepth depth) {
            (!underline_shows || seen.pen.underline == wanted.pen.underline);
 }
 
-void expect_terminal_shows(const Terminal& t, const Renderer& r, const Page& page, int rows = 25, int columns = 80) {
+// `notice_from`: the top row's cells from this column on hold the notice of
+// a terminal smaller than the page.
+void expect_terminal_shows(const Terminal& t, const Renderer& r, const Page& page, int rows = 25, int columns = 80,
+                           int notice_from = 80) {
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x) {
+        for (int x = 0; x < (y == 0 ? std::min(columns, notice_from) : columns); ++x) {
             Look wanted = host::look_of(r.settings, page.bytes[(y * 80 + x) * 2], page.bytes[(y * 80 + x) * 2 + 1]);
             ASSERT_TRUE(shows_same(t.at(y, x), wanted, r.settings.depth)) << "cell " << y << "," << x;
         }
@@ -343,7 +346,7 @@ TEST(Renderer, KeepsWithinASmallTerminal) {
             p.put(y, x, static_cast<uint8_t>('a' + (x + y) % 26), static_cast<uint8_t>(x % 128));
     Terminal t(10, 40);
     t.feed(host::render(r, p.frame(20, 70, true)));
-    expect_terminal_shows(t, r, p, 10, 40);
+    expect_terminal_shows(t, r, p, 10, 40, 40 - 26);  // " The screen needs 80 x 25 "
     // Enlarged: everything shows after the redraw.
     r.rows = 25;
     r.columns = 80;
@@ -655,6 +658,95 @@ TEST(Renderer, ATerminalWithoutColoursGetsNoSgrItsEntryLacks) {
             expect_terminal_shows(t, r, p);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The top row of terminal `t` from column `from` on, as text.
+std::u32string top_row(const Terminal& t, int from = 0) {
+    std::u32string s;
+    for (int x = from; x < t.columns; ++x) s += static_cast<char32_t>(t.at(0, x).glyph);
+    return s;
+}
+
+struct SizeCase {
+    int rows, columns;
+    const char32_t* notice;  // right-aligned on the top row; nullptr: none
+};
+
+TEST(Renderer, ATerminalSmallerThanThePageShowsWhatFitsAndTheSizeItNeeds) {
+    const SizeCase cases[] = {
+        {15, 60, U" The screen needs 80 \u00d7 25; this window is 60 \u00d7 15 "},
+        {24, 80, U" The screen needs 80 \u00d7 25; this window is 80 \u00d7 24 "},
+        {25, 79, U" The screen needs 80 \u00d7 25; this window is 79 \u00d7 25 "},
+        {10, 30, U" The screen needs 80 \u00d7 25 "},
+        {5, 12, U" 80 \u00d7 25 "},
+        {2, 8, nullptr},  // nothing fits: the page alone
+        {25, 80, nullptr},
+        {30, 100, nullptr},
+    };
+    Page p = blank_page(0x07, "Press F1, F2, F3, or F4 to select the type of text to change.");
+    for (int x = 0; x < 80; ++x) p.put(0, x, static_cast<uint8_t>('a' + x % 26), 0x1E);  // the top row drawn over
+    for (const SizeCase& c : cases) {
+        Renderer r = renderer(ColorDepth::ansi16);
+        r.rows = c.rows;
+        r.columns = c.columns;
+        Terminal t(c.rows, c.columns);
+        t.feed(host::render(r, p.frame(9, 3, true)));
+        std::u32string notice = c.notice != nullptr ? c.notice : U"";
+        int from = std::min(c.columns, 80) - static_cast<int>(notice.size());
+        EXPECT_EQ(top_row(t, from).substr(0, notice.size()), notice) << c.rows << " x " << c.columns;
+        if (!notice.empty()) {
+            EXPECT_EQ(t.at(0, from + 1).pen, (Pen{0, 7})) << "black on light grey";
+        }
+        // Everything else of the page that fits shows as it is.
+        for (int y = 0; y < std::min(25, c.rows); ++y)
+            for (int x = 0; x < std::min(80, c.columns); ++x) {
+                if (y == 0 && x >= from) continue;
+                Look wanted = host::look_of(r.settings, p.bytes[(y * 80 + x) * 2], p.bytes[(y * 80 + x) * 2 + 1]);
+                ASSERT_TRUE(shows_same(t.at(y, x), wanted, r.settings.depth))
+                    << c.rows << " x " << c.columns << ", cell " << y << "," << x;
+            }
+        EXPECT_EQ(t.row, std::min(9, c.rows - 1)) << "the cursor at its cell, or as near as fits";
+    }
+}
+
+TEST(Renderer, TheSizeNoticeGoesWhenTheTerminalIsLargeEnough) {
+    Renderer r = renderer(ColorDepth::ansi16, false);
+    r.rows = 15;
+    r.columns = 60;
+    Page p;
+    Terminal small(15, 60);
+    small.feed(host::render(r, p.frame()));
+    EXPECT_EQ(top_row(small, 10), U" The screen needs 80 x 25; this window is 60 x 15 ") << "ASCII without UTF-8";
+    // Enlarged, as a new window size makes it: drawn anew, without it.
+    r.rows = 25;
+    r.columns = 80;
+    r.valid = false;
+    Terminal big;
+    big.feed(host::render(r, p.frame()));
+    expect_terminal_shows(big, r, p);
+}
+
+TEST(Renderer, TheSizeNoticeHidesNothingOnTheTopRowWhereItCan) {
+    // Text in columns 1-17 of the top row; 23 blanks after it at 40 columns.
+    Page p = blank_page(0x07);
+    const char* title = "Key probe: colour";
+    for (int x = 0; title[x] != 0; ++x) p.put(0, x, static_cast<uint8_t>(title[x]), 0x07);
+    Renderer r = renderer(ColorDepth::ansi16);
+    r.rows = 10;
+    r.columns = 40;
+    Terminal t(10, 40);
+    t.feed(host::render(r, p.frame()));
+    EXPECT_EQ(top_row(t), U"Key probe: colour         Needs 80 \u00d7 25 ");
+    // At 20 columns nothing fits beside it: the notice goes over it.
+    r.columns = 20;
+    r.valid = false;
+    Terminal narrow(10, 20);
+    narrow.feed(host::render(r, p.frame()));
+    EXPECT_EQ(top_row(narrow), U"Key p Needs 80 \u00d7 25 ");
 }
 
 }  // namespace

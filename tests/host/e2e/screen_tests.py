@@ -1,13 +1,16 @@
 """The programs' screens as a terminal gets them, in tmux: on a terminal with
 colours every cell carries its own colours, 7 on 0 too, so that a terminal
 whose own colours are black on white (a light theme) shows the page as the
-PC does; a terminal without colours (a VT100) gets no SGR its entry lacks."""
+PC does; a terminal without colours (a VT100) gets no SGR its entry lacks.
+A terminal smaller than 80 x 25 shows what fits and, on its top row, the
+size the screen needs; the program goes on, and a new window size draws
+everything anew."""
 
 import os
 import re
 
-from program_tests import Setup, editor_shown, tavro_file
-from terminal import SGR, cell_matches
+from program_tests import Setup, editor_shown, expect_bar, tavro_file
+from terminal import SGR, Pane, cell_matches
 
 INSTRUCTIONS = "Instructions to change the colors within TAVRO:"
 
@@ -94,6 +97,60 @@ def test_tavcolor_without_colours_gets_only_its_entry_attributes(bin_dir):
         parameters |= {int(p) if p else 0 for p in m.group(1).split(";")}
     assert parameters, "no SGR at all: %r" % data[:200]
     assert parameters <= {0, 1, 4, 5, 7}, "SGR %s" % sorted(parameters - {0, 1, 4, 5, 7})
+
+
+def notice(columns, rows):
+    return "The screen needs 80 \u00d7 25; this window is %d \u00d7 %d" % (columns, rows)
+
+
+def small_pane(bin_dir, program):
+    setup = Setup(bin_dir, programs=(program,), data=tavro_file())
+    return setup, Pane(["./" + program], cwd=setup.dir, workdir=setup.root, columns=60, rows=15)
+
+
+def resize(pane, columns, rows):
+    pane.tmux("resize-window", "-t", "0", "-x", str(columns), "-y", str(rows))
+
+
+def test_tavcolor_in_a_small_terminal_then_a_full_one(bin_dir):
+    setup, pane = small_pane(bin_dir, "tavcolor")
+    with pane:
+        s = pane.wait_for_text(1, notice(60, 15))
+        top = pane.row_text(1, s)[:60]
+        assert top.endswith(notice(60, 15) + " ") and not top[:10].strip(), "right-aligned: %r" % top
+        assert pane.row_text(2, s).startswith(INSTRUCTIONS), "the page shows as far as it fits"
+        assert pane.row_text(14, s).startswith("1 xxx  xxx"), "the grid's first row"
+        pane.keys("F1")
+        pane.wait_for_text(10, "Enter the row (1-8) for    : Bright text")
+        # Whole: no notice, the four type bars in their colours.
+        resize(pane, 80, 25)
+        s = pane.wait_for(lambda s: "F4:Highlighted text" in pane.row_text(24, s), "the labels on row 24")
+        assert not pane.row_text(1, s).strip(), "no notice: %r" % pane.row_text(1, s)
+        assert "Enter the row (1-8) for    : Bright text" in pane.row_text(10, s), "the dialogue goes on"
+        for label, attribute in ((1, 0x1E), (2, 0x17), (3, 0x1F), (4, 0x30)):
+            expect_bar(s, label, attribute)
+        # Small again: the notice again, with the new size.
+        resize(pane, 70, 20)
+        pane.wait_for_text(1, notice(70, 20))
+        pane.keys("8", "p")
+        pane.wait_for_text(10, "Bright text has been changed.")
+        pane.keys("Escape")
+        assert pane.status() == 0
+    # Bright text 15 on 7 (row 8, column P), saved.
+    assert setup.read()[47:53] == b"015007", "the save after the change: %r" % setup.read()[47:83]
+
+
+def test_tavrokey_in_a_small_terminal_then_a_full_one(bin_dir):
+    setup, pane = small_pane(bin_dir, "tavrokey")
+    with pane:
+        s = pane.wait_for_text(1, notice(60, 15))
+        assert "Press the key now..." in pane.row_text(15, s), "the page's rows 1-15"
+        resize(pane, 80, 25)
+        s = pane.wait_for(lambda s: not pane.row_text(1, s).strip(), "the notice gone")
+        assert "Currently the trigger key is : <F1>" in pane.row_text(3, s)
+        pane.keys("F10")
+        assert pane.status() == 0
+    assert setup.read()[18:23] == b"\x71F10 ", "trigger key F10: %r" % setup.read()[18:23]
 
 
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

@@ -347,7 +347,7 @@ TEST(Renderer, KeepsWithinASmallTerminal) {
     Terminal t(10, 40);
     t.feed(host::render(r, p.frame(20, 70, true)));
     expect_terminal_shows(t, r, p, 10, 40, 40 - 26);  // " The screen needs 80 x 25 "
-    // Enlarged: everything shows after the redraw.
+    // Enlarged: everything shows after the redraw, and the notice is gone.
     r.rows = 25;
     r.columns = 80;
     r.valid = false;
@@ -713,21 +713,13 @@ TEST(Renderer, ATerminalSmallerThanThePageShowsWhatFitsAndTheSizeItNeeds) {
     }
 }
 
-TEST(Renderer, TheSizeNoticeGoesWhenTheTerminalIsLargeEnough) {
+TEST(Renderer, TheSizeNoticeWithoutUtf8IsAscii) {
     Renderer r = renderer(ColorDepth::ansi16, false);
     r.rows = 15;
     r.columns = 60;
-    Page p;
     Terminal small(15, 60);
-    small.feed(host::render(r, p.frame()));
-    EXPECT_EQ(top_row(small, 10), U" The screen needs 80 x 25; this window is 60 x 15 ") << "ASCII without UTF-8";
-    // Enlarged, as a new window size makes it: drawn anew, without it.
-    r.rows = 25;
-    r.columns = 80;
-    r.valid = false;
-    Terminal big;
-    big.feed(host::render(r, p.frame()));
-    expect_terminal_shows(big, r, p);
+    small.feed(host::render(r, Page{}.frame()));
+    EXPECT_EQ(top_row(small, 10), U" The screen needs 80 x 25; this window is 60 x 15 ");
 }
 
 TEST(Renderer, TheSizeNoticeHidesNothingOnTheTopRowWhereItCan) {

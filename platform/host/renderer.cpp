@@ -10,8 +10,6 @@ namespace host {
 
 namespace {
 
-constexpr uint8_t console_attribute = 0x07;  // 7 on 0: the command line's own colours
-
 bool is_blank(uint32_t glyph) {
     return glyph == ' ';
 }
@@ -118,7 +116,9 @@ Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
             p.bold = (attribute & 0x08) != 0;
             p.underline = (attribute & 0x07) == 1;
         }
-    } else if (attribute != console_attribute) {
+    } else {
+        // Every cell in its own colours, 7 on 0 too: light grey on black
+        // as the PC shows it, whatever the terminal's own colours are.
         int fg = attribute & 15;
         p.bg = static_cast<int16_t>(attribute >> 4 & 7);
         p.blink = (attribute & 0x80) != 0;
@@ -128,6 +128,11 @@ Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
         }
         p.fg = static_cast<int16_t>(fg);
     }
+    const Attributes& has = s.attributes;
+    p.bold = p.bold && has.bold;
+    p.underline = p.underline && has.underline;
+    p.blink = p.blink && has.blink;
+    p.reverse = p.reverse && has.reverse;
     if (is_blank(look.glyph)) {
         // Only what shows on a blank is part of its look.
         p.fg = -1;
@@ -305,13 +310,55 @@ struct Painter {
     }
 };
 
+// A terminal smaller than the page shows the part that fits, and says so:
+// on its top row, right-aligned, where neither program draws (the first
+// row of TAVCOLOR's and of TAVROKEY's screen is blank), in black on light
+// grey (reverse video without colours). The longest of the texts that fits
+// into the blanks at the end of that row, so as to hide nothing drawn
+// there; when none does, the longest that fits at all.
+void put_size_notice(const Renderer& r, Looks& want) {
+    const int columns = visible_columns(r);
+    if (r.rows >= page_rows && r.columns >= page_columns) return;
+    const char32_t times = r.settings.utf8 ? U'\u00d7' : U'x';
+    auto size = [&](int width, int height) {
+        std::u32string s = U" ";
+        for (char c : std::to_string(width)) s += static_cast<char32_t>(c);
+        s += U' ', s += times, s += U' ';
+        for (char c : std::to_string(height)) s += static_cast<char32_t>(c);
+        return s;
+    };
+    const std::u32string needs = size(page_columns, page_rows);
+    const std::u32string texts[] = {U" The screen needs" + needs + U"; this window is" + size(r.columns, r.rows) + U" ",
+                                    U" The screen needs" + needs + U" ", U" Needs" + needs + U" ", needs + U" "};
+    const Look blank = look_of(r.settings, ' ', 0x07);
+    int free = 0;  // the blanks at the end of the top row
+    while (free < columns && want[static_cast<size_t>(columns - 1 - free)] == blank) ++free;
+    const std::u32string* chosen = nullptr;
+    for (const std::u32string& text : texts) {
+        int length = static_cast<int>(text.size());
+        if (length <= free) {
+            chosen = &text;
+            break;
+        }
+        if (length <= columns && chosen == nullptr) chosen = &text;
+    }
+    if (chosen == nullptr) return;
+    const Pen pen = look_of(r.settings, 'x', 0x70).pen;
+    const int length = static_cast<int>(chosen->size());
+    for (int i = 0; i < length; ++i) want[static_cast<size_t>(columns - length + i)] = Look{(*chosen)[i], pen};
+}
+
 }  // namespace
 
 std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     std::string out;
     const ColorDepth depth = r.settings.depth;
-    if (!r.valid) {
-        out += "\x1b[m\x1b[H\x1b[2J";
+    // Everything drawn anew: the whole screen is erased first, in the
+    // terminal's own colours or, when that takes fewer bytes, in the most
+    // common blank of the page.
+    const bool redraw = !r.valid;
+    if (redraw) {
+        out += "\x1b[m\x1b[H";
         r.pen = Pen{};
         r.shown.fill(Look{' ', Pen{}});
         r.row = 0;
@@ -322,12 +369,13 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     SgrMemo sgr(depth);
     Looks want;  // every cell's look, worked out once for all the weighing below
     for (int i = 0; i < page_cells; ++i) want[i] = look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
+    put_size_notice(r, want);
     Look fill{};
     if (Painter{r, want, sgr, out, rows, columns}.screen_fill(fill)) {
         // The changes cell by cell, or the whole screen erased in the most
         // common blank first: whichever takes fewer bytes.
         Renderer by_erase = r;
-        std::string cells_bytes, erase_bytes;
+        std::string cells_bytes = redraw ? "\x1b[2J" : "", erase_bytes;
         Painter{r, want, sgr, cells_bytes, rows, columns}.paint_changes();
         Pen erasing = erase_pen(fill, by_erase.pen, sgr);
         append(erase_bytes, sgr(by_erase.pen, erasing));
@@ -339,6 +387,7 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
         if (erase) r = by_erase;
         out += erase ? erase_bytes : cells_bytes;
     } else {
+        if (redraw) out += "\x1b[2J";
         Painter{r, want, sgr, out, rows, columns}.paint_changes();
     }
     bool visible = f.cursor_visible;

@@ -20,6 +20,7 @@ struct RenderSettings {
     ColorDepth depth = ColorDepth::ansi16;
     bool utf8 = true;           // glyphs as UTF-8; otherwise ASCII only
     bool cursor_styles = true;  // the terminal takes DECSCUSR (CSI n SP q)
+    Attributes attributes;      // those the terminal has; a cell shows no other
     // Erasing: the whole screen (CSI 2J), to the end of the line (CSI K),
     // n characters (CSI n X); `bce`: erased cells take the background in
     // force, not the terminal's default one. Without bce only blanks in the

@@ -43,7 +43,7 @@ Bytes full_params(const Pen& t, const ColorParams& colors) {
 
 }  // namespace
 
-ColorParams::ColorParams(ColorDepth depth) {
+ColorParams::ColorParams(ColorDepth depth) : switch_offs(depth != ColorDepth::monochrome) {
     for (int color = 0; color < 16; ++color) {
         append_color(foreground[color], depth, color, false);
         append_color(background[color], depth, color, true);
@@ -53,6 +53,15 @@ ColorParams::ColorParams(ColorDepth depth) {
 Bytes sgr_bytes(const Pen& from, const Pen& to, const ColorParams& colors) {
     if (from == to) return {};
     if (to == Pen{}) return "\x1b[m";
+    Bytes full = full_params(to, colors);
+    bool turns_off = (from.bold && !to.bold) || (from.underline && !to.underline) || (from.blink && !to.blink) ||
+                     (from.reverse && !to.reverse);
+    if (turns_off && !colors.switch_offs) {
+        Bytes out = "\x1b[0;";
+        out += full;
+        out += 'm';
+        return out;
+    }
     Bytes step;
     auto flag = [&](bool was, bool is, const char* on, const char* off) {
         if (was != is) add(step, is ? on : off);
@@ -64,7 +73,6 @@ Bytes sgr_bytes(const Pen& from, const Pen& to, const ColorParams& colors) {
     if (from.fg != to.fg) add(step, to.fg >= 0 ? colors.foreground[to.fg & 15] : Bytes("39"));
     if (from.bg != to.bg) add(step, to.bg >= 0 ? colors.background[to.bg & 15] : Bytes("49"));
     // "0;" + everything also beats a list of switch-offs.
-    Bytes full = full_params(to, colors);
     Bytes out = "\x1b[";
     if (full.size + 2 < step.size)
         out += "0;", out += full;

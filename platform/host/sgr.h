@@ -19,10 +19,20 @@ struct Pen {
     bool operator==(const Pen&) const = default;
 };
 
+// The attributes a terminal's terminfo entry gives (bold, smul, blink,
+// rev): the renderer sends no other.
+struct Attributes {
+    bool bold = true, underline = true, blink = true, reverse = true;
+};
+
 // The SGR parameters of each PC colour at one depth, as foreground and as
 // background: worked out once, not for every change of pen.
 struct ColorParams {
     Bytes foreground[16], background[16];
+    // Whether an attribute is turned off by its own parameter (22, 24, 25,
+    // 27), as terminals with colours take it; a terminal without colours
+    // (a VT100) knows only the reset, 0, and the attributes themselves.
+    bool switch_offs = true;
 
     explicit ColorParams(ColorDepth depth);
 };

@@ -119,6 +119,7 @@ void start_machine(int argc, char** argv, bool with_terminal) {
     r.depth = choose_color_depth(caps.colors, ::getenv("COLORTERM"), ::getenv("TAV_PALETTE"));
     r.utf8 = utf8;
     r.cursor_styles = caps.cursor_styles;
+    r.attributes = caps.attributes;
     r.erase_display = caps.erase_display;
     r.erase_line = caps.erase_line;
     r.erase_characters = caps.erase_characters;

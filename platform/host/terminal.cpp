@@ -30,9 +30,10 @@ char release_bytes[48];
 size_t release_length = 0;
 size_t end_by_signal_length = 0;
 
-// The cursor's way to a fresh line below the last row that shows anything.
+// The cursor's way to a fresh line below the last row that shows anything
+// besides the blanks of a cleared PC screen (7 on 0).
 std::string fresh_line(const Renderer& renderer) {
-    const Look blank{' ', Pen{}};
+    const Look blank = look_of(renderer.settings, ' ', 0x07);
     int rows = renderer.rows < page_rows ? renderer.rows : page_rows;
     int last = rows - 1;
     for (; last >= 0; --last) {

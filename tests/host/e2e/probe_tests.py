@@ -168,7 +168,7 @@ def test_crash_signal(bin_dir):
         assert pane.terminal_restored(), "the terminal's modes are given back"
         text = "\n".join(pane.row_text(r) for r in range(1, 26))
         if "Sanitizer" not in text:  # a checked build reports the crash over the screen
-            moved_up_for_the_prompt(pane, shell_lines=1)  # "Segmentation fault"
+            moved_up_for_the_prompt(pane)  # the shell's "Segmentation fault" goes to the wrapper's file
 
 
 def test_resize(bin_dir):

@@ -152,8 +152,6 @@ def expected_pen(attribute, depth):
             p.bold = bool(attribute & 0x08)
             p.underline = attribute & 0x07 == 1
         return p
-    if attribute == 0x07:
-        return p
     fg = attribute & 15
     p.bg = attribute >> 4 & 7
     p.blink = bool(attribute & 0x80)
@@ -246,7 +244,9 @@ def whole_file(path):
 class Pane:
     """One program in a fresh tmux server. The wrapper records the
     terminal's modes before and after the program and its exit status,
-    then keeps the pane open so the last screen can be read."""
+    then keeps the pane open so the last screen can be read. The wrapper's
+    own messages (a shell's "Terminated" after an end by signal) go to a
+    file, not the pane: the pane shows only what the program left."""
 
     def __init__(self, command, env=None, cwd=None, columns=80, rows=25, workdir=None):
         self.own_dir = workdir is None
@@ -259,8 +259,8 @@ class Pane:
                     "set -g history-limit 0\n")
         wrapper = os.path.join(self.dir, "wrapper.sh")
         with open(wrapper, "w") as f:
-            f.write('#!/bin/sh\ntrap : INT QUIT\nstty -g > "$TAV_E2E/stty.before"\n"$@"\necho $? > "$TAV_E2E/status"\n'
-                    'stty -g > "$TAV_E2E/stty.after"\nexec sleep 600\n')
+            f.write('#!/bin/sh\ntrap : INT QUIT\nstty -g > "$TAV_E2E/stty.before"\nexec 3>&2 2>"$TAV_E2E/wrapper.err"\n'
+                    '("$@") 2>&3 3>&-\necho $? > "$TAV_E2E/status"\nstty -g > "$TAV_E2E/stty.after"\nexec sleep 600\n')
         os.chmod(wrapper, 0o755)
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8", "HOME": self.dir,
                     "TAV_E2E": self.dir, "TERM": "xterm-256color"}

@@ -125,7 +125,7 @@ def test_tavfresh_parent_ends_a_stopped_child_with_its_own_end(bin_dir):
             wait_until_stopped(child)
             os.kill(process.pid, sig)
             status, err = end(process)
-            assert status == 128 + sig, (sig, status, err)
+            assert status == -sig, (sig, status, err)  # ended by that very signal
             assert state(child) is None, "the interpreter outlived TAVFRESH"
         finally:
             place.remove()

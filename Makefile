@@ -5,9 +5,17 @@
 #   build/dos/   the DOS programs (TAVCOLOR.COM, ...) with g++ -m16 and cmake/dos16-gcc.cmake
 #   build/dos8086/ the DOS programs for the 8086: the core for RV32IM (cmake/rv32-clang.cmake)
 #                behind an RV32 interpreter in 8086 assembly
+# The configurations are named in CMakePresets.json: native, asan, fuzz
+# (configure, build and test presets) and dos, dos8086 (builds of the
+# native tree's DOS trees). Every build of build/ brings the DOS trees up
+# to date first.
 JOBS ?= $(shell nproc)
 # The build's output without make's "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
+# Targets side by side: the three trees build at once and their tests run
+# at once. The makes under `cmake --build` (recipes marked +) take their
+# jobs from the same JOBS slots.
+MAKEFLAGS += -j$(JOBS)
 
 FUZZ_SECONDS ?= 300
 
@@ -16,19 +24,19 @@ FUZZ_SECONDS ?= 300
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 
-.PHONY: all help deps build dos dos8086 fuzz-build asan-build test fuzz soak reliability demo bench install uninstall dist screenshots clean
+.PHONY: all help deps build dos dos8086 fuzz-build asan-build test test-native test-asan test-fuzz fuzz soak reliability demo bench install uninstall dist screenshots clean
 
 all: build
 
 help:
-	@echo "make               build/: the Linux programs and the tests; build/dos/: the DOS programs"
+	@echo "make               build/: the Linux programs and the tests; build/dos/, build/dos8086/: the DOS programs"
 	@echo "make test          everything, and every test (as CI runs it)"
 	@echo "make demo          TAVCOLOR on a sample tavdata in build/demo/"
 	@echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)] [DESTDIR=...]"
-	@echo "                   the Linux programs and command into DIR, the manual pages into PREFIX/share/man/man1"
+	@echo "                   the Linux programs and tavcom into DIR, the manual pages into PREFIX/share/man/man1"
 	@echo "make uninstall DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]"
 	@echo "                   removes exactly what make install put there"
-	@echo "make dist          build/dist/: the .tar.gz for Linux, the ZIP for DOS"
+	@echo "make dist          build/dist/: the .tar.gz for Linux, the ZIP for DOS, their SHA256SUMS"
 	@echo "make screenshots   docs/images/*.png"
 	@echo "make bench         sizes of the DOS programs, figures of the Linux programs"
 	@echo "make fuzz          a long run of every fuzz target (FUZZ_SECONDS each)"
@@ -36,33 +44,52 @@ help:
 	@echo "make reliability   the reliability figures"
 	@echo "make clean         removes build/"
 
-deps:
+# The Debian packages, checked again only when the list or the machine's
+# installed packages have changed since the last check.
+DEPS_STAMP := build/.deps-checked
+$(DEPS_STAMP): scripts/install-deps $(wildcard /var/lib/dpkg/status)
 	@scripts/install-deps
+	@mkdir -p build && touch $@
+deps: $(DEPS_STAMP)
 
-dos: deps
-	@cmake -S builds/dos -B build/dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/dos16-gcc.cmake >/dev/null
-	@cmake --build build/dos -j $(JOBS)
+# A tree is configured once from its preset; after that its own build
+# configures it again when a CMakeLists.txt changes.
+build/CMakeCache.txt: CMakePresets.json $(DEPS_STAMP)
+	@cmake --preset native >/dev/null
+	@touch $@
+build/%/CMakeCache.txt: CMakePresets.json $(DEPS_STAMP)
+	@cmake --preset $* >/dev/null
+	@touch $@
 
-dos8086: deps
-	@cmake -S builds/dos8086 -B build/dos8086 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/rv32-clang.cmake >/dev/null
-	@cmake --build build/dos8086 -j $(JOBS)
+# build/ with its DOS trees.
+build: build/CMakeCache.txt
+	+@cmake --build --preset native
 
-build: deps dos dos8086
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build build -j $(JOBS)
+dos: build/CMakeCache.txt
+	+@cmake --build --preset dos
 
-fuzz-build: deps
-	@CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_FUZZ=ON >/dev/null
-	@cmake --build build/fuzz -j $(JOBS)
+dos8086: build/CMakeCache.txt
+	+@cmake --build --preset dos8086
 
-asan-build: deps
-	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTAV_SANITIZE=ON >/dev/null
-	@cmake --build build/asan -j $(JOBS)
+fuzz-build: build/fuzz/CMakeCache.txt
+	+@cmake --build --preset fuzz
 
-test: build fuzz-build asan-build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
-	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
-	ctest --test-dir build/fuzz --output-on-failure -j $(JOBS)
+asan-build: build/asan/CMakeCache.txt
+	+@cmake --build --preset asan
+
+# The three passes at once, each as soon as its tree is built; each writes
+# its report beside its tree and shows it whole when it ends.
+test: test-native test-asan test-fuzz
+
+define ctest_pass
+	@ctest --preset $(1) -j $(JOBS) >build/ctest-$(1).log 2>&1; status=$$?; cat build/ctest-$(1).log; exit $$status
+endef
+test-native: build
+	$(call ctest_pass,native)
+test-asan: asan-build
+	$(call ctest_pass,asan)
+test-fuzz: fuzz-build
+	$(call ctest_pass,fuzz)
 
 # A long run of every fuzz target, FUZZ_SECONDS each.
 fuzz: fuzz-build
@@ -89,37 +116,40 @@ reliability: build fuzz-build asan-build
 # TAVCOLOR in this terminal, in a demo directory with a sample settings file.
 demo: build
 	@scripts/make-demo build/bin build/demo
-	@cd build/demo && COMSPEC="$$PWD/command" ./tavcolor
+	@cd build/demo && COMSPEC="$$PWD/tavcom" ./tavcolor
 	@scripts/make-demo --show build/demo
-	@echo "Also try ./tavrokey and COMSPEC=\$$PWD/command ./tavfresh in build/demo."
+	@echo "Also try ./tavrokey and COMSPEC=\$$PWD/tavcom ./tavfresh in build/demo."
 
 # Sizes of the DOS programs and their largest functions; of the 8086
 # programs also their memory, and TAVCOLOR's first screen and key echo in
 # DOSBox at the speed of a 4.77 MHz 8088 (the 386 build at the same speed
 # beside it); figures of the Linux programs in a pseudo-terminal: processor
 # time while waiting, bytes sent to the terminal, time to the first screen.
-bench: dos build
+bench: build
 	@scripts/dos-sizes build/dos
 	@scripts/dos8086-sizes build/dos8086
 	@scripts/dos-timing build/dos build/dos8086
 	@scripts/dos-timing build/dos build/dos
 	@python3 scripts/bench build/bin
 
-# The three Linux programs and command into DIR, stripped, their manual
-# pages into MANDIR/man1; uninstall removes exactly those files.
+# The three Linux programs and tavcom into DIR, stripped, their manual
+# pages into MANDIR/man1; uninstall removes exactly those files and says
+# which it removed and which it did not find. DESTDIR stages both under
+# itself; the hints name DIR as the programs will find it. The build
+# before shows its output only when it fails.
 install:
 	@if [ -z "$(DIR)" ]; then echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]" >&2; exit 2; fi
-	@$(MAKE) build
-	@scripts/install-programs build/bin "$(DESTDIR)$(DIR)" "$(DESTDIR)$(MANDIR)"
+	@log=$$(mktemp) && { $(MAKE) build >"$$log" 2>&1 || { cat "$$log" >&2; rm -f "$$log"; exit 1; }; } && rm -f "$$log"
+	@DESTDIR="$(DESTDIR)" scripts/install-programs build/bin "$(DIR)" "$(MANDIR)"
 
 uninstall:
 	@if [ -z "$(DIR)" ]; then echo "make uninstall DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]" >&2; exit 2; fi
-	@scripts/install-programs --uninstall build/bin "$(DESTDIR)$(DIR)" "$(DESTDIR)$(MANDIR)"
+	@DESTDIR="$(DESTDIR)" scripts/install-programs --uninstall build/bin "$(DIR)" "$(MANDIR)"
 
-# build/dist/: a .tar.gz of the Linux programs and command with their manual
+# build/dist/: a .tar.gz of the Linux programs and tavcom with their manual
 # pages, a README and the LICENSE; a ZIP of the DOS programs (the 386 build,
 # the 8086 build in 8086\) with a short text and the LICENSE in DOS's line
-# ends.
+# ends; SHA256SUMS beside them. The same commit gives the same bytes.
 dist: build
 	@scripts/make-dist build/bin build/dos build/dist build/dos8086
 

@@ -12,11 +12,11 @@ set(CMAKE_ASM_COMPILER ${TAV_DOS_CC})
 find_program(CMAKE_LINKER NAMES ld.bfd ld REQUIRED)
 find_program(CMAKE_OBJCOPY NAMES objcopy REQUIRED)
 
-# The flags, one per line with their reasons, are kept in cmake/dos16-flags,
-# which the native build's freestanding check of the core reads too.
+# The flags of the compiler and the assembler, one per line with their
+# reasons, are kept in cmake/dos16-flags, which the native build's
+# freestanding check of the core reads too.
 include(${CMAKE_CURRENT_LIST_DIR}/freestanding_toolchain.cmake)
 tav_freestanding_toolchain(${CMAKE_CURRENT_LIST_DIR}/dos16-flags)
-set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
 
 # Executables are linked by ld itself with the .COM linker script; the
 # script and the map are set per program (see builds/dos/CMakeLists.txt).

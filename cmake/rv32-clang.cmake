@@ -14,9 +14,9 @@ find_program(CMAKE_LINKER NAMES ld.lld ld.lld-14 REQUIRED)
 find_program(CMAKE_OBJCOPY NAMES llvm-objcopy llvm-objcopy-14 REQUIRED)
 find_program(TAV_NASM NAMES nasm REQUIRED)
 
-# The flags, one per line with their reasons, are kept in cmake/rv32-flags.
+# The flags of the compiler and the assembler, one per line with their
+# reasons, are kept in cmake/rv32-flags.
 include(${CMAKE_CURRENT_LIST_DIR}/freestanding_toolchain.cmake)
 tav_freestanding_toolchain(${CMAKE_CURRENT_LIST_DIR}/rv32-flags)
-set(CMAKE_ASM_FLAGS_INIT "--target=riscv32-unknown-elf -march=rv32im -mabi=ilp32 -mno-relax")
 set(CMAKE_CXX_LINK_EXECUTABLE
   "${CMAKE_LINKER} -nostdlib <LINK_FLAGS> -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")

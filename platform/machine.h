@@ -2,9 +2,12 @@
 //
 // Every service the core needs of the operating system, the BIOS and the
 // text adapter is declared here once. Each machine (sim/, host/, dos/)
-// implements all of it in its own folder, the DOS services in
-// dos_services.cpp and the BIOS and video services in bios_services.cpp;
-// the build links exactly one of them, so the core calls these as plain functions with no indirection.
+// implements all of it, the DOS services in dos_services.cpp (host/ splits
+// them further: files, standard handles, child program) and the BIOS and
+// video services in bios_services.cpp of its own folder; the two that
+// emulate a PC (sim/, host/) take what they do alike from
+// platform/emulated_pc/. The build links exactly one machine, so the core
+// calls these as plain functions with no indirection.
 //
 // Conventions: DOS services return a DOS error code (0 = success, otherwise
 // the value DOS leaves in AX with the carry flag set). Screen rows and
@@ -73,10 +76,13 @@ DosVersion dos_version();  // INT 21h AH=30h
 
 // Byte `offset` of the program's environment block (PSP:2Ch): NUL-terminated
 // strings closed by an empty one, then a 16-bit word, then the program's
-// path (DOS 3.0 on). Offsets past the block, and from environment_limit
-// on, read as 0.
-uint8_t environment_byte(uint16_t offset);
-// DOS keeps an environment block within 32 KiB; no machine offers more.
+// path (DOS 3.0 on). Offsets past the block read as 0; so do those from
+// environment_limit on, on DOS and the simulated machine.
+uint8_t environment_byte(uint32_t offset);
+// DOS keeps an environment block within 32 KiB, and the simulated machine
+// lays one out as DOS does. The Linux machine's block holds every string
+// the kernel passed, however long: a variable left out would be a
+// variable that is not set. Offsets are 32 bits wide for it.
 constexpr uint16_t environment_limit = 0x8000;
 
 uint8_t current_drive();  // INT 21h AH=19h: 0 = A
@@ -156,7 +162,7 @@ struct Fcb {
 };
 // Parses one file name from `text` into `fcb`, leading separators skipped
 // (AX=2901h). Returns how many characters of `text` were consumed. The two
-// machines without DOS beneath them take it from platform/emulated_dos/.
+// machines without DOS beneath them take it from platform/emulated_pc/.
 uint16_t parse_fcb(const char* text, Fcb& fcb);
 
 // Gives back all memory beyond the program's code, data and stack (AH=4Ah).
@@ -167,10 +173,43 @@ uint16_t shrink_memory();
 // return) and the two default FCBs. Returns once the child has ended.
 uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, const Fcb& fcb2);
 
+// The return code of the child that exec_program last ran (AH=4Dh): the
+// status it ended with in the low byte, how it ended (child_end) in the
+// high byte. DOS hands it out once.
+uint16_t child_return_code();
+namespace child_end {
+constexpr uint8_t normal = 0;
+// Ctrl+C; on Linux any signal that ended the child, whose number the low
+// byte then holds.
+constexpr uint8_t control_c = 1;
+constexpr uint8_t critical_error = 2;  // a hard error answered "abort"
+constexpr uint8_t resident = 3;        // stays resident (AH=31h)
+}  // namespace child_end
+
 [[noreturn]] void terminate(uint8_t status);  // AH=4Ch
 
 // ---------------------------------------------------------------- BIOS
 uint8_t bios_data_byte(uint16_t offset);  // byte 0040:offset
+
+// Offsets in the BIOS data area (segment 0040h). The programs read the CRT
+// controller's port; the machines without a BIOS beneath them keep the rest
+// as a PC's BIOS leaves them.
+namespace bios_data {
+constexpr uint16_t equipment = 0x10;          // bits 4-5: the video mode at power-on
+constexpr uint16_t video_mode = 0x49;         // the current mode, as INT 10h AH=0Fh tells it
+constexpr uint16_t columns = 0x4A;            // word: characters a row
+constexpr uint16_t page_size = 0x4C;          // word: bytes of a text page
+constexpr uint16_t cursor_column = 0x50;      // page 0
+constexpr uint16_t cursor_row = 0x51;         // page 0
+constexpr uint16_t cursor_end_line = 0x60;    // the low byte of cursor_shape()
+constexpr uint16_t cursor_start_line = 0x61;  // its high byte
+constexpr uint16_t crt_port = 0x63;           // word: 3B4h monochrome, 3D4h colour
+constexpr uint16_t last_row = 0x84;           // rows on the screen less one (EGA on)
+constexpr uint16_t size = 0x100;              // the area's bytes that any machine keeps
+}  // namespace bios_data
+// The low byte of the CRT controller's port, by adapter.
+constexpr uint8_t monochrome_crt_port = 0xB4;
+constexpr uint8_t color_crt_port = 0xD4;
 
 struct VideoState {
     uint8_t mode;     // INT 10h AH=0Fh: 7 is the monochrome text mode
@@ -209,7 +248,7 @@ void video_store(uint16_t segment, uint16_t offset, uint8_t value);
 // `count` cells from the even `offset` on, one call for a run of text: the
 // character `characters[i]` at offset + 2i and `attribute` behind it, as
 // that many pairs of video_store would leave them. The machines without DOS
-// beneath them take it from platform/emulated_dos/.
+// beneath them take it from platform/emulated_pc/.
 void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute);
 
 }  // namespace machine

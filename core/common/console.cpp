@@ -4,21 +4,12 @@
 
 namespace {
 
-constexpr uint8_t crt_port_offset = 0x63;      // 0040:0063, low byte of the CRT port
-constexpr uint8_t monochrome_crt_port = 0xB4;  // controller at 3B4h
 constexpr uint8_t monochrome_text_mode = 7;
 constexpr uint8_t blank = 32;
 constexpr uint8_t max_columns = 80;  // of the widest text mode
 
 // The characters of a row being filled.
-struct BlankRow {
-    uint8_t bytes[max_columns];
-};
-constexpr BlankRow blank_row = [] {
-    BlankRow row{};
-    for (uint8_t& b : row.bytes) b = blank;
-    return row;
-}();
+constexpr Blanks<max_columns> blank_row;
 
 void fill_row(Console& c, uint8_t row) {
     machine::video_store_cells(c.segment, page_offset(c, row, 1), blank_row.bytes, c.columns, c.attribute);
@@ -164,8 +155,9 @@ Console start_console(const char* module_name) {
 }
 
 AdapterKind detect_adapter(Console& c) {
-    AdapterKind kind =
-        machine::bios_data_byte(crt_port_offset) == monochrome_crt_port ? AdapterKind::Monochrome : AdapterKind::Color;
+    AdapterKind kind = machine::bios_data_byte(machine::bios_data::crt_port) == machine::monochrome_crt_port
+                           ? AdapterKind::Monochrome
+                           : AdapterKind::Color;
     c.target_segment = static_cast<uint16_t>(kind);
     return kind;
 }
@@ -251,7 +243,7 @@ void store_video_byte(Console& c, uint16_t offset, uint8_t value) {
 }
 
 uint16_t page_offset(const Console& c, int row, int column) {
-    return static_cast<uint16_t>(((row - 1) * c.columns + (column - 1)) * 2);
+    return page_offset(c.columns, row, column);
 }
 
 void store_cell(Console& c, uint16_t offset, uint8_t character, uint8_t attribute) {

@@ -22,9 +22,21 @@ void move_cursor(Console& console, int row, int column, int visible = -1);
 void write_text(Console& console, const uint8_t* text, uint16_t length, bool line_end);
 void write_text(Console& console, const char* text, bool line_end);
 void store_video_byte(Console& console, uint16_t offset, uint8_t value);
-// The offset of the character byte of (row, column) on the page the
-// console writes to, on the console's width.
+// The offset of the character byte of (row, column) on a page `columns`
+// wide; its attribute byte follows it.
+constexpr uint16_t page_offset(int columns, int row, int column) {
+    return static_cast<uint16_t>(((row - 1) * columns + (column - 1)) * 2);
+}
+// The same on the page the console writes to, on the console's width.
 uint16_t page_offset(const Console& console, int row, int column);
+// `count` blanks, for writing over a stretch of the screen.
+template <unsigned count>
+struct Blanks {
+    uint8_t bytes[count];
+    constexpr Blanks() : bytes{} {
+        for (uint8_t& b : bytes) b = ' ';
+    }
+};
 // Stores a character and its attribute byte at `offset` of the page the
 // console writes to (store_video_byte's page is the adapter's), where
 // writing the character would put it, but moves no cursor and checks

@@ -1,7 +1,8 @@
 // The program's environment block, read through machine::environment_byte:
 // NUL-terminated strings closed by an empty one, a 16-bit word, then the
-// program's path (DOS 3.0 on). Every walk ends by machine::environment_limit
-// at the latest, since the bytes from there on read as 0. The walks are
+// program's path (DOS 3.0 on). Every walk ends at the block's end at the
+// latest, since the bytes past it read as 0 (on DOS from
+// machine::environment_limit on, whatever lies there). The walks are
 // defined here, in line: each program calls each of them from one place,
 // which takes it in, so they cost a .COM program no call.
 #pragma once
@@ -16,9 +17,9 @@ namespace environment_detail {
 constexpr uint16_t word_size = 2;
 
 // The offset of the string after the one at `at`.
-inline uint16_t next_string(uint16_t at) {
+inline uint32_t next_string(uint32_t at) {
     while (machine::environment_byte(at) != 0) ++at;
-    return static_cast<uint16_t>(at + 1);
+    return at + 1;
 }
 
 }  // namespace environment_detail
@@ -26,22 +27,20 @@ inline uint16_t next_string(uint16_t at) {
 // The offset of the value of the first string that begins exactly with
 // `prefix` ("NAME="), or 0 when none does. Only the strings are searched,
 // never the program's path behind them.
-inline uint16_t find_environment_value(const char* prefix) {
-    for (uint16_t at = 0; machine::environment_byte(at) != 0; at = environment_detail::next_string(at)) {
+inline uint32_t find_environment_value(const char* prefix) {
+    for (uint32_t at = 0; machine::environment_byte(at) != 0; at = environment_detail::next_string(at)) {
         // Each string on its own: a mismatch stops at its NUL at the latest.
-        uint16_t same = 0;
-        while (prefix[same] != 0 &&
-               machine::environment_byte(static_cast<uint16_t>(at + same)) == static_cast<uint8_t>(prefix[same]))
-            ++same;
-        if (prefix[same] == 0) return static_cast<uint16_t>(at + same);
+        uint32_t same = 0;
+        while (prefix[same] != 0 && machine::environment_byte(at + same) == static_cast<uint8_t>(prefix[same])) ++same;
+        if (prefix[same] == 0) return at + same;
     }
     return 0;
 }
 
 // The offset of the program's path: behind the empty string that closes the
 // strings and the word after it.
-inline uint16_t program_path_offset() {
-    uint16_t at = 0;
+inline uint32_t program_path_offset() {
+    uint32_t at = 0;
     while (machine::environment_byte(at) != 0) at = environment_detail::next_string(at);
-    return static_cast<uint16_t>(at + 1 + environment_detail::word_size);
+    return at + 1 + environment_detail::word_size;
 }

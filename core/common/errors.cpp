@@ -4,27 +4,6 @@
 
 namespace {
 
-struct Message {
-    uint8_t number;
-    const char* text;
-};
-
-constexpr Message messages[] = {
-    {error_number::illegal_function_call, "Illegal function call"},
-    {error_number::out_of_memory, "Out of memory"},
-    {error_number::out_of_string_space, "Out of string space"},
-    {error_number::device_fault, "Device fault"},
-    {error_number::device_io_error, "Device I/O error"},
-    {error_number::disk_full, "Disk full"},
-    {error_number::too_many_files, "Too many files"},
-    {error_number::device_unavailable, "Device unavailable"},
-    {error_number::permission_denied, "Permission denied"},
-    {error_number::disk_not_ready, "Disk not ready"},
-    {error_number::disk_media_error, "Disk-media error"},
-    {error_number::path_file_access_error, "Path/File access error"},
-    {error_number::path_not_found, "Path not found"},
-};
-
 // A hard error of a disk device, by its device error code.
 uint8_t hard_error_number(uint8_t device_code) {
     switch (device_code) {
@@ -48,8 +27,8 @@ uint8_t hard_error_number(uint8_t device_code) {
 }  // namespace
 
 const char* error_message(uint8_t number) {
-    for (const Message& m : messages) {
-        if (m.number == number) return m.text;
+    for (const ErrorEntry& e : error_table) {
+        if (e.number == number) return e.message;
     }
     return "Unprintable error";
 }

@@ -13,6 +13,10 @@ struct ProgramAbout {
     // lower case.
     const char* line;
     bool tavdata_of_current_directory;  // TAVFRESH's; the others use their own directory's
+    // TAVFRESH's: it runs the command interpreter, so a run of it beneath
+    // itself would start it again without end, which the Linux start code
+    // refuses.
+    bool runs_interpreter = false;
 };
 
 // Each program's words about itself, defined once in faces/programs/.
@@ -33,5 +37,8 @@ constexpr uint8_t reset_marker = 0x02;          // the reset marker did not reac
 constexpr uint8_t no_interpreter = 0x04;        // the environment holds no "COMSPEC="
 constexpr uint8_t interpreter_too_long = 0x08;  // COMSPEC's value is too long to be a path
 constexpr uint8_t interpreter_start = 0x10;     // load-and-execute of the interpreter failed
+// The interpreter ran and gave back a return code other than 0: its
+// command failed, or it ended by Ctrl+C (on Linux a signal) or a hard error.
+constexpr uint8_t interpreter_failed = 0x20;
 }  // namespace undone
 void tell_undone(uint8_t what);

@@ -25,7 +25,7 @@ void seek_record(Console& c, SettingsFile file, uint16_t record, Site place) {
 PathText program_directory(Console& c) {
     PathText path{};
     if (machine::dos_version().major >= 3) {
-        uint16_t at = program_path_offset();
+        uint32_t at = program_path_offset();
         for (uint8_t ch; (ch = machine::environment_byte(at)) != 0; ++at) append(c, path, static_cast<char>(ch));
     }
     machine::PathRules rules = machine::path_rules();

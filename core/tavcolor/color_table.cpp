@@ -106,6 +106,13 @@ void set_default_colors(ColorTable& table, AdapterKind kind) {
     }
 }
 
+StartingTable starting_color_table(const ColorTableText& stored, AdapterKind kind) {
+    StartingTable start{decode_color_table(stored), false};
+    start.reset = !color_table_is_set(start.table);
+    if (start.reset || !holds_a_color(stored)) set_default_colors(start.table, kind);
+    return start;
+}
+
 void save_color_table(Console& console, SettingsFile file, ColorTable& table) {
     // Help text has no attribute byte of its own: Normal's stands twice.
     table.cells[4][0] = attribute_of(table, Bright - 1);

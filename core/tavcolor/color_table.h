@@ -57,5 +57,14 @@ bool holds_a_color(const ColorTableText& text);
 bool color_table_is_set(const ColorTable& table);
 // Rows 1-4 from the defaults of the adapter kind; rows 5-6 stay.
 void set_default_colors(ColorTable& table, AdapterKind kind);
+// The table TAVCOLOR starts from, for the display kind `kind`: a table that
+// is not set gives the defaults, saved at once (`reset`); records that never
+// held a colour would read as black on black and give the defaults too,
+// which reach the file with the next save; any other table is the stored one.
+struct StartingTable {
+    ColorTable table;
+    bool reset;
+};
+StartingTable starting_color_table(const ColorTableText& stored, AdapterKind kind);
 // Computes rows 5-6 and writes all 36 records in ascending order.
 void save_color_table(Console& console, SettingsFile file, ColorTable& table);

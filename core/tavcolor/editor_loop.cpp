@@ -27,15 +27,8 @@ constexpr uint8_t key_restore_lower = key_restore + ('a' - 'A');
 constexpr int hide = 0;
 constexpr int show = 1;
 
-struct Blanks {
-    uint8_t bytes[2 * editor_columns];
-};
-constexpr Blanks make_blanks() {
-    Blanks b{};
-    for (uint8_t& byte : b.bytes) byte = ' ';
-    return b;
-}
-constexpr Blanks blanks = make_blanks();
+// Two rows of blanks: the dialogue's rows cleared by one write.
+constexpr Blanks<2 * editor_columns> blanks;
 
 void echo(Console& console, uint8_t character) {
     write_text(console, &character, 1, false);
@@ -131,16 +124,10 @@ void run_color_editor() {
     set_colors(console, 7, 0);
     clear_screen(console);
     editor.file = open_settings_file(console, program_directory(console));
-    ColorTableText stored = read_color_table_text(console, editor.file);
-    editor.table = decode_color_table(stored);
-    if (!color_table_is_set(editor.table)) {
-        // A reset asked for the defaults: they are saved, nothing is shown.
-        set_default_colors(editor.table, editor.adapter);
-        save_and_exit(editor);
-    }
-    // Records that never held a table would read as black on black: the
-    // editor starts from the defaults instead, which reach the file at Esc.
-    if (!holds_a_color(stored)) set_default_colors(editor.table, editor.adapter);
+    StartingTable start = starting_color_table(read_color_table_text(console, editor.file), editor.adapter);
+    editor.table = start.table;
+    // A reset asked for the defaults: they are saved, nothing is shown.
+    if (start.reset) save_and_exit(editor);
     draw_editor_screen(console);
     recolor_all(editor);
     for (;;) {

@@ -34,12 +34,6 @@ constexpr uint8_t grid_rows = 8;      // backgrounds 0-7
 constexpr uint8_t grid_columns = 16;  // foregrounds 0-15
 constexpr uint8_t grid_cell_width = 5;
 
-// Offset of the character byte of the cell at (row, column) in the video
-// buffer; its attribute byte follows it.
-constexpr uint16_t cell_offset(int row, int column) {
-    return static_cast<uint16_t>(((row - 1) * editor_columns + (column - 1)) * 2);
-}
-
 constexpr int label_column(TextType type) {
     return label_spacing * type - (label_spacing - 1);
 }
@@ -49,13 +43,13 @@ constexpr int label_bar_column(TextType type) {
 
 // Attribute byte of cell i (0-15) of a type's label bar.
 constexpr uint16_t label_bar_attribute_offset(TextType type, int i) {
-    return static_cast<uint16_t>(cell_offset(label_row, label_bar_column(type) + i) + 1);
+    return static_cast<uint16_t>(page_offset(editor_columns, label_row, label_bar_column(type) + i) + 1);
 }
 
 // Character byte of the middle x of grid cell (row r, column c): screen
 // column 5c + 4, above which the column's letter stands.
 constexpr uint16_t grid_middle_offset(int r, int c) {
-    return cell_offset(grid_first_row + r, grid_cell_width * c + 4);
+    return page_offset(editor_columns, grid_first_row + r, grid_cell_width * c + 4);
 }
 
 constexpr bool labels_fit() {
@@ -72,9 +66,10 @@ constexpr bool labels_fit() {
 }
 static_assert(labels_fit());
 static_assert(label_bar_attribute_offset(Bright, 0) == 3687 && label_bar_attribute_offset(Bright, 15) == 3717);
-static_assert(label_bar_attribute_offset(Highlighted, 15) == cell_offset(label_row, 79) + 1);
+static_assert(label_bar_attribute_offset(Highlighted, 15) == page_offset(editor_columns, label_row, 79) + 1);
 static_assert(grid_middle_offset(0, 0) == 2086 && grid_middle_offset(7, 15) == 160 * 7 + 10 * 15 + 2086);
-static_assert(grid_middle_offset(grid_rows - 1, grid_columns - 1) + 2 < cell_offset(grid_first_row + grid_rows, 1));
+static_assert(grid_middle_offset(grid_rows - 1, grid_columns - 1) + 2 <
+              page_offset(editor_columns, grid_first_row + grid_rows, 1));
 
 // The type's name as the prompts show it: its label from the fourth
 // character on.

@@ -9,10 +9,10 @@ constexpr uint8_t carriage_return = 13;
 }  // namespace
 
 uint8_t find_interpreter(InterpreterPath& path) {
-    uint16_t value = find_environment_value("COMSPEC=");
+    uint32_t value = find_environment_value("COMSPEC=");
     if (value == 0) return undone::no_interpreter;
     uint16_t length = 0;
-    for (uint8_t c; (c = machine::environment_byte(static_cast<uint16_t>(value + length))) != 0; ++length) {
+    for (uint8_t c; (c = machine::environment_byte(value + length)) != 0; ++length) {
         // A cut path would name some other program.
         if (length + 1u >= max_interpreter_path) return undone::interpreter_too_long;
         path.text[length] = static_cast<char>(c);
@@ -47,7 +47,8 @@ uint8_t run_through_interpreter(const char* command) {
     machine::Fcb second;
     uint16_t used = machine::parse_fcb(text, first);
     machine::parse_fcb(text + used, second);
-    // The interpreter's exit status is its own business.
     if (machine::exec_program(interpreter.text, tail.bytes, first, second) != 0) return undone::interpreter_start;
-    return 0;
+    // Where the interpreter passes its command's code on, a TAVCOLOR that
+    // was not found or failed shows here.
+    return machine::child_return_code() == 0 ? 0 : undone::interpreter_failed;
 }

@@ -33,8 +33,9 @@ uint8_t find_interpreter(InterpreterPath& path);
 // " /C " and the command, as a tail. False when the command does not fit.
 bool build_command_tail(const char* command, CommandTail& tail);
 
-// Starts the interpreter with " /C " and `command` and waits for it to end;
-// its exit status is not examined. Returns 0 when it ran, otherwise the
-// undone bit of what stopped it: no COMSPEC, a COMSPEC too long to
-// be a path, or a failed start.
+// Starts the interpreter with " /C " and `command` and waits for it to end.
+// Returns 0 when it ran and gave back 0, otherwise the undone bit of what
+// went wrong: no COMSPEC, a COMSPEC too long to be a path, a failed start,
+// or any other return code. An interpreter that ends with 0 whatever its
+// command did (COMMAND.COM of MS-DOS) counts as one that ran it.
 uint8_t run_through_interpreter(const char* command);

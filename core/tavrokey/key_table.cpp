@@ -1,9 +1,5 @@
 #include "core/tavrokey/key_table.h"
 
-const KeyTable& load_key_table() {
-    return key_table;
-}
-
 uint8_t find_key_entry(const KeyTable& table, uint8_t c) {
     for (uint8_t i = 0; i < key_table_size; ++i)
         if (static_cast<uint8_t>(table.entries[i].name) == c) return static_cast<uint8_t>(i + 1);

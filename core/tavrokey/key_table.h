@@ -14,11 +14,9 @@ struct KeyEntry {
     uint8_t code;
 };
 
-// The entries numbered 1-36 in keyboard order, and their names joined in
-// that order, so that a character's 1-based position there is its entry.
+// The entries numbered 1-36 in keyboard order.
 struct KeyTable {
     KeyEntry entries[key_table_size];
-    char key_characters[key_table_size + 1];
 };
 
 // A key's name: one to three characters for a key of the tables. Read back
@@ -34,28 +32,15 @@ struct TriggerKey {
     uint8_t code;
 };
 
-namespace key_table_detail {
-
 // The rows of the keyboard; within a row the codes rise by one.
-constexpr KeyEntry entries[key_table_size] = {
+inline constexpr KeyTable key_table = {{
     {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124}, {'6', 125}, {'7', 126}, {'8', 127}, {'9', 128},
     {'0', 129}, {'Q', 16},  {'W', 17},  {'E', 18},  {'R', 19},  {'T', 20},  {'Y', 21},  {'U', 22},  {'I', 23},
     {'O', 24},  {'P', 25},  {'A', 30},  {'S', 31},  {'D', 32},  {'F', 33},  {'G', 34},  {'H', 35},  {'J', 36},
     {'K', 37},  {'L', 38},  {'Z', 44},  {'X', 45},  {'C', 46},  {'V', 47},  {'B', 48},  {'N', 49},  {'M', 50},
-};
+}};
 
-// Fills the entries in table order and appends each name, as its entry is
-// filled, to key_characters.
-constexpr KeyTable build() {
-    KeyTable table{};
-    uint8_t length = 0;
-    for (uint8_t i = 0; i < key_table_size; ++i) {
-        table.entries[i] = entries[i];
-        table.key_characters[length++] = entries[i].name;
-    }
-    table.key_characters[length] = 0;
-    return table;
-}
+namespace key_table_detail {
 
 constexpr bool same_text(const char* a, const char* b) {
     for (; *a != 0 || *b != 0; ++a, ++b)
@@ -63,12 +48,11 @@ constexpr bool same_text(const char* a, const char* b) {
     return true;
 }
 
-// Name i of key_characters is the name of entry i, so a position there is
-// the number of an entry.
-constexpr bool characters_follow_entries(const KeyTable& t) {
+// The names of the entries, in order, are exactly `names`.
+constexpr bool names_are(const KeyTable& t, const char* names) {
     for (uint8_t i = 0; i < key_table_size; ++i)
-        if (t.key_characters[i] != t.entries[i].name) return false;
-    return t.key_characters[key_table_size] == 0;
+        if (names[i] != t.entries[i].name) return false;
+    return names[key_table_size] == 0;
 }
 
 constexpr bool codes_in_range(const KeyTable& t) {
@@ -80,7 +64,7 @@ constexpr bool codes_in_range(const KeyTable& t) {
 constexpr bool names_unique(const KeyTable& t) {
     for (uint8_t i = 0; i < key_table_size; ++i)
         for (uint8_t j = 0; j < i; ++j)
-            if (t.key_characters[i] == t.key_characters[j]) return false;
+            if (t.entries[i].name == t.entries[j].name) return false;
     return true;
 }
 
@@ -92,11 +76,8 @@ constexpr bool names_are_digits_or_capitals(const KeyTable& t) {
 
 }  // namespace key_table_detail
 
-inline constexpr KeyTable key_table = key_table_detail::build();
-
 static_assert(sizeof key_table.entries / sizeof key_table.entries[0] == 36, "36 keys");
-static_assert(key_table_detail::same_text(key_table.key_characters, "1234567890QWERTYUIOPASDFGHJKLZXCVBNM"));
-static_assert(key_table_detail::characters_follow_entries(key_table));
+static_assert(key_table_detail::names_are(key_table, "1234567890QWERTYUIOPASDFGHJKLZXCVBNM"));
 static_assert(key_table_detail::codes_in_range(key_table), "stored codes lie in 16-129");
 static_assert(key_table_detail::names_unique(key_table), "no character names two keys");
 static_assert(key_table_detail::names_are_digits_or_capitals(key_table));
@@ -120,12 +101,9 @@ static_assert(key_table_detail::same_text(function_key_names.names[0], "F1"));
 static_assert(key_table_detail::same_text(function_key_names.names[9], "F10"));
 static_assert(last_function_key + alt_function_key_offset == 113, "Alt+F10 is 113");
 
-// The table of the 36 keys; it is the same on every run.
-const KeyTable& load_key_table();
-
 // The 1-based number of the entry whose name is c, or 0: its index in
-// `entries` plus one, which is also c's position in key_characters. Exact:
-// a lower-case letter is not found, and neither is NUL.
+// `entries` plus one. Exact: a lower-case letter is not found, and neither
+// is NUL.
 uint8_t find_key_entry(const KeyTable& table, uint8_t c);
 
 struct FunctionKeyLookup {

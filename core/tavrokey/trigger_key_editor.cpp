@@ -93,7 +93,7 @@ void run_trigger_key_editor() {
     clear_screen(console);
     SettingsFile file = open_settings_file(console, program_directory(console));
     KeyName current = read_trigger_key_name(console, file);
-    const KeyTable& table = load_key_table();
+    const KeyTable& table = key_table;
 
     move_cursor(console, current_key_row, text_column);
     write_bracketed(console, "Currently the trigger key is : <", current);

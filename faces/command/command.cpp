@@ -1,65 +1,78 @@
-// command: the command interpreter that TAVFRESH needs on Linux.
+// tavcom: the command interpreter that TAVFRESH needs on Linux.
 //
-// "command /C PROGRAM [ARGUMENTS]" runs PROGRAM as DOS's interpreter runs
+// "tavcom /C PROGRAM [ARGUMENTS]" runs PROGRAM as DOS's interpreter runs
 // the words after /C: a name with a "/" as written, a bare name from the
 // current directory first, then from each directory of PATH. No shell
-// reads the words; the program's exit status is command's own.
+// reads the words; the program's exit status is the interpreter's own.
+// Its name (TAV_COMMAND_INTERPRETER) is no shell's builtin, as "command"
+// is, so that it is found where a shell would run its own instead.
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "platform/host/paths.h"
+
 namespace {
 
-bool is_program(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+constexpr char name[] = TAV_COMMAND_INTERPRETER;
+
+// Exit statuses besides the program's own, as a shell gives them.
+constexpr int not_found = 1;     // DOS's "Bad command or file name"
+constexpr int misuse = 2;        // no /C
+constexpr int cannot_run = 126;  // found, but the system would not run it
+
+std::string usage() {
+    const std::string n = name;
+    return "Usage: " + n + " /C PROGRAM [ARGUMENTS]\n       " + n + " --help | -h | --version\n" + n +
+           " runs PROGRAM as DOS's command interpreter runs the words after /C: from the\n"
+           "current directory first, then from PATH; no shell reads them. Its exit status\n"
+           "is PROGRAM's; " +
+           std::to_string(not_found) + " when PROGRAM is found nowhere, " + std::to_string(cannot_run) +
+           " when it cannot be run.\nTAVFRESH runs it through COMSPEC: cd /opt/tavro && COMSPEC=/opt/tavro/" + n +
+           " ./tavfresh\nManual: man " + n + " (the page " + n + ".1 in man1/ of the archive)\n";
 }
 
-// Where DOS's interpreter finds `name`; empty when nowhere. The result
+// Where DOS's interpreter finds `program`; empty when nowhere. The result
 // keeps the directory in front, so that the program sees where it was
 // loaded from.
-std::string find_program(const std::string& name) {
-    if (name.find('/') != std::string::npos) return name;
-    if (is_program("./" + name)) return "./" + name;
+std::string find_program(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    if (host::is_program("./" + program)) return "./" + program;
     const char* path = ::getenv("PATH");
     if (path == nullptr) return {};
-    std::string list = path;
-    for (size_t start = 0; start <= list.size();) {
-        size_t end = list.find(':', start);
-        if (end == std::string::npos) end = list.size();
-        std::string directory = list.substr(start, end - start);
-        std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
-        if (is_program(candidate)) return candidate;
-        start = end + 1;
-    }
-    return {};
+    return host::first_on_path(path, program, [](const std::string& candidate) {
+        return host::is_program(candidate) ? candidate : std::string{};
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (::strcmp(argv[1], "--help") == 0 || ::strcmp(argv[1], "-h") == 0)) {
+        ::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (argc == 2 && ::strcmp(argv[1], "--version") == 0) {
+        ::printf("%s (TAVRO's configuration tools) %s\n", name, TAV_VERSION);
+        return 0;
+    }
     if (argc < 2 || ::strcasecmp(argv[1], "/C") != 0) {
-        ::fputs(
-            "usage: command /C PROGRAM [ARGUMENTS]\n"
-            "Runs PROGRAM as DOS's command interpreter runs the words after /C: from the current\n"
-            "directory first, then from PATH; no shell reads them.\n",
-            stderr);
-        return 2;
+        ::fputs(usage().c_str(), stderr);
+        return misuse;
     }
     if (argc < 3) return 0;  // nothing to run
     std::string program = find_program(argv[2]);
     if (program.empty()) {
-        ::fprintf(stderr, "command: %s: Bad command or file name\n", argv[2]);
-        return 1;
+        ::fprintf(stderr, "%s: %s: Bad command or file name\n", name, argv[2]);
+        return not_found;
     }
     argv[2] = program.data();
     ::execv(program.c_str(), argv + 2);
-    ::fprintf(stderr, "command: %s: %s\n", program.c_str(), ::strerror(errno));
-    return 126;
+    ::fprintf(stderr, "%s: %s: %s\n", name, program.c_str(), ::strerror(errno));
+    return cannot_run;
 }

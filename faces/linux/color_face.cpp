@@ -8,17 +8,25 @@
 namespace command_line {
 
 const char color_usage[] =
-    "  tavcolor --print [--file PATH]\n"
-    "      the colours of the four types of text, one line each\n"
-    "  tavcolor --set TYPE=FG/BG... [--defaults[=color|mono]] [--file PATH]\n"
-    "      sets the named types as the editor's row and column do; TYPE is\n"
-    "      bright, normal, help or highlighted, FG 0-15 and BG 0-7 or their\n"
-    "      names (black blue green cyan red magenta brown \"light grey\"\n"
-    "      \"dark grey\" \"light blue\" ... yellow white)\n"
-    "  tavcolor --defaults[=color|mono] [--file PATH]\n"
-    "      the default colours, as R and Esc in the editor write them; of\n"
-    "      the display the editor would find, unless named\n"
-    "  --file PATH  that settings file instead of the tavdata beside tavcolor\n";
+    "Usage: tavcolor [--file PATH]\n"
+    "       tavcolor --print [--file PATH]\n"
+    "       tavcolor --set TYPE=FG/BG... [--defaults[=color|mono]] [--file PATH]\n"
+    "       tavcolor --defaults[=color|mono] [--file PATH]\n"
+    "       tavcolor --help | -h | --version\n";
+
+const char color_options[] =
+    "  --print       the colours of the four types of text, one line each;\n"
+    "                status 3 where no table is stored (the defaults shown)\n"
+    "  --set TYPE=FG/BG...\n"
+    "                sets the named types as the editor's row and column do;\n"
+    "                TYPE is bright, normal, help or highlighted, FG 0-15 and\n"
+    "                BG 0-7 or their names (black blue green cyan red magenta\n"
+    "                brown \"light grey\" \"dark grey\" \"light blue\" ... white)\n"
+    "  --defaults[=color|mono]\n"
+    "                the default colours, as R and Esc in the editor write them;\n"
+    "                of the display the editor would find, unless named\n"
+    "  --file PATH   that settings file instead of the tavdata beside tavcolor,\n"
+    "                for the editor too (TAVDATA=PATH does the same)\n";
 
 namespace {
 
@@ -59,7 +67,8 @@ std::string take_assignment(std::string_view arg, ColorRequest& request) {
                    "\", not a colour " + range + " or a colour's name";
         if (*value >= parts[i].count) {
             std::string given = "\"" + std::string(parts[i].word) + "\"";
-            if (std::to_string(*value) != parts[i].word) given += " (" + std::to_string(*value) + ")";
+            bool shows_value = *value < too_large_color && std::to_string(*value) != parts[i].word;
+            if (shows_value) given += " (" + std::to_string(*value) + ")";
             return "the " + std::string(parts[i].what) + " of " + type_text + " must be " + range + ", not " + given;
         }
         values[i] = *value;
@@ -88,15 +97,17 @@ bool take_defaults(std::string_view arg, ColorRequest& request) {
 
 }  // namespace
 
-std::optional<ColorRequest> parse_color_request(const Arguments& args) {
-    if (args.empty()) return std::nullopt;
+ColorRequest parse_color_request(const Arguments& args) {
     ColorRequest request;
     bool setting = false;  // behind --set: its TYPE=FG/BG words
     bool any_set = false;
     for (size_t i = 0; i < args.size() && request.error.empty(); ++i) {
         std::string_view arg = args[i];
         bool taken = true;
-        if (arg == "--print") {
+        if (arg == "--") {
+            request.error = operands_after(args, i);
+            break;
+        } else if (arg == "--print") {
             if (request.print) request.error = "--print is given twice";
             request.print = true;
         } else if (arg == "--set") {
@@ -109,8 +120,7 @@ std::optional<ColorRequest> parse_color_request(const Arguments& args) {
         } else {
             taken = false;
         }
-        if (!taken && i == 0) return std::nullopt;
-        if (!taken) request.error = "unknown argument \"" + std::string(arg) + "\"";
+        if (!taken) request.error = not_taken(arg);
         setting = setting && arg == "--set";
     }
     bool any_colors = false;
@@ -120,14 +130,13 @@ std::optional<ColorRequest> parse_color_request(const Arguments& args) {
         request.error = "--set needs TYPE=FG/BG, for instance bright=14/1";
     else if (request.print && (any_set || request.defaults))
         request.error = "--print goes with --file only";
-    else if (!request.print && !any_set && !request.defaults)
-        request.error = "--file goes with --print, --set or --defaults";
+    request.editor = !request.print && !any_set && !request.defaults;
     return request;
 }
 
-ColorTable requested_table(const ColorRequest& request, ColorTable loaded, AdapterKind display) {
-    ColorTable table = loaded;
-    if (request.defaults || !color_table_is_set(table)) set_default_colors(table, request.kind.value_or(display));
+ColorTable requested_table(const ColorRequest& request, const ColorTableText& stored, AdapterKind display) {
+    ColorTable table = starting_color_table(stored, display).table;
+    if (request.defaults) set_default_colors(table, request.kind.value_or(display));
     for (int k = Bright; k <= Highlighted; ++k) {
         const std::optional<TypeColors>& c = request.colors[k - 1];
         if (!c) continue;
@@ -137,34 +146,52 @@ ColorTable requested_table(const ColorRequest& request, ColorTable loaded, Adapt
     return table;
 }
 
-std::string color_report(const std::string& name, uint32_t length, const ColorTable& table) {
-    if (length < color_table_last_record)
-        return "The colour table is absent: " + name + " holds " + std::to_string(length) + " bytes, the table bytes " +
-               std::to_string(color_table_first_record) + "-" + std::to_string(color_table_last_record) + ".\n";
-    if (!color_table_is_set(table))
-        return "The colour table is not set: its first field reads " + std::to_string(table.cells[0][0]) +
-               ", above 90 (100 is the reset marker). tavcolor writes the display's default colours at its next "
-               "start.\n";
-    std::string text;
+ColorReport color_report(const std::string& name, uint32_t length, const ColorTableText& stored, AdapterKind display) {
+    ColorReport report;
+    ColorTable stored_table = decode_color_table(stored);
+    if (!color_table_is_set(stored_table)) {
+        report.status = status_not_stored;
+        report.note = "the colour table is not set: its first field reads " + std::to_string(stored_table.cells[0][0]) +
+                      ", above 90 (100 is the reset marker); these are the display's defaults, which tavcolor "
+                      "writes at its next start";
+    } else if (!holds_a_color(stored)) {
+        report.status = status_not_stored;
+        report.note = name + " holds no colour table (no digit in bytes " + std::to_string(color_table_first_record) +
+                      "-" + std::to_string(color_table_last_record) +
+                      "); these are the display's defaults, which tavcolor starts from";
+    } else if (length < color_table_last_record) {
+        report.note = name + " ends at byte " + std::to_string(length) + ", inside the colour table (bytes " +
+                      std::to_string(color_table_first_record) + "-" + std::to_string(color_table_last_record) +
+                      "): its missing bytes read as 0";
+    }
+    ColorTable table = starting_color_table(stored, display).table;
     for (int k = Bright; k <= Highlighted; ++k) {
         const int16_t* cells = table.cells[k - 1];
-        text += std::string(type_name(static_cast<TextType>(k))) + ": " + color_text(cells[0]) + " on " +
-                color_text(cells[1]) + "\n";
+        report.lines += std::string(type_name(static_cast<TextType>(k))) + ": " + color_text(cells[0]) + " on " +
+                        color_text(cells[1]) + "\n";
     }
-    return text;
+    return report;
 }
 
 int run_color_command_line(int argc, char** argv) {
-    std::optional<ColorRequest> request = parse_color_request(Arguments(argv + 1, argv + argc));
-    if (!request) return not_ours;
-    if (!request->error.empty()) return refuse(program, request->error, color_usage);
-    OpenedFile opened = open_file(argc, argv, color_editor_module, request->file, !request->print);
+    ColorRequest request = parse_color_request(Arguments(argv + 1, argv + argc));
+    if (!request.error.empty()) return refuse(program, request.error);
+    FileOption file = chosen_file(request.file);
+    if (request.editor) {
+        hand_file_to_program(file);
+        return not_ours;
+    }
+    OpenedFile opened = open_file(argc, argv, program, color_editor_module, file, !request.print);
     AdapterKind display = detect_adapter(opened.console);
-    if (!opened.found) answer(opened, program, "There is no settings file " + opened.name + ".\n");
-    ColorTable loaded = load_color_table(opened.console, opened.file);
-    if (request->print)
-        answer(opened, program, color_report(opened.name, settings_file_length(opened.console, opened.file), loaded));
-    ColorTable table = requested_table(*request, loaded, display);
+    if (!opened.found) missing_file(opened, program);
+    ColorTableText stored = read_color_table_text(opened.console, opened.file);
+    if (request.print) {
+        ColorReport report =
+            color_report(opened.name, settings_file_length(opened.console, opened.file), stored, display);
+        if (!report.note.empty()) tell(program, report.note);
+        answer(opened, program, report.lines, report.status);
+    }
+    ColorTable table = requested_table(request, stored, display);
     save_color_table(opened.console, opened.file, table);
     answer(opened, program, "");
 }

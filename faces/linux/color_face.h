@@ -10,7 +10,9 @@
 
 namespace command_line {
 
+// --help's lines: every form of the command, and what each option does.
 extern const char color_usage[];
+extern const char color_options[];
 
 struct TypeColors {
     int16_t foreground;
@@ -23,21 +25,31 @@ struct ColorRequest {
     std::optional<AdapterKind> kind;      // of --defaults=color|mono; none: the display's
     std::optional<TypeColors> colors[4];  // by TextType - 1, those of --set
     FileOption file;
-    std::string error;  // not empty: the arguments are refused
+    bool editor = false;  // none of --print, --set, --defaults: the editor runs (on --file's file)
+    std::string error;    // not empty: the arguments are refused
 };
 
-// The request the arguments (those after the program's name) make, or
-// none when the first of them is no option of TAVCOLOR's.
-std::optional<ColorRequest> parse_color_request(const Arguments& args);
+// The request the arguments (those after the program's name) make.
+ColorRequest parse_color_request(const Arguments& args);
 
-// The table as --set and --defaults leave it, from the table `loaded` from
-// the file: the defaults first where --defaults asks for them or the
-// loaded table is not set (as TAVCOLOR's start would write them), then
-// the colours of --set. Rows 5 and 6 are save_color_table's.
-ColorTable requested_table(const ColorRequest& request, ColorTable loaded, AdapterKind display);
+// The table as --set and --defaults leave it, from the records `stored`
+// read from the file: the table TAVCOLOR starts from on the display
+// `display`, or the defaults where --defaults asks for them, then the
+// colours of --set. Rows 5 and 6 are save_color_table's.
+ColorTable requested_table(const ColorRequest& request, const ColorTableText& stored, AdapterKind display);
 
-// --print's text for the table in the file `name`, of `length` records.
-std::string color_report(const std::string& name, uint32_t length, const ColorTable& table);
+// What --print tells of the records `stored` of the file `name`, of
+// `length` records, on the display `display`: always the four lines of the
+// colours TAVCOLOR starts from, so a script reads them alike; where the
+// file holds no table (never a digit, or the reset marker) those are the
+// display's defaults and the status is status_not_stored. The note, for
+// standard error, says why; empty when there is nothing to say.
+struct ColorReport {
+    std::string lines;
+    std::string note;
+    int status = 0;
+};
+ColorReport color_report(const std::string& name, uint32_t length, const ColorTableText& stored, AdapterKind display);
 
 // The whole run of TAVCOLOR's options.
 int run_color_command_line(int argc, char** argv);

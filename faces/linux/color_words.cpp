@@ -1,5 +1,7 @@
 #include "faces/linux/color_words.h"
 
+#include <algorithm>
+
 #include "core/tavcolor/editor_screen.h"
 
 namespace command_line {
@@ -22,12 +24,13 @@ std::string folded(std::string_view word) {
 }  // namespace
 
 std::optional<int> color_of_word(std::string_view word) {
-    // At most four digits: no number of a colour table's field is longer.
-    bool digits = !word.empty() && word.size() <= 4;
+    bool digits = !word.empty();
     int value = 0;
     for (char c : word) {
         digits = digits && c >= '0' && c <= '9';
-        value = value * 10 + (c - '0');
+        // A number of any length: past too_large_color it stays there, so
+        // no count of digits overflows it.
+        if (digits) value = std::min(value * 10 + (c - '0'), too_large_color);
     }
     if (digits) return value;
     std::string name = folded(word);

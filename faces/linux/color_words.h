@@ -19,10 +19,14 @@ inline constexpr std::string_view color_names[color_count] = {
 };
 static_assert(color_names[6] == "brown" && color_names[14] == "yellow" && color_names[15] == "white");
 
-// A colour given by its number (decimal digits) or its name in any case,
-// a blank, "-" or "_" or nothing between its words, "gray" for "grey":
-// "14", "Yellow", "light-grey", "lightgray". The number is not checked
-// against any range. None for anything else.
+// Stands for every number from itself on: far above any colour.
+constexpr int too_large_color = 10000;
+
+// A colour given by its number (decimal digits, as many as given) or its
+// name in any case, a blank, "-" or "_" or nothing between its words,
+// "gray" for "grey": "14", "0014", "Yellow", "light-grey", "lightgray".
+// The number is not checked against any range; one above too_large_color
+// reads as too_large_color. None for anything else.
 std::optional<int> color_of_word(std::string_view word);
 
 // The colour as --print shows it: "14 (yellow)", or the number alone

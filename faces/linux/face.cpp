@@ -1,11 +1,16 @@
 #include "faces/linux/face.h"
 
 #include <errno.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 #include "core/common/program_end.h"
+#include "faces/linux/shown.h"
 #include "platform/host/host.h"
+#include "platform/host/notes.h"
+#include "platform/host/process.h"
+#include "platform/host/program_path.h"
 
 namespace command_line {
 
@@ -13,18 +18,28 @@ namespace {
 
 constexpr std::string_view file_option = "--file";
 
-// All of `text` to `fd`; false when it does not take it.
+// A relative path against the directory the user stands in, so that it
+// names the same file for a child started elsewhere.
+std::string absolute(const std::string& path) {
+    return path[0] == '/' ? path : host::current_directory() + "/" + path;
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+}  // namespace
+
 bool write_whole(int fd, std::string_view text) {
     while (!text.empty()) {
         ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         text.remove_prefix(static_cast<size_t>(n));
     }
     return true;
 }
-
-}  // namespace
 
 bool take_file_option(const Arguments& args, size_t& i, FileOption& file, std::string& error) {
     std::string_view arg = args[i];
@@ -46,14 +61,58 @@ bool take_file_option(const Arguments& args, size_t& i, FileOption& file, std::s
     return true;
 }
 
-int refuse(const char* program, std::string_view message, const char* usage) {
-    std::string text = std::string(program) + ": " + std::string(message) + "\nUsage:\n" + usage;
+std::string not_taken(std::string_view arg) {
+    bool option = arg.size() > 1 && arg[0] == '-';
+    return (option ? "unknown option " : "unexpected operand ") + quoted(arg);
+}
+
+std::string operands_after(const Arguments& args, size_t i) {
+    return i + 1 < args.size() ? "unexpected operand " + quoted(args[i + 1]) : std::string();
+}
+
+FileRequest parse_file_request(const Arguments& args) {
+    FileRequest request;
+    for (size_t i = 0; i < args.size() && request.error.empty(); ++i) {
+        if (args[i] == "--") {
+            request.error = operands_after(args, i);
+            break;
+        }
+        if (!take_file_option(args, i, request.file, request.error)) request.error = not_taken(args[i]);
+    }
+    return request;
+}
+
+FileOption chosen_file(const FileOption& option) {
+    if (option.given) return option;
+    const char* named = ::getenv(file_variable);
+    if (named == nullptr || *named == 0) return option;
+    return FileOption{true, absolute(named)};
+}
+
+void hand_file_to_program(const FileOption& file) {
+    if (!file.given) return;
+    std::string path = absolute(file.path);
+    host::process().named_file = {settings_file_name, path};
+    // TAVFRESH's TAVCOLOR, started through the interpreter with DOS's own
+    // command tail, takes the same file from its environment.
+    ::setenv(file_variable, path.c_str(), 1);
+}
+
+int refuse(const char* program, std::string_view message) {
+    std::string text =
+        std::string(program) + ": " + shown(message) + "\nTry '" + program + " --help' for more information.\n";
     write_whole(2, text);
     return status_refused;
 }
 
-OpenedFile open_file(int argc, char** argv, const char* module, const FileOption& option, bool create) {
+void tell(const char* program, std::string_view text) {
+    write_whole(2, std::string(program) + ": " + shown(text) + "\n");
+}
+
+OpenedFile open_file(int argc, char** argv, const char* program, const char* module, const FileOption& option,
+                     bool create) {
     host::start_machine(argc, argv, false);
+    host::notes().program_name = program;
     OpenedFile opened{};
     opened.console = start_console(module);
     if (option.given) {
@@ -66,13 +125,18 @@ OpenedFile open_file(int argc, char** argv, const char* module, const FileOption
     return opened;
 }
 
-void answer(OpenedFile& opened, const char* program, const std::string& text) {
+void missing_file(OpenedFile& opened, const char* program) {
+    tell(program, opened.name + ": " + ::strerror(ENOENT));
+    machine::terminate(status_failed);
+}
+
+void answer(OpenedFile& opened, const char* program, const std::string& text, int status) {
     if (!write_whole(1, text)) {
-        std::string complaint = std::string(program) + ": standard output: " + ::strerror(errno) + "\n";
-        write_whole(2, complaint);
-        machine::terminate(exit_failed);
+        tell(program, std::string("standard output: ") + ::strerror(errno));
+        machine::terminate(status_failed);
     }
-    end_program(opened.console);
+    if (status == 0) end_program(opened.console);
+    machine::terminate(static_cast<uint8_t>(status));
 }
 
 }  // namespace command_line

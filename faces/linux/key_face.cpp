@@ -2,24 +2,28 @@
 
 #include "core/common/program_end.h"
 #include "core/tavrokey/trigger_key_editor.h"
+#include "platform/emulated_pc/upper_case.h"
 
 namespace command_line {
 
 const char key_usage[] =
-    "  tavrokey --print [--file PATH]\n"
-    "      the trigger key's name\n"
-    "  tavrokey --set KEY [--file PATH]\n"
-    "      stores KEY as the dialogue does: a letter A-Z (either case), a\n"
-    "      digit 0-9 or F1-F10\n"
-    "  --file PATH  that settings file instead of the tavdata beside tavrokey\n";
+    "Usage: tavrokey [--file PATH]\n"
+    "       tavrokey --print [--file PATH]\n"
+    "       tavrokey --set KEY [--file PATH]\n"
+    "       tavrokey --help | -h | --version\n";
+
+const char key_options[] =
+    "  --print       the trigger key's name; status 3 where no key is stored\n"
+    "  --set KEY     stores KEY as the dialogue does: a letter A-Z (either\n"
+    "                case), a digit 0-9 or F1-F10\n"
+    "  --file PATH   that settings file instead of the tavdata beside tavrokey,\n"
+    "                for the dialogue too (TAVDATA=PATH does the same)\n";
 
 namespace {
 
 constexpr char program[] = "tavrokey";
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+using emulated_pc::upper;
 
 bool same_name(std::string_view name, const char* key_name) {
     size_t i = 0;
@@ -32,7 +36,7 @@ bool same_name(std::string_view name, const char* key_name) {
 // name is a key's.
 std::optional<TriggerKeyField> field_of_name(std::string_view name) {
     TriggerKey key{};
-    if (!choose_trigger_key(load_key_table(), key_stroke_of_name(name), key)) return std::nullopt;
+    if (!choose_trigger_key(key_table, key_stroke_of_name(name), key)) return std::nullopt;
     return compose_trigger_key_field(key.code, key.name);
 }
 
@@ -49,12 +53,14 @@ KeyStroke key_stroke_of_name(std::string_view name) {
     return KeyStroke{0, {0, 0}};
 }
 
-std::optional<KeyRequest> parse_key_request(const Arguments& args) {
-    if (args.empty()) return std::nullopt;
+KeyRequest parse_key_request(const Arguments& args) {
     KeyRequest request;
     for (size_t i = 0; i < args.size() && request.error.empty(); ++i) {
         std::string_view arg = args[i];
-        if (arg == "--print") {
+        if (arg == "--") {
+            request.error = operands_after(args, i);
+            break;
+        } else if (arg == "--print") {
             if (request.print) request.error = "--print is given twice";
             request.print = true;
         } else if (arg == "--set") {
@@ -64,53 +70,56 @@ std::optional<KeyRequest> parse_key_request(const Arguments& args) {
             TriggerKey key{};
             if (!named)
                 request.error = "--set needs a key: a letter A-Z, a digit 0-9 or F1-F10";
-            else if (!choose_trigger_key(load_key_table(), key_stroke_of_name(name), key))
+            else if (!choose_trigger_key(key_table, key_stroke_of_name(name), key))
                 request.error =
                     "\"" + std::string(name) + "\" is no key TAVRO can take: a letter A-Z, a digit 0-9 or F1-F10";
             request.key = key;
         } else if (!take_file_option(args, i, request.file, request.error)) {
-            if (i == 0) return std::nullopt;
-            request.error = "unknown argument \"" + std::string(arg) + "\"";
+            request.error = not_taken(arg);
         }
     }
     if (!request.error.empty()) return request;
-    if (request.print && request.key)
-        request.error = "--print goes with --file only";
-    else if (!request.print && !request.key)
-        request.error = "--file goes with --print or --set";
+    if (request.print && request.key) request.error = "--print goes with --file only";
+    request.dialogue = !request.print && !request.key;
     return request;
 }
 
-std::string key_report(const std::string& file_name, uint32_t length, const KeyName& name,
-                       const TriggerKeyField& bytes) {
+KeyReport key_report(const std::string& file_name, uint32_t length, const KeyName& name, const TriggerKeyField& bytes) {
     if (length < trigger_key_first_record + trigger_key_field_size - 1)
-        return "The trigger key field is absent: " + file_name + " holds " + std::to_string(length) +
-               " bytes, the field bytes 19-23.\n";
+        return {"",
+                file_name + " holds no trigger key: it ends at byte " + std::to_string(length) + ", before bytes 19-23",
+                status_not_stored};
     std::optional<TriggerKeyField> known = field_of_name(as_text(name));
     bool same = known.has_value();
     for (uint8_t i = 0; same && i < trigger_key_field_size; ++i) same = known->bytes[i] == bytes.bytes[i];
-    if (same) return as_text(name) + "\n";
-    std::string text = "The trigger key field holds no known key: bytes 19-23 are";
+    if (same) return {as_text(name) + "\n", "", 0};
+    std::string text = "the trigger key field holds no known key: bytes 19-23 are";
     for (uint8_t byte : bytes.bytes) text += " " + std::to_string(byte);
-    return text + ".\n";
+    return {"", text, status_not_stored};
 }
 
 int run_key_command_line(int argc, char** argv) {
-    std::optional<KeyRequest> request = parse_key_request(Arguments(argv + 1, argv + argc));
-    if (!request) return not_ours;
-    if (!request->error.empty()) return refuse(program, request->error, key_usage);
-    OpenedFile opened = open_file(argc, argv, trigger_key_module, request->file, !request->print);
-    if (!opened.found) answer(opened, program, "There is no settings file " + opened.name + ".\n");
-    if (request->key) {
+    KeyRequest request = parse_key_request(Arguments(argv + 1, argv + argc));
+    if (!request.error.empty()) return refuse(program, request.error);
+    FileOption file = chosen_file(request.file);
+    if (request.dialogue) {
+        hand_file_to_program(file);
+        return not_ours;
+    }
+    OpenedFile opened = open_file(argc, argv, program, trigger_key_module, file, !request.print);
+    if (!opened.found) missing_file(opened, program);
+    if (request.key) {
         write_trigger_key_field(opened.console, opened.file,
-                                compose_trigger_key_field(request->key->code, request->key->name));
+                                compose_trigger_key_field(request.key->code, request.key->name));
         answer(opened, program, "");
     }
     KeyName name = read_trigger_key_name(opened.console, opened.file);
     TriggerKeyField bytes{};
     for (uint8_t i = 0; i < trigger_key_field_size; ++i)
         bytes.bytes[i] = read_record(opened.console, opened.file, static_cast<uint16_t>(trigger_key_first_record + i));
-    answer(opened, program, key_report(opened.name, settings_file_length(opened.console, opened.file), name, bytes));
+    KeyReport report = key_report(opened.name, settings_file_length(opened.console, opened.file), name, bytes);
+    if (!report.note.empty()) tell(program, report.note);
+    answer(opened, program, report.line, report.status);
 }
 
 }  // namespace command_line

@@ -11,13 +11,16 @@
 
 namespace command_line {
 
+// --help's lines: every form of the command, and what each option does.
 extern const char key_usage[];
+extern const char key_options[];
 
 struct KeyRequest {
     bool print = false;
     std::optional<TriggerKey> key;  // of --set
     FileOption file;
-    std::string error;  // not empty: the arguments are refused
+    bool dialogue = false;  // neither --print nor --set: the dialogue runs (on --file's file)
+    std::string error;      // not empty: the arguments are refused
 };
 
 // The key stroke that chooses the key named `name` in the dialogue: the
@@ -25,14 +28,20 @@ struct KeyRequest {
 // key's code. Empty for any other name.
 KeyStroke key_stroke_of_name(std::string_view name);
 
-// The request the arguments (those after the program's name) make, or
-// none when the first of them is no option of TAVROKEY's.
-std::optional<KeyRequest> parse_key_request(const Arguments& args);
+// The request the arguments (those after the program's name) make.
+KeyRequest parse_key_request(const Arguments& args);
 
-// --print's text for the field `bytes` (records 19-23) whose name reads
-// back as `name`, in the file `name`, of `length` records.
-std::string key_report(const std::string& file_name, uint32_t length, const KeyName& name,
-                       const TriggerKeyField& bytes);
+// What --print tells of the field `bytes` (records 19-23) whose name
+// reads back as `name`, in the file `file_name` of `length` records: the
+// key's name as a line, status 0; or, where the file holds no key the
+// dialogue writes (it ends before the field, or the field holds other
+// bytes), no line, a note for standard error, status_not_stored.
+struct KeyReport {
+    std::string line;
+    std::string note;
+    int status;
+};
+KeyReport key_report(const std::string& file_name, uint32_t length, const KeyName& name, const TriggerKeyField& bytes);
 
 // The whole run of TAVROKEY's options.
 int run_key_command_line(int argc, char** argv);

@@ -1,16 +1,19 @@
-// The start code of the Linux programs: the program's own options run
-// without a screen; other arguments are answered as Linux programs answer
-// them; then the machine is set up as DOS and the BIOS would leave it for a
-// program, and the program runs.
+// The start code of the Linux programs: --help and --version answered as
+// Linux programs answer them, then the program's own options, which run
+// without a screen or refuse bad arguments; a program that runs the
+// interpreter refuses a run beneath itself; then the machine is set up as
+// DOS and the BIOS would leave it for a program, and the program runs.
 #include "core/common/program.h"
 #include "faces/linux/command_line.h"
 #include "faces/linux/options.h"
 #include "platform/host/host.h"
+#include "platform/host/own_interpreter.h"
 #include "platform/machine.h"
 
 int main(int argc, char** argv) {
-    if (int status = host::run_command_line(argc, argv); status >= 0) return status;
     host::answer_options(argc, argv, program_about);
+    if (int status = host::run_command_line(argc, argv); status >= 0) return status;
+    if (program_about.runs_interpreter) host::refuse_a_run_beneath_itself();
     host::start_machine(argc, argv);
     program_main();
 }

@@ -1,14 +1,21 @@
-// A program without options of its own: every run is the program itself.
+// A program without options of its own: any argument is refused, and a run
+// without one is the program itself.
 #include "faces/linux/command_line.h"
+#include "faces/linux/face.h"
+#include "platform/host/notes.h"
 
 namespace host {
 
-int run_command_line(int, char**) {
-    return -1;
+int run_command_line(int argc, char** argv) {
+    command_line::Arguments args(argv + 1, argv + argc);
+    std::string error;
+    if (!args.empty())
+        error = args[0] == "--" ? command_line::operands_after(args, 0) : command_line::not_taken(args[0]);
+    return error.empty() ? command_line::not_ours : command_line::refuse(notes().program_name.c_str(), error);
 }
 
-const char* command_line_usage() {
-    return "";
+CommandLineHelp command_line_help() {
+    return {"", ""};
 }
 
 }  // namespace host

@@ -1,25 +1,26 @@
-// --help, -h and --version, and the usage for any other option.
+// --help, -h and --version, wherever they stand before "--".
 #include "faces/linux/options.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 
 #include "core/common/settings_file.h"
 #include "faces/linux/command_line.h"
+#include "faces/linux/face.h"
+#include "faces/linux/shown.h"
 #include "platform/host/host.h"
+#include "platform/host/notes.h"
+#include "platform/host/paths.h"
+#include "platform/host/process.h"
 #include "platform/host/program_path.h"
 
 namespace host {
 
 namespace {
-
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The line about the program without its name: " restores ...".
 std::string what_it_does(const ProgramAbout& about) {
@@ -27,39 +28,77 @@ std::string what_it_does(const ProgramAbout& about) {
     return rest != nullptr ? rest : "";
 }
 
-std::string usage(int argc, char** argv, const ProgramAbout& about) {
-    const std::string& name = machine_state().program_name;
-    std::string file;
-    if (about.tavdata_of_current_directory) {
-        file = name_on_disk(current_directory() + "/" + settings_file_name);
-    } else {
-        std::string program = find_program_path(argc, argv);
-        file = program.empty() ? "none: the program's own directory cannot be found"
-                               : name_on_disk(directory_of(program) + "/" + settings_file_name);
-    }
-    return "Usage: " + name + "\n       " + name + " --help | -h | --version\n" + name + what_it_does(about) +
-           ".\nSettings file: " + file + "\nManual: man " + name + " (the page " + name +
-           ".1 in man1/ of the archive)\n" +
-           (*command_line_usage() != 0 ? std::string("Options:\n") + command_line_usage() : std::string());
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-[[noreturn]] void answer(int fd, const std::string& text, int status) {
-    write_all(fd, text.data(), text.size());
-    ::exit(status);
+// How to read the manual page: "man NAME" where man finds it (a page
+// NAME.1 or NAME.1.gz in man1/ of a directory of MANPATH, or where that is
+// not set of share/man beside the program's bin directory, /usr/local/
+// share/man or /usr/share/man); the page's own path in an unpacked
+// archive, which holds man1/ beside the programs; else where it ships.
+std::string manual(const std::string& name, const std::string& program) {
+    std::string directory = program.empty() ? std::string() : directory_of(program);
+    const char* manpath = ::getenv("MANPATH");
+    std::string places = manpath != nullptr && *manpath != 0 ? manpath : "/usr/local/share/man:/usr/share/man";
+    if (!directory.empty() && (manpath == nullptr || *manpath == 0)) places = directory + "/../share/man:" + places;
+    std::string found = first_on_path(places, "man1/" + name + ".1", [](const std::string& page) {
+        return exists(page) || exists(page + ".gz") ? page : std::string();
+    });
+    if (!found.empty()) return "man " + name;
+    std::string beside = directory + "/man1/" + name + ".1";
+    if (!directory.empty() && exists(beside)) return "man " + beside;
+    return "not installed; the page " + name + ".1 comes in man1/ of the archive";
+}
+
+std::string settings_file(int argc, char** argv, const ProgramAbout& about) {
+    command_line::FileOption named = command_line::chosen_file({});
+    if (named.given) return name_on_disk(named.path);
+    if (about.tavdata_of_current_directory) return name_on_disk(current_directory() + "/" + settings_file_name);
+    std::string program = find_program_path(argc, argv);
+    return program.empty() ? "none: the program's own directory cannot be found"
+                           : name_on_disk(directory_of(program) + "/" + settings_file_name);
+}
+
+std::string usage(int argc, char** argv, const ProgramAbout& about) {
+    const std::string& name = notes().program_name;
+    CommandLineHelp help = command_line_help();
+    std::string forms =
+        *help.usage != 0 ? help.usage : "Usage: " + name + "\n       " + name + " --help | -h | --version\n";
+    std::string options = *help.options != 0 ? std::string("Options:\n") + help.options : std::string();
+    return forms + name + what_it_does(about) +
+           ".\nSettings file: " + command_line::shown(settings_file(argc, argv, about)) +
+           "\nManual: " + command_line::shown(manual(name, find_program_path(argc, argv))) + "\n" + options;
+}
+
+// `text` on standard output, then the end with status 0; or, where
+// standard output does not take it (a full disk, /dev/full, a closed
+// handle), the reason on standard error and status 1, as other programs
+// end on a failed write.
+[[noreturn]] void answer(const std::string& text) {
+    if (!command_line::write_whole(1, text)) {
+        command_line::tell(notes().program_name.c_str(), std::string("standard output: ") + ::strerror(errno));
+        ::exit(command_line::status_failed);
+    }
+    ::exit(0);
 }
 
 }  // namespace
 
 void answer_options(int argc, char** argv, const ProgramAbout& about) {
-    std::string& name = machine_state().program_name;
+    std::string& name = notes().program_name;
     const char* p = about.line;
     for (; *p != 0 && *p != ' '; ++p) name += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + ('a' - 'A') : *p);
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && argv[i] != nullptr && ::strcmp(argv[i], "--") != 0; ++i) {
         const char* a = argv[i];
-        if (a == nullptr || a[0] != '-') continue;
-        if (::strcmp(a, "--help") == 0 || ::strcmp(a, "-h") == 0) answer(1, usage(argc, argv, about), 0);
-        if (::strcmp(a, "--version") == 0) answer(1, name + " (TAVRO's configuration tools) " TAV_VERSION "\n", 0);
-        answer(2, name + ": unknown option " + a + "\n" + usage(argc, argv, about), 2);
+        // The word after a bare --file is its path, whatever it spells.
+        if (::strcmp(a, "--file") == 0)
+            ++i;
+        else if (::strcmp(a, "--help") == 0 || ::strcmp(a, "-h") == 0)
+            answer(usage(argc, argv, about));
+        else if (::strcmp(a, "--version") == 0)
+            answer(name + " (TAVRO's configuration tools) " TAV_VERSION "\n");
     }
 }
 

@@ -5,12 +5,12 @@
 
 namespace host {
 
-// The Linux conventions for arguments: --help and -h print the usage and
-// --version the version to standard output, status 0; any other argument
-// that begins with "-" gets the usage on standard error, status 2. Every
-// other argument is ignored, as the programs take none. Sets the program's
-// name on Linux, and returns only when the program is to run; touches
-// neither the terminal nor any file.
+// --help and -h print the usage and --version the version to standard
+// output, status 0, wherever they stand before "--" (the first of them
+// counts); status 1 and a line on standard error where standard output
+// does not take the text. Sets the program's name on Linux, and returns
+// when none of them is given; touches neither the terminal nor any file.
+// Every other argument is the program's options' (command_line.h).
 void answer_options(int argc, char** argv, const ProgramAbout& about);
 
 }  // namespace host

@@ -8,8 +8,8 @@ int run_command_line(int argc, char** argv) {
     return command_line::run_color_command_line(argc, argv);
 }
 
-const char* command_line_usage() {
-    return command_line::color_usage;
+CommandLineHelp command_line_help() {
+    return {command_line::color_usage, command_line::color_options};
 }
 
 }  // namespace host

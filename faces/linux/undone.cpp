@@ -2,15 +2,24 @@
 // programs write once the terminal is theirs no more: the file and the
 // system's reason after the error report, and for TAVFRESH what did not
 // happen and what it means.
+#include <errno.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "core/common/program.h"
 #include "core/common/settings_file.h"
-#include "platform/host/host.h"
+#include "faces/linux/shown.h"
+#include "platform/host/file_locks.h"
+#include "platform/host/notes.h"
+#include "platform/host/paths.h"
+#include "platform/host/process.h"
 #include "platform/host/program_path.h"
 #include "platform/machine.h"
 
@@ -20,43 +29,128 @@ namespace host {
 
 namespace {
 
+// What became of a current directory that has no path (current_directory()
+// empty), with the name PWD still gives it.
+std::string lost_directory() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    errno = 0;
+    bool removed = ::getcwd(buffer.data(), buffer.size()) == nullptr && errno == ENOENT;
+    std::string line = removed ? "the current directory has been removed" : "the current directory cannot be told";
+    const char* pwd = ::getenv("PWD");
+    struct stat st {};
+    if (pwd != nullptr && pwd[0] == '/')
+        line += std::string(" (PWD=") + pwd + (::stat(pwd, &st) == 0 ? ", now another directory)" : ")");
+    return line;
+}
+
 std::string absolute(const std::string& path) {
     return path.empty() || path[0] == '/' ? path : current_directory() + "/" + path;
+}
+
+// Why the last file call failed: the machine's note where the errno is
+// not the true reason, otherwise the errno's own words.
+std::string why(const Notes& n) {
+    switch (n.failed_problem) {
+        case FileProblem::fifo:
+            return "a FIFO";
+        case FileProblem::socket:
+            return "a socket";
+        case FileProblem::dangling_link:
+            return "a dangling symbolic link";
+        case FileProblem::planted_link:
+            return "through another user's symbolic link in a shared sticky directory, not followed";
+        case FileProblem::locked:
+            return "locked by another program for " + std::to_string(lock_wait_ms / 1000) + " seconds";
+        case FileProblem::not_opened:
+            return "names another file than the one opened (renamed or replaced meanwhile)";
+        case FileProblem::none:
+            break;
+    }
+    return ::strerror(n.failed_errno);
+}
+
+// Where the reset marker went, or was to go: --file's file, or "tavdata"
+// of the current directory (in the capitals it has on disk).
+std::string marker_file() {
+    const std::string& named = process().named_file.file;
+    if (!named.empty()) return name_on_disk(named);
+    std::string directory = current_directory();
+    return name_on_disk((directory.empty() ? "." : directory) + "/" + settings_file_name);
 }
 
 std::string reason(int error) {
     return error == 0 ? std::string{} : " (" + std::string(::strerror(error)) + ")";
 }
 
-// Why TAVCOLOR did not run; empty when the interpreter ran.
-std::string interpreter_problem(const Host& h, uint8_t what) {
+// The reason of the last file call that failed, in brackets.
+std::string file_reason(const Notes& n) {
+    return n.failed_errno == 0 ? std::string{} : " (" + why(n) + ")";
+}
+
+// How the interpreter ended, from its return code (not 0).
+std::string interpreter_end(uint16_t code) {
+    int low = code & 0xFF;
+    if (code >> 8 == machine::child_end::control_c)
+        return "was ended by signal " + std::to_string(low) + " (" + ::strsignal(low) + ")";
+    return "ended with status " + std::to_string(low);
+}
+
+// Why TAVCOLOR did not run or did not finish; empty when the interpreter
+// ran it.
+std::string interpreter_problem(const Notes& n, uint8_t what) {
     const char* comspec = ::getenv("COMSPEC");
     if ((what & u::no_interpreter) != 0) {
         std::string line = "COMSPEC is not set";
-        size_t slash = h.program_path.rfind('/');
-        std::string command = h.program_path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "command";
-        if (slash != std::string::npos && ::access(command.c_str(), X_OK) == 0)
-            line += " (COMSPEC=" + command + " runs it)";
+        size_t slash = n.program_path.rfind('/');
+        // The interpreter that ships with the programs, where it lies beside this one.
+        std::string shipped =
+            n.program_path.substr(0, slash == std::string::npos ? 0 : slash + 1) + TAV_COMMAND_INTERPRETER;
+        if (slash != std::string::npos && ::access(shipped.c_str(), X_OK) == 0)
+            line += " (COMSPEC=" + shipped + " runs it)";
         return line;
     }
     if ((what & u::interpreter_too_long) != 0) return "COMSPEC is 128 characters or longer (127 at most)";
     if ((what & u::interpreter_start) != 0)
         return "the interpreter " + std::string(comspec != nullptr ? comspec : "") + " could not be started" +
-               reason(h.exec_errno);
+               reason(n.exec_errno);
+    if ((what & u::interpreter_failed) != 0)
+        return "the interpreter " + std::string(comspec != nullptr ? comspec : "") + " " +
+               interpreter_end(process().child_return_code);
     return {};
 }
 
-std::string reset_sentence(const Host& h, uint8_t what) {
-    std::string interpreter = interpreter_problem(h, what);
+constexpr uint8_t not_started = u::no_interpreter | u::interpreter_too_long | u::interpreter_start;
+
+std::string reset_sentence(const Notes& n, uint8_t what) {
+    std::string interpreter = interpreter_problem(n, what);
     if ((what & u::reset_marker) == 0) {
-        return interpreter + ", so TAVCOLOR did not run; the reset marker is written into " +
-               name_on_disk(current_directory() + "/" + settings_file_name) +
-               ", and TAVCOLOR writes the default colours the next time it starts from that directory";
+        return interpreter +
+               ((what & not_started) != 0 ? ", so TAVCOLOR did not run" : ", so TAVCOLOR did not run or failed") +
+               "; the reset marker is written into " + marker_file() +
+               ", and TAVCOLOR writes the default colours the next time it " +
+               (process().named_file.file.empty() ? "starts from that directory" : "opens that file");
     }
-    std::string marker = "the reset marker could not be written into " +
-                         absolute(h.failed_path.empty() ? settings_file_name : h.failed_path) + reason(h.failed_errno);
-    if (interpreter.empty()) return marker + "; the interpreter ran, but the colours were not reset";
+    // A directory without a path leaves the file nowhere to be named.
+    std::string marker =
+        current_directory().empty()
+            ? "the reset marker could not be written into " + std::string(settings_file_name) + ": " + lost_directory()
+            : "the reset marker could not be written into " +
+                  absolute(n.failed_path.empty() ? settings_file_name : n.failed_path) + file_reason(n);
+    // The marker's failure is the news, whatever the interpreter gave back.
+    if ((what & not_started) == 0) return marker + "; the interpreter ran, but the colours were not reset";
     return marker + ", and " + interpreter + ": nothing was reset";
+}
+
+// After the error report: the file and the system's reason, or why the
+// program's directory, where its file lies, is not known.
+std::string file_sentence(const Notes& n) {
+    if (directory_of(n.failed_path) == directory_of(unreachable_program_path)) {
+        RunningProgram running = running_program();
+        return std::string("the program's directory cannot be told") +
+               (running.known ? " (its path is longer than the system takes)" : " without /proc") + ", so its " +
+               settings_file_name + " cannot be found";
+    }
+    return absolute(n.failed_path) + ": " + why(n);
 }
 
 }  // namespace
@@ -65,15 +159,15 @@ std::string reset_sentence(const Host& h, uint8_t what) {
 
 void tell_undone(uint8_t what) {
     if (what == 0) return;
-    host::Host& h = host::machine_state();
+    host::Notes& n = host::notes();
     std::string sentence;
     if ((what & u::file_operation) != 0) {
         // The report names the failure in DOS's words; this line names the
         // file and the system's own reason.
-        if (h.failed_errno == 0) return;
-        sentence = host::absolute(h.failed_path) + ": " + ::strerror(h.failed_errno);
+        if (n.failed_errno == 0) return;
+        sentence = host::file_sentence(n);
     } else {
-        sentence = host::reset_sentence(h, what);
+        sentence = host::reset_sentence(n, what);
     }
-    h.farewell = h.program_name + ": " + sentence + "\n";
+    n.farewell = n.program_name + ": " + command_line::shown(sentence) + "\n";
 }

@@ -1,6 +1,6 @@
 // The BIOS half of platform/machine.h: the BIOS data area, INT 10h, INT 16h
 // and the text adapter's video buffer.
-#include "platform/dos/far_memory.h"
+#include "arch/far_memory.h"
 #include "platform/dos/interrupt.h"
 #include "platform/machine.h"
 
@@ -22,6 +22,30 @@ dos::Result cursor_state() {
     return dos::video_call(0x0300);  // BH = 0: page 0
 }
 
+// "Read display combination code" (AX=1A00h): a VGA or MCGA BIOS answers
+// AL = 1Ah.
+bool answers_display_combination() {
+    return dos::low(dos::video_call(0x1A00).ax) == 0x1A;
+}
+// Alternate select, "return EGA information" (AH=12h BL=10h): BL comes back
+// changed from an EGA's BIOS or a later adapter's.
+bool answers_ega_information() {
+    return dos::low(dos::video_call(0x1200, 0x0010).bx) != 0x10;
+}
+
+// Whether the video memory at `segment` shows snow where the processor
+// reaches it outside a retrace: that of IBM's Colour Graphics Adapter, a
+// colour adapter whose BIOS answers neither of the calls above. (The
+// monochrome adapters, the EGA, the VGA and the MCGA give the processor
+// their memory at any time.) Asked once a run.
+bool snows(uint16_t segment) {
+    enum : uint8_t { not_asked, clean, snowy };
+    static uint8_t answer = not_asked;
+    if (segment != color_segment) return false;
+    if (answer == not_asked) answer = answers_display_combination() || answers_ega_information() ? clean : snowy;
+    return answer == snowy;
+}
+
 }  // namespace
 
 uint8_t bios_data_byte(uint16_t offset) {
@@ -34,12 +58,8 @@ VideoState video_state() {
 }
 
 bool is_ega() {
-    // A VGA or MCGA BIOS answers "read display combination code" (AL = 1Ah);
-    // it is no EGA, though it answers the EGA's call too.
-    if (dos::low(dos::video_call(0x1A00).ax) == 0x1A) return false;
-    // Alternate select, "return EGA information": BL comes back changed only
-    // from an EGA's BIOS (or a later adapter's, ruled out above).
-    return dos::low(dos::video_call(0x1200, 0x0010).bx) != 0x10;
+    // A VGA or MCGA answers the EGA's call too.
+    return !answers_display_combination() && answers_ega_information();
 }
 
 CursorPosition cursor_position() {
@@ -70,19 +90,30 @@ void bell() {
     dos::video_call(0x0E07);  // teletype of BEL: the speaker beeps, nothing moves
 }
 
+// Every access to the video memory of a CGA waits for a retrace, loads as
+// well as stores: a read of its memory shows snow too.
 uint8_t video_load(uint16_t segment, uint16_t offset) {
-    return offset < video_page_bytes ? dos::far_load(segment, offset) : 0;
+    if (offset >= video_page_bytes) return 0;
+    return snows(segment) ? dos::far_load_in_retrace(segment, offset) : dos::far_load(segment, offset);
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
-    if (offset < video_page_bytes) dos::far_store(segment, offset, value);
+    if (offset >= video_page_bytes) return;
+    if (snows(segment))
+        dos::far_store_in_retrace(segment, offset, value);
+    else
+        dos::far_store(segment, offset, value);
 }
 
 void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
                        uint8_t attribute) {
     if (offset >= video_page_bytes) return;
     uint16_t room = static_cast<uint16_t>((video_page_bytes - offset) / 2);  // as video_store, none past the page
-    dos::far_store_cells(segment, offset, characters, count < room ? count : room, attribute);
+    if (count > room) count = room;
+    if (snows(segment))
+        dos::far_store_cells_in_retrace(segment, offset, characters, count, attribute);
+    else
+        dos::far_store_cells(segment, offset, characters, count, attribute);
 }
 
 }  // namespace machine

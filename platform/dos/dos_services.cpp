@@ -1,17 +1,21 @@
 // The DOS half of platform/machine.h: INT 21h.
-#include "platform/dos/far_memory.h"
+#include "arch/far_memory.h"
+#include "arch/handlers.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/machine_dos.h"
+#include "platform/dos/psp.h"
 #include "platform/dos/quirks.h"
 #include "platform/machine.h"
 
 volatile uint8_t dos_last_critical = machine::critical::none;
 
+[[gnu::weak]] void dos_answer_hard_errors() {
+    dos::install_critical_handler();
+}
+
 namespace machine {
 
 namespace {
-
-constexpr uint16_t psp_environment = 0x2C;  // segment of the environment block
 
 // A call that returns its result in AX: the error code on failure.
 DosResult result_of(const dos::Result& r) {
@@ -35,10 +39,10 @@ DosVersion dos_version() {
     return DosVersion{major == 0 ? uint8_t{1} : major, dos::high(r.ax)};
 }
 
-uint8_t environment_byte(uint16_t offset) {
-    uint16_t segment = dos::far_load_word(dos::own_segment(), psp_environment);
+uint8_t environment_byte(uint32_t offset) {
+    uint16_t segment = dos::far_load_word(dos::own_segment(), PSP_ENVIRONMENT);
     if (segment == 0 || offset >= environment_limit) return 0;
-    return dos::far_load(segment, offset);
+    return dos::far_load(segment, static_cast<uint16_t>(offset));
 }
 
 uint8_t current_drive() {
@@ -80,7 +84,15 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
 DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     dos_last_critical = critical::none;
     DosResult written = result_of(dos::dos_call(0x4000, handle, count, dos::near_offset(buffer)));
-    if (dos::settle_every_write && written.error == 0 && handle > 4) dos::dos_call(0x4201, handle, 0, 0);
+    // DOSBox keeps what a handle writes in the host's stdio buffer until
+    // that handle moves its position or closes, so a second handle on the
+    // same file (TAVCOLOR's, opened while TAVFRESH still holds its own)
+    // reads the old bytes; its commit call (INT 21h AH=68h) does not flush
+    // that buffer. Real DOS shares its buffers between handles. A move by 0
+    // from the current position (AX=4201h) after every write flushes
+    // DOSBox's buffer and changes nothing anywhere, so each write reaches
+    // the file before the program goes on.
+    if (written.error == 0 && handle > 4) dos::dos_call(0x4201, handle, 0, 0);
     return written;
 }
 
@@ -145,6 +157,10 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, co
                          segment, dos::near_offset(fcb2.bytes), segment};
     dos_last_critical = critical::none;
     return dos_exec(path, &block);
+}
+
+uint16_t child_return_code() {
+    return dos::dos_call(0x4D00).ax;
 }
 
 void terminate(uint8_t status) {

@@ -3,8 +3,8 @@
 // the smallest program). DS and ES are the program's own segment throughout.
 #pragma once
 
+#include "arch/software_interrupt.h"
 #include "platform/dos/registers.h"
-#include "platform/dos/software_interrupt.h"
 
 namespace dos {
 

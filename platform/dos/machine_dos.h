@@ -11,3 +11,12 @@ uint16_t dos_exec(const char* path, const void* parameter_block);
 // Ends of the program's memory, from the linker script.
 extern char __stack_top[];
 }
+
+// Sets the program's INT 24h handler (arch/handlers.h), which turns a hard
+// error into the failure of the call that met it. The default, weak, lies
+// in dos_services.cpp; a program that leaves hard errors to DOS's own
+// question links reports_nothing.cpp, whose definition sets nothing, and
+// the linker then drops the handler. The default must not lie in the file
+// that calls it (faces/dos/start.cpp): a compiler takes a weak definition
+// it can see as the one that holds.
+void dos_answer_hard_errors();

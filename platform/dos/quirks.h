@@ -7,22 +7,13 @@
 // DOS and the BIOS take 16-bit offsets in their registers, so a pointer is
 // handed over as its low half. The compiler knows no far pointers (it does
 // not accept __seg_fs), so memory outside the segment is reached through
-// the inline assembly of far_memory.h, which uses FS, a register the
+// the inline assembly of arch/far_memory.h, which uses FS, a register the
 // compiler never touches.
 #pragma once
 
 #include <stdint.h>
 
 namespace dos {
-
-// DOSBox keeps what a handle writes in the host's stdio buffer until that
-// handle moves its position or closes, so a second handle on the same file
-// (TAVCOLOR's, opened while TAVFRESH still holds its own) reads the old
-// bytes; its commit call (INT 21h AH=68h) does not flush that buffer. Real
-// DOS shares its buffers between handles. A move by 0 from the current
-// position (AX=4201h) after every write flushes DOSBox's buffer and changes
-// nothing anywhere, so each write reaches the file before the program goes on.
-constexpr bool settle_every_write = true;
 
 // The offset of an object of the program within its segment.
 inline uint16_t near_offset(const void* pointer) {

@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/dos8086/machine_call.h"
+#include "arch/machine_call.h"
 
 extern "C" {
 

@@ -61,19 +61,11 @@ HEADER_DATA_START equ IMAGE_BASE + 36  ; the image's own data: .data, .bss, its 
 HEADER_SEGMENT    equ IMAGE_BASE + 40  ; the program's segment, written here at start
 
 ; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
-; platform/dos8086/machine_call.h gives the image the same numbers.
-CALL_INTERRUPT      equ 1     ; a0 = vector (10h, 16h, 21h), a1 = register block
-CALL_FAR_LOAD       equ 2     ; a0 = segment, a1 = offset: the byte there
-CALL_FAR_STORE      equ 3     ; a0 = segment, a1 = offset, a2 = byte
-CALL_FAR_LOAD_WORD  equ 4     ; a0 = segment, a1 = offset: the word there
-CALL_OWN_SEGMENT    equ 5     ; the program's segment
-CALL_HANDLERS       equ 6     ; a0 = address of the hard-error byte, a1 = 1: answer INT 24h
-CALL_FAR_STORE_CELLS equ 7    ; a0 = segment, a1 = offset, a2 = characters, a3 = count, a4 = attribute
-CALL_REGISTER_INTERRUPT equ 8 ; a0 = vector, a1-a4 = AX, BX, CX, DX -> a0-a3 = AX-DX, a4 = flags
-CALL_COPY           equ 9     ; a0 = destination, a1 = source, a2 = count: upwards, a byte at a time
-CALL_FILL           equ 10    ; a0 = destination, a1 = byte, a2 = count
-CALL_LENGTH         equ 11    ; a0 = text -> a0 = bytes before its NUL
-CALLS               equ 12
+; CALL_<NAME> and CALLS (one past the last) come from the image's own
+; header, platform/dos/arch/rv32/arch/machine_call.h, through the include that the
+; build makes of it, and so do IN_RETRACE, a flag of the far accesses,
+; and the PSP's offsets (PSP_*, platform/dos/psp.h).
+%include "interpreter_constants.inc"
 ; The two Linux system calls an RV32 test image uses, so that the same
 ; image runs under qemu-riscv32 and here.
 CALL_LINUX_WRITE    equ 64    ; a0 = handle, a1 = bytes, a2 = count
@@ -155,7 +147,7 @@ start:
     add     ax, 15
     mov     cl, 4
     shr     ax, cl
-    mov     bx, [2]
+    mov     bx, [PSP_MEMORY_END]
     mov     dx, cs
     sub     bx, dx
     cmp     bx, ax
@@ -1877,11 +1869,37 @@ call_done:
     mov     [X(10) + 2], dx
     NEXT
 
-call_far_load:
+; IBM's Colour Graphics Adapter shows snow where the processor reaches its
+; video memory while the adapter reads it for the display, which it does
+; not during a horizontal retrace. With IN_RETRACE in the last argument,
+; far_load, far_store and far_store_cells make each access in a retrace
+; of its own: RETRACE lets the retrace under way end (status port 3DAh,
+; bit 0 set) and then, with interrupts off, waits for the next to begin;
+; the access follows at once, and the STI behind it ends the wait. It
+; changes AL and DX alone.
+%macro RETRACE 0
+    mov     dx, 0x3DA
+%%during:
+    in      al, dx
+    test    al, 1
+    jnz     %%during
+    cli
+%%before:
+    in      al, dx
+    test    al, 1
+    jz      %%before
+%endmacro
+
+call_far_load:                     ; a2: in_retrace or 0
     push    ds
     mov     ds, bx
     mov     bx, cx
+    test    dh, IN_RETRACE >> 8
+    jz      .load
+    RETRACE
+.load:
     mov     al, [bx]
+    sti
     pop     ds
     xor     ah, ah
     xor     dx, dx
@@ -1898,7 +1916,13 @@ call_far_store:                    ; leaves a0 as it was: there is no result
     push    ds
     mov     ds, bx
     mov     bx, cx
-    mov     [bx], dl
+    mov     ah, dl                 ; the byte, out of RETRACE's way
+    test    dh, IN_RETRACE >> 8
+    jz      .store
+    RETRACE
+.store:
+    mov     [bx], ah
+    sti
     pop     ds
     NEXT
 call_far_store_cells:              ; leaves a0 as it was: there is no result
@@ -1909,10 +1933,21 @@ call_far_store_cells:              ; leaves a0 as it was: there is no result
     mov     cx, [X(13)]
     mov     ah, [X(14)]
     jcxz    .done
+    test    byte [X(14) + 1], IN_RETRACE >> 8
+    jnz     .retraced
 .cell:
     lodsb
     stosw
     loop    .cell
+    jmp     .done
+.retraced:                         ; the character in BL while RETRACE waits
+    lodsb
+    mov     bl, al
+    RETRACE
+    mov     al, bl
+    stosw
+    sti
+    loop    .retraced
 .done:
     push    ds
     pop     es
@@ -1974,9 +2009,12 @@ call_handlers:
     mov     ax, 0x2523
     int     0x21
     pop     cx
-    or      cx, cx
-    jz      .done
-    mov     dx, critical_handler
+    jcxz    .done
+    mov     dx, critical_handler      ; 1: answer "fail" (DOS 3.0 on)
+    dec     cx
+    jz      .set
+    mov     dx, critical_unwind       ; 2: unwind to the program (DOS 2)
+.set:
     mov     ax, 0x2524
     int     0x21
 .done:
@@ -2145,6 +2183,34 @@ critical_handler:
     mov     al, 3
     iret
 
+; INT 24h under DOS 2, which knows no "fail": back to the interpreter's
+; INT 21h as if it had returned error 83, the device error code kept as
+; above. DOS 2 calls the handler on the caller's stack: the INT 24h
+; return (IP, CS, FLAGS), the caller's AX, BX, CX, DX, SI, DI, BP, DS, ES
+; as its INT 21h found them, then that INT's return; it has already left
+; its "in DOS" count. Its hard-error mode, in which a further hard error
+; is ignored without a word, lasts until a call above 0Ch: get current
+; drive (AH=19h) ends it at once.
+critical_unwind:
+    mov     bx, [cs:critical_byte]    ; BX comes back from the stack
+    mov     ax, di
+    mov     [cs:bx], al
+    add     sp, 8                     ; the INT 24h return and the caller's AX
+    pop     bx
+    pop     cx
+    pop     dx
+    pop     si
+    pop     di
+    pop     bp
+    pop     ds
+    pop     es
+    mov     ah, 0x19
+    int     0x21
+    mov     ax, 83                    ; "fail on INT 24h", as DOS 3 returns it
+    sti
+    stc
+    retf    2                         ; the INT 21h's FLAGS left behind: CF set
+
 %ifdef PROFILE
 ; NEXT: counts the entry's instruction, 4 bytes of counts for 8 of entry.
 profile_next:
@@ -2293,10 +2359,38 @@ rd_addresses:
     dw      regs + 4 * n
 %assign n n + 1
 %endrep
+; Entry n is the handler of call n. AT_CALL n stops the assembly unless
+; the next entry is entry n (one of its two TIMES counts is negative when
+; not); no bytes otherwise.
+%macro AT_CALL 1
+    times   ($ - call_handlers_table) - 2 * (%1) db 0
+    times   2 * (%1) - ($ - call_handlers_table) db 0
+%endmacro
 call_handlers_table:
-    dw      call_unknown, call_interrupt, call_far_load, call_far_store, call_far_load_word
-    dw      call_own_segment, call_handlers, call_far_store_cells, call_register_interrupt
-    dw      call_copy, call_fill, call_length
+    dw      call_unknown              ; 0: no call
+    AT_CALL CALL_INTERRUPT
+    dw      call_interrupt
+    AT_CALL CALL_FAR_LOAD
+    dw      call_far_load
+    AT_CALL CALL_FAR_STORE
+    dw      call_far_store
+    AT_CALL CALL_FAR_LOAD_WORD
+    dw      call_far_load_word
+    AT_CALL CALL_OWN_SEGMENT
+    dw      call_own_segment
+    AT_CALL CALL_INSTALL_HANDLERS
+    dw      call_handlers
+    AT_CALL CALL_FAR_STORE_CELLS
+    dw      call_far_store_cells
+    AT_CALL CALL_REGISTER_INTERRUPT
+    dw      call_register_interrupt
+    AT_CALL CALL_COPY
+    dw      call_copy
+    AT_CALL CALL_FILL
+    dw      call_fill
+    AT_CALL CALL_LENGTH
+    dw      call_length
+    AT_CALL CALLS                     ; a handler for every call
 
 memory_message:  db "Not enough memory", 13, 10, "$"
 illegal_message: db "Bad instruction at $"

@@ -1,223 +1,20 @@
-// The DOS services of platform/machine.h on Linux: the file services over
-// POSIX, the clock, the standard handles, load-and-execute as a spawned
-// process.
-#include <dirent.h>
-#include <errno.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
-#include <spawn.h>
+// The DOS services of platform/machine.h on Linux that need no file
+// system: the version, the drive, the environment block, the clock, the
+// memory and the program's end. The file services are in
+// file_services.cpp, the standard handles in standard_handles.cpp,
+// load-and-execute in child_program.cpp.
 #include <stdlib.h>
-#include <string.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <string>
-#include <vector>
 
-#include "platform/emulated_dos/teletype.h"
-#include "platform/host/dos_errors.h"
-#include "platform/host/host.h"
-#include "platform/host/signals.h"
+#include "platform/host/file_locks.h"
+#include "platform/host/key_input.h"
+#include "platform/host/notes.h"
+#include "platform/host/process.h"
+#include "platform/host/standard_handles.h"
+#include "platform/host/terminal.h"
 #include "platform/machine.h"
-
-extern char** environ;
-
-namespace {
-
-using host::DosFailure;
-using host::FileCall;
-using host::machine_state;
-
-// The failure as the DOS call returns it; a hard error keeps its device code.
-uint16_t fail(const DosFailure& f) {
-    if (f.error == machine::dos_error::fail_on_int24) machine_state().last_critical = f.critical;
-    return f.error;
-}
-
-std::string parent_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool is_directory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// DOS names carry no case: a name that does not exist as written stands
-// for an entry of its directory that differs only in case ("TAVDATA").
-// Of several, the first in byte order, so the choice does not change.
-std::string resolve_case(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) return path;
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) return path;
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return path;
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0 && (found.empty() || found > e->d_name)) found = e->d_name;
-    }
-    ::closedir(d);
-    if (found.empty()) return path;
-    if (slash == std::string::npos) return found;
-    return path.substr(0, slash + 1) + found;
-}
-
-// A symbolic link in a sticky directory that everyone may write to (/tmp)
-// is followed only when it belongs to the directory's owner or to the user
-// running the program: any other user may have planted it there to have
-// the program write wherever it points. The kernel refuses the same links
-// when fs.protected_symlinks is on; many machines have that off.
-bool may_follow(const std::string& name, const struct stat& link) {
-    struct stat dir {};
-    if (::stat(parent_of(name).c_str(), &dir) != 0) return false;
-    bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
-    return !shared || link.st_uid == dir.st_uid || link.st_uid == ::geteuid();
-}
-
-// Opens the entry `name` as it was examined: a link only where may_follow
-// allows it, anything else without following a link that takes its place
-// meanwhile. A FIFO or a socket is not opened at all: it holds no records,
-// and opening it could wait for another program. Refusals fail with EACCES.
-int open_entry(const std::string& name, int flags) {
-    struct stat entry {};
-    bool examined = ::lstat(name.c_str(), &entry) == 0;
-    bool link = examined && S_ISLNK(entry.st_mode);
-    bool refused = link && !may_follow(name, entry);
-    struct stat target = entry;
-    if (link && !refused && ::stat(name.c_str(), &target) != 0) target = {};
-    if (refused || S_ISFIFO(target.st_mode) || S_ISSOCK(target.st_mode)) {
-        errno = EACCES;
-        return -1;
-    }
-    int fd = ::open(name.c_str(), flags | (link ? 0 : O_NOFOLLOW));
-    if (fd < 0 && errno == ELOOP && examined && !link) errno = EACCES;  // turned into a link meanwhile
-    return fd;
-}
-
-// A link whose target lies in a directory that does not exist (a drive not
-// mounted): the directory of the file is missing, not the file.
-bool link_into_missing_directory(const std::string& name) {
-    std::vector<char> target(PATH_MAX + 1);
-    ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
-    std::string to(target.data(), static_cast<size_t>(n));
-    if (to[0] != '/') to = parent_of(name) + "/" + to;
-    return !is_directory(parent_of(to));
-}
-
-// Keeps the file and the reason of a failure for the line that names them
-// at the end.
-void note_failure(const std::string& path, int error) {
-    machine_state().failed_path = path;
-    machine_state().failed_errno = error;
-}
-
-// The failure as the DOS call returns it, its file and reason kept.
-uint16_t failed(FileCall call, const std::string& path, int error) {
-    note_failure(path, error);
-    return fail(host::dos_failure(call, error));
-}
-
-machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std::string& path) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
-        // A directory, a pipe or a socket is no file to keep records in.
-        ::close(fd);
-        note_failure(path, S_ISDIR(st.st_mode) ? EISDIR : ESPIPE);
-        return {machine::dos_error::access_denied, 0};
-    }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (fd > 0xFFFF) {
-        ::close(fd);
-        return {machine::dos_error::too_many_open_files, 0};
-    }
-    machine_state().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected, 0, path};
-    machine_state().failed_errno = 0;
-    return {0, static_cast<uint16_t>(fd)};
-}
-
-// A file removed (or replaced by another renamed over it) while it stood
-// open: what is written would reach no file anyone can open again.
-bool lost_its_name(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
-}
-
-host::OpenFile* find(machine::Handle handle) {
-    auto& files = machine_state().files;
-    auto it = files.find(handle);
-    return it == files.end() ? nullptr : &it->second;
-}
-
-// The BIOS teletype: standard output on the console, at the cursor.
-void teletype(uint8_t byte) {
-    host::Host& h = machine_state();
-    h.dirty = true;
-    if (emulated_dos::teletype(host::console_video().data(), host::page_columns, h.cursor_row, h.cursor_column, byte))
-        machine::bell();
-}
-
-void write_stdout(uint8_t byte) {
-    for (;;) {
-        ssize_t n = ::write(machine_state().stdout_fd, &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        return;
-    }
-}
-
-// A carriage return still waiting for a line feed goes out as it came.
-void flush_stdout() {
-    host::Host& h = machine_state();
-    if (h.stdout_return_held) write_stdout('\r');
-    h.stdout_return_held = false;
-}
-
-std::vector<std::string> tail_words(const uint8_t* tail) {
-    std::vector<std::string> words;
-    std::string word;
-    for (int i = 1; i <= tail[0] && tail[i] != '\r'; ++i) {
-        char c = static_cast<char>(tail[i]);
-        if (c == ' ' || c == '\t') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-
-// One read or write at the handle's position: pread/pwrite, or on a device
-// without positions (a terminal, a pipe) the plain call.
-ssize_t read_at(host::OpenFile& f, void* buffer, size_t count) {
-    ssize_t n = ::pread(f.fd, buffer, count, f.position);
-    if (n < 0 && errno == ESPIPE) n = ::read(f.fd, buffer, count);
-    if (n > 0) f.position += n;
-    return n;
-}
-ssize_t write_at(host::OpenFile& f, const void* buffer, size_t count) {
-    ssize_t n = ::pwrite(f.fd, buffer, count, f.position);
-    if (n < 0 && errno == ESPIPE) n = ::write(f.fd, buffer, count);
-    if (n > 0) f.position += n;
-    return n;
-}
-
-}  // namespace
-
-std::string host::name_on_disk(const std::string& path) {
-    return resolve_case(path);
-}
 
 namespace machine {
 
@@ -225,8 +22,8 @@ DosVersion dos_version() {
     return DosVersion{5, 0};
 }
 
-uint8_t environment_byte(uint16_t offset) {
-    const auto& block = machine_state().environment;
+uint8_t environment_byte(uint32_t offset) {
+    const auto& block = host::process().environment;
     return offset < block.size() ? block[offset] : 0;
 }
 
@@ -236,134 +33,6 @@ uint8_t current_drive() {
 
 PathRules path_rules() {
     return PathRules{false, '/'};
-}
-
-DosResult dos_open(const char* path, uint8_t access_code) {
-    uint8_t mode = access_code & 7;
-    if (mode > access::read_write) return {dos_error::invalid_access_code, 0};
-    std::string name = resolve_case(path);
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    flags |= mode == access::read_only ? O_RDONLY : mode == access::write_only ? O_WRONLY : O_RDWR;
-    int fd = open_entry(name, flags);
-    if (fd < 0 && errno == EROFS) {
-        // A read-only file system opens like a write-protected disk: the
-        // records can be read, and the first write fails.
-        fd = open_entry(name, O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY);
-        if (fd >= 0) return keep(fd, access_code, true, name);
-        errno = EROFS;
-    }
-    if (fd < 0) {
-        int error = errno;
-        if (error == ENOENT && !is_directory(parent_of(name))) {
-            failed(FileCall::open, name, error);
-            return {dos_error::path_not_found, 0};
-        }
-        return {failed(FileCall::open, name, error), 0};
-    }
-    return keep(fd, access_code, false, name);
-}
-
-DosResult dos_create(const char* path, uint16_t attributes) {
-    std::string name = resolve_case(path);
-    mode_t mode = (attributes & 1) != 0 ? 0444 : 0666;  // the read-only attribute
-    // Only a new entry: a file that came into being since the open failed
-    // keeps its bytes, and a symbolic link, dangling or not, is not written
-    // through.
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
-    if (fd < 0) {
-        int error = errno;
-        if (error == EEXIST && link_into_missing_directory(name)) return {dos_error::path_not_found, 0};
-        return {failed(FileCall::create, name, error), 0};
-    }
-    return keep(fd, access::read_write, false, name);
-}
-
-uint16_t dos_close(Handle handle) {
-    host::OpenFile* f = find(handle);
-    if (f == nullptr) return dos_error::invalid_handle;
-    int fd = f->fd;
-    machine_state().files.erase(handle);
-    if (::close(fd) != 0 && errno == EIO) return fail(host::dos_failure(FileCall::close, EIO));
-    return 0;
-}
-
-SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
-    host::OpenFile* f = find(handle);
-    if (f == nullptr) return {dos_error::invalid_handle, 0};
-    if (origin > seek_from::end) return {dos_error::invalid_function, 0};
-    // The position is the handle's own, kept here: reads and writes name
-    // it, so a move costs no system call (but one from the end, which
-    // needs the file's size).
-    off_t base = f->position;
-    if (origin == seek_from::start) base = 0;
-    if (origin == seek_from::end) {
-        struct stat st {};
-        if (::fstat(f->fd, &st) != 0) return {fail(host::dos_failure(FileCall::seek, errno)), 0};
-        base = st.st_size;
-    }
-    // From the start the offset is unsigned; from the position or the end
-    // CX:DX is a signed distance.
-    off_t distance =
-        origin == seek_from::start ? static_cast<off_t>(offset) : static_cast<off_t>(static_cast<int32_t>(offset));
-    off_t at = base + distance;
-    if (at < 0) return {failed(FileCall::seek, f->path, EINVAL), 0};
-    f->position = at;
-    return {0, static_cast<uint32_t>(at)};
-}
-
-DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
-    host::OpenFile* f = find(handle);
-    if (f == nullptr) return {dos_error::invalid_handle, 0};
-    if ((f->access & 7) == access::write_only) return {dos_error::access_denied, 0};
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = read_at(*f, static_cast<uint8_t*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            if (done > 0) break;
-            return {failed(FileCall::read, f->path, errno), 0};
-        }
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
-    }
-    return {0, static_cast<uint16_t>(done)};
-}
-
-DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
-    host::OpenFile* f = find(handle);
-    if (f == nullptr) return {dos_error::invalid_handle, 0};
-    if ((f->access & 7) == access::read_only) {
-        // Opened for reading only because writing was refused.
-        note_failure(f->path, EACCES);
-        return {dos_error::access_denied, 0};
-    }
-    if (f->write_protected) return {failed(FileCall::write, f->path, EROFS), 0};
-    if (lost_its_name(f->fd)) {
-        // Removed or renamed away while the program waited: what is
-        // written now would reach no file that has a name.
-        note_failure(f->path, ENOENT);
-        return {dos_error::access_denied, 0};
-    }
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = write_at(*f, static_cast<const uint8_t*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int error = errno;
-            note_failure(f->path, error);
-            DosFailure failure = host::dos_failure(FileCall::write, error);
-            // The disk took what it could: DOS reports fewer bytes, no error.
-            if (failure.short_write || done > 0) break;
-            return {fail(failure), 0};
-        }
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
-    }
-    return {0, static_cast<uint16_t>(done)};
-}
-
-uint8_t critical_error() {
-    return machine_state().last_critical;
 }
 
 TimeOfDay time_of_day() {
@@ -377,127 +46,20 @@ TimeOfDay time_of_day() {
 }
 
 void idle(uint16_t hundredths) {
-    // Asleep in the kernel until a key, a signal or the time is up.
+    // Asleep in the kernel until a key, a signal or the time is up; the
+    // settings file is no longer the program's alone meanwhile.
+    host::unlock_files();
     host::pump_keys(hundredths == wait_for_input ? -1 : hundredths * 10);
-}
-
-bool stdin_is_console() {
-    return machine_state().stdin_console;
-}
-bool stdout_is_console() {
-    return machine_state().stdout_console;
-}
-
-void stdout_byte(uint8_t byte) {
-    host::Host& h = machine_state();
-    if (h.stdout_console) {
-        teletype(byte);
-        return;
-    }
-    // Redirected, a line ends as Linux ends lines: a carriage return waits
-    // to see whether a line feed follows it.
-    bool held = h.stdout_return_held;
-    h.stdout_return_held = byte == '\r';
-    if (held && byte != '\n') write_stdout('\r');
-    if (byte != '\r') write_stdout(byte);
-}
-
-int16_t stdin_byte() {
-    host::Host& h = machine_state();
-    if (h.stdin_at >= h.stdin_buffer.size()) {
-        if (h.stdin_ended) return -1;
-        host::update_display();
-        h.stdin_buffer.resize(4096);
-        h.stdin_at = 0;
-        for (;;) {
-            ssize_t n = ::read(0, h.stdin_buffer.data(), h.stdin_buffer.size());
-            if (n < 0 && errno == EINTR) {
-                host::update_display();
-                continue;
-            }
-            if (n <= 0) {
-                h.stdin_buffer.clear();
-                h.stdin_ended = true;
-                return -1;
-            }
-            h.stdin_buffer.resize(static_cast<size_t>(n));
-            break;
-        }
-    }
-    return h.stdin_buffer[h.stdin_at++];
 }
 
 uint16_t shrink_memory() {
     return 0;
 }
 
-uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const Fcb&) {
-    // The child gets the path, the tail's words as its arguments and a
-    // copy of our environment; no shell reads any of it on our behalf.
-    host::Host& h = machine_state();
-    std::vector<std::string> words = tail_words(tail);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path));
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    host::release_terminal();
-
-    posix_spawnattr_t attr;
-    ::posix_spawnattr_init(&attr);
-    sigset_t defaults, none;
-    ::sigemptyset(&defaults);
-    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH, SIGPIPE, SIGXFSZ}) ::sigaddset(&defaults, sig);
-    ::sigemptyset(&none);
-    ::posix_spawnattr_setsigdefault(&attr, &defaults);
-    ::posix_spawnattr_setsigmask(&attr, &none);
-    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    // While the child runs, Ctrl+C and Ctrl+\ are the child's business.
-    struct sigaction ignore {
-    }, old_int{}, old_quit{};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &old_int);
-    ::sigaction(SIGQUIT, &ignore, &old_quit);
-
-    // The child is known to the signal handlers before any stop signal can
-    // reach us: it is passed on to the child, which never outlives us.
-    sigset_t stops, before;
-    ::sigemptyset(&stops);
-    for (int sig : {SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) ::sigaddset(&stops, sig);
-    ::sigprocmask(SIG_BLOCK, &stops, &before);
-    flush_stdout();
-    pid_t pid = 0;
-    int error = ::posix_spawn(&pid, path, nullptr, &attr, argv.data(), environ);
-    ::posix_spawnattr_destroy(&attr);
-    h.exec_errno = error;
-    if (error == 0) host::signals_know_child(pid);
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (error == 0) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        ::sigprocmask(SIG_BLOCK, &stops, &before);
-        host::signals_know_child(0);
-        ::sigprocmask(SIG_SETMASK, &before, nullptr);
-    }
-    ::sigaction(SIGINT, &old_int, nullptr);
-    ::sigaction(SIGQUIT, &old_quit, nullptr);
-
-    host::take_terminal();
-    if (h.drawn) {
-        // The child drew over our screen: ours comes back whole.
-        h.renderer.valid = false;
-        h.dirty = true;
-    }
-    return host::exec_failure(error);
-}
-
 void terminate(uint8_t status) {
-    flush_stdout();
+    host::flush_stdout();
     host::release_terminal();
-    const std::string& line = machine_state().farewell;
+    const std::string& line = host::notes().farewell;
     if (!line.empty()) host::write_all(2, line.data(), line.size());
     ::exit(status);
 }

@@ -147,10 +147,30 @@ bool is_final(uint8_t c) {
     return c >= 0x40 && c <= 0x7E;
 }
 
-// ESC [ ...: parameters, intermediates and a final byte. `forced`: no more
-// bytes are coming for it (the escape delay ran out).
-Result parse_csi(std::string_view s, bool forced) {
-    size_t i = 2;
+// A terminal whose characters are not UTF-8 may send the 8-bit forms of
+// the controls: CSI 9Bh for ESC [, SS3 8Fh for ESC O, DCS 90h, SOS 98h,
+// OSC 9Dh, PM 9Eh and APC 9Fh for the introducers of terminal strings,
+// ST 9Ch for ESC \. In UTF-8 these bytes only continue a character.
+constexpr uint8_t csi8 = 0x9B, ss3_8 = 0x8F, st8 = 0x9C;
+
+bool is_c1(uint8_t c) {
+    return c >= 0x80 && c <= 0x9F;
+}
+
+bool begins_string8(uint8_t c) {
+    return c == 0x90 || c == 0x98 || c == 0x9D || c == 0x9E || c == 0x9F;
+}
+
+// An 8-bit control that begins a sequence of its own.
+bool begins_sequence8(uint8_t c) {
+    return c == csi8 || c == ss3_8 || begins_string8(c);
+}
+
+// ESC [ ... or CSI ...: parameters, intermediates and a final byte from
+// `start` on. `forced`: no more bytes are coming for it (the escape delay
+// ran out).
+Result parse_csi(std::string_view s, size_t start, bool forced) {
+    size_t i = start;
     if (i < s.size() && s[i] == '[') {  // the Linux console's F1-F5: ESC [ [ A-E
         if (i + 1 >= s.size()) return forced ? Result{Parse::invalid, s.size(), 0} : incomplete;
         uint8_t f = static_cast<uint8_t>(s[i + 1]);
@@ -216,9 +236,10 @@ Result parse_csi(std::string_view s, bool forced) {
     return {Parse::complete, length, key};
 }
 
-// ESC O x, with an optional modifier number (ESC O 2 P: Shift+F1).
-Result parse_ss3(std::string_view s, bool forced) {
-    size_t i = 2;
+// ESC O x or SS3 x, with an optional modifier number from `start` on
+// (ESC O 2 P: Shift+F1).
+Result parse_ss3(std::string_view s, size_t start, bool forced) {
+    size_t i = start;
     int parameter = 0;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
         parameter = parameter * 10 + (s[i++] - '0');
@@ -229,9 +250,10 @@ Result parse_ss3(std::string_view s, bool forced) {
         return forced ? Result{Parse::invalid, s.size(), 0} : incomplete;
     }
     uint8_t final = static_cast<uint8_t>(s[i]);
-    // No sequence ends in a control byte: ESC O before one is Alt+O.
+    // No sequence ends in a control byte: ESC O before one is Alt+O, SS3
+    // before one no key.
     if (final < 0x20 || final > 0x7E)
-        return i == 2 ? Result{Parse::complete, 2, alt_word('O')} : Result{Parse::invalid, i, 0};
+        return i == 2 && start == 2 ? Result{Parse::complete, 2, alt_word('O')} : Result{Parse::invalid, i, 0};
     if (i + 1 > longest_key_sequence) return {Parse::complete, i + 1, 0};
     uint16_t key = 0;
     if (!letter_key(final, modifiers_of(parameter), key)) keypad_key(final, key);
@@ -274,18 +296,18 @@ Result parse_escape(const KeyDecoder& d, std::string_view s, bool forced) {
     if (s.size() < 2) return forced ? Result{Parse::complete, 1, word(1, esc)} : incomplete;
     uint8_t second = static_cast<uint8_t>(s[1]);
     Result r{Parse::complete, 2, 0};
-    if (second == esc) {
+    if (second == esc || (!d.utf8 && begins_sequence8(second))) {
         // Esc, and the second Esc begins whatever follows: Esc then F1 in
-        // one read is ESC ESC O P.
+        // one read is ESC ESC O P (or ESC SS3 P).
         r = {Parse::complete, 1, word(1, esc)};
     } else if (s.size() == 2 && (second == '[' || second == 'O' || begins_string(second))) {
         // Alt with the key, unless the rest of a sequence follows within the delay.
         if (!forced) return incomplete;
         r.key = alt_word(second);
     } else if (second == '[') {
-        r = parse_csi(s, forced);
+        r = parse_csi(s, 2, forced);
     } else if (second == 'O') {
-        r = parse_ss3(s, forced);
+        r = parse_ss3(s, 2, forced);
     } else if (begins_string(second)) {
         r = {Parse::invalid, 2, 0, Skipping::string};
     } else {
@@ -301,9 +323,19 @@ Result parse_escape(const KeyDecoder& d, std::string_view s, bool forced) {
     return r;
 }
 
+// An 8-bit control where the characters are not UTF-8: the same as its
+// 7-bit form, and any other is no key.
+Result parse_c1(std::string_view s, bool forced) {
+    uint8_t c = static_cast<uint8_t>(s[0]);
+    if (c == csi8) return parse_csi(s, 1, forced);
+    if (c == ss3_8) return parse_ss3(s, 1, forced);
+    return {Parse::invalid, 1, 0, begins_string8(c) ? Skipping::string : Skipping::nothing};
+}
+
 Result parse_sequence(const KeyDecoder& d, std::string_view s, bool forced) {
     uint8_t c = static_cast<uint8_t>(s[0]);
     if (c == esc) return parse_escape(d, s, forced);
+    if (!d.utf8 && is_c1(c)) return parse_c1(s, forced);
     if (c >= 0x80) return parse_multibyte(s, d.utf8, forced);
     return {Parse::complete, 1, character_word(c)};
 }
@@ -314,9 +346,15 @@ size_t skip(KeyDecoder& d, std::string_view s, bool forced) {
     for (size_t i = 0; i < s.size(); ++i) {
         uint8_t c = static_cast<uint8_t>(s[i]);
         if (d.skipping == Skipping::string) {
-            if (c == bel || c == can || c == sub) {
+            if (c == bel || c == can || c == sub || (!d.utf8 && c == st8)) {
                 d.skipping = Skipping::nothing;
                 return i + 1;
+            }
+            if (!d.utf8 && is_c1(c)) {
+                // As an Esc would: the string ends and the control begins
+                // what comes next.
+                d.skipping = Skipping::nothing;
+                return i;
             }
             if (c != esc) continue;
             if (i + 1 < s.size()) {

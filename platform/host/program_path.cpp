@@ -8,14 +8,11 @@
 
 #include <vector>
 
+#include "platform/host/paths.h"
+
 namespace host {
 
 namespace {
-
-bool is_program(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 // Joins a relative path to `base` and drops "." and empty components;
 // ".." stays, since a link in between may lead elsewhere. Empty when a
@@ -48,17 +45,10 @@ std::string resolve_program_path(const std::string& argument, const std::string&
         return !path.empty() && is_program(path) ? path : std::string{};
     }
     std::string dirs = path_variable != nullptr ? path_variable : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    for (;;) {
-        size_t end = dirs.find(':', start);
-        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (dir.empty()) dir = ".";  // an empty entry is the current directory
-        std::string path = absolute(dir + "/" + argument, cwd);
-        if (!path.empty() && is_program(path)) return path;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return {};
+    return first_on_path(dirs, argument, [&](const std::string& candidate) {
+        std::string path = absolute(candidate, cwd);
+        return !path.empty() && is_program(path) ? path : std::string{};
+    });
 }
 
 RunningProgram running_program() {

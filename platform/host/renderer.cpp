@@ -1,9 +1,6 @@
 #include "platform/host/renderer.h"
 
-#include <string.h>
-
 #include <algorithm>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,184 +10,8 @@ namespace host {
 
 namespace {
 
-constexpr uint32_t pc_palette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-static_assert(pc_palette[6] == 0xAA5500, "brown is not dark yellow");
-
-// The 256-colour palette beyond its first sixteen: a cube of six levels per
-// channel (16-231), then a ramp of 24 greys (232-255).
-constexpr int cube_levels[6] = {0, 95, 135, 175, 215, 255};
-
-constexpr uint32_t palette256_rgb(int entry) {
-    if (entry >= 232) {
-        uint32_t grey = static_cast<uint32_t>(8 + 10 * (entry - 232));
-        return grey << 16 | grey << 8 | grey;
-    }
-    int i = entry - 16;
-    return static_cast<uint32_t>(cube_levels[i / 36]) << 16 | static_cast<uint32_t>(cube_levels[i / 6 % 6]) << 8 |
-           static_cast<uint32_t>(cube_levels[i % 6]);
-}
-
-constexpr int channel_distance(uint32_t a, uint32_t b) {
-    int d = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        int x = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
-        d += x * x;
-    }
-    return d;
-}
-
-// By the sum of the squared differences of the channels; of two as near,
-// the lower entry.
-constexpr int nearest_palette256(uint32_t rgb) {
-    int best = 16;
-    for (int entry = 17; entry < 256; ++entry)
-        if (channel_distance(palette256_rgb(entry), rgb) < channel_distance(palette256_rgb(best), rgb)) best = entry;
-    return best;
-}
-
-struct Palette256 {
-    int entry[16];
-};
-constexpr Palette256 make_palette256() {
-    Palette256 p{};
-    for (int c = 0; c < 16; ++c) p.entry[c] = nearest_palette256(pc_palette[c]);
-    return p;
-}
-constexpr Palette256 pc_in_palette256 = make_palette256();
-static_assert(pc_in_palette256.entry[6] == 130, "brown is #AF5F00");
-static_assert(pc_in_palette256.entry[7] == 248, "light grey is #A8A8A8");
-static_assert(pc_in_palette256.entry[8] == 240, "dark grey is #585858");
-static_assert(pc_in_palette256.entry[15] == 231, "white is white");
-
-// The PC numbers colours blue 1, green 2, red 4; ANSI red 1, green 2, blue 4.
-constexpr int ansi_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-constexpr uint8_t console_attribute = 0x07;  // 7 on 0: the command line's own colours
-
 bool is_blank(uint32_t glyph) {
     return glyph == ' ';
-}
-
-// An escape sequence or parameter list, built without the heap: one
-// screen takes thousands of them, most only to weigh their lengths. The
-// longest (an SGR of every attribute and two 24-bit colours, or a move
-// across a wide terminal) takes under 60 bytes.
-struct Bytes {
-    char data[64];
-    size_t size = 0;
-
-    Bytes() = default;
-    Bytes(const char* text) { *this += text; }
-    void put(const char* from, size_t n) {
-        n = std::min(n, sizeof data - size);
-        ::memcpy(data + size, from, n);
-        size += n;
-    }
-    Bytes& operator+=(char c) {
-        put(&c, 1);
-        return *this;
-    }
-    Bytes& operator+=(const char* text) {
-        put(text, ::strlen(text));
-        return *this;
-    }
-    Bytes& operator+=(const Bytes& b) {
-        put(b.data, b.size);
-        return *this;
-    }
-    bool empty() const { return size == 0; }
-    void clear() { size = 0; }
-};
-
-void append(std::string& out, const Bytes& b) {
-    out.append(b.data, b.size);
-}
-
-void append_number(Bytes& out, int n) {
-    if (n < 0) out += '-', n = -n;
-    char digits[12];
-    int count = 0;
-    do digits[11 - count++] = static_cast<char>('0' + n % 10), n /= 10;
-    while (n > 0);
-    out.put(digits + 12 - count, static_cast<size_t>(count));
-}
-
-void append_color(Bytes& out, ColorDepth depth, int color, bool background) {
-    if (depth == ColorDepth::truecolor) {
-        uint32_t rgb = pc_palette[color];
-        out += background ? "48;2;" : "38;2;";
-        append_number(out, static_cast<int>(rgb >> 16));
-        out += ';';
-        append_number(out, static_cast<int>(rgb >> 8 & 0xFF));
-        out += ';';
-        append_number(out, static_cast<int>(rgb & 0xFF));
-        return;
-    }
-    if (depth == ColorDepth::palette256) {
-        out += background ? "48;5;" : "38;5;";
-        append_number(out, palette256_of(color));
-        return;
-    }
-    int base = background ? 40 : (color >= 8 ? 90 : 30);
-    append_number(out, base + ansi_of[color & 7]);
-}
-
-void add(Bytes& params, const Bytes& p) {
-    if (!params.empty()) params += ';';
-    params += p;
-}
-
-// The SGR parameters of each PC colour at one depth, as foreground and as
-// background: worked out once, not for every change of pen.
-struct ColorParams {
-    Bytes foreground[16], background[16];
-
-    explicit ColorParams(ColorDepth depth) {
-        for (int color = 0; color < 16; ++color) {
-            append_color(foreground[color], depth, color, false);
-            append_color(background[color], depth, color, true);
-        }
-    }
-};
-
-// Parameters that set `t` on a terminal in its reset state.
-Bytes full_params(const Pen& t, const ColorParams& colors) {
-    Bytes p;
-    if (t.bold) add(p, "1");
-    if (t.underline) add(p, "4");
-    if (t.blink) add(p, "5");
-    if (t.reverse) add(p, "7");
-    if (t.fg >= 0) add(p, colors.foreground[t.fg & 15]);
-    if (t.bg >= 0) add(p, colors.background[t.bg & 15]);
-    return p;
-}
-
-// The shortest SGR sequence that turns pen `from` into `to`.
-Bytes sgr_bytes(const Pen& from, const Pen& to, const ColorParams& colors) {
-    if (from == to) return {};
-    if (to == Pen{}) return "\x1b[m";
-    Bytes step;
-    auto flag = [&](bool was, bool is, const char* on, const char* off) {
-        if (was != is) add(step, is ? on : off);
-    };
-    flag(from.bold, to.bold, "1", "22");
-    flag(from.underline, to.underline, "4", "24");
-    flag(from.blink, to.blink, "5", "25");
-    flag(from.reverse, to.reverse, "7", "27");
-    if (from.fg != to.fg) add(step, to.fg >= 0 ? colors.foreground[to.fg & 15] : Bytes("39"));
-    if (from.bg != to.bg) add(step, to.bg >= 0 ? colors.background[to.bg & 15] : Bytes("49"));
-    // "0;" + everything also beats a list of switch-offs.
-    Bytes full = full_params(to, colors);
-    Bytes out = "\x1b[";
-    if (full.size + 2 < step.size)
-        out += "0;", out += full;
-    else
-        out += step;
-    out += 'm';
-    return out;
 }
 
 // The pen to draw a cell with, given the pen in force: a blank shows only
@@ -206,33 +27,6 @@ Pen pen_for(const Look& look, const Pen& current, ColorDepth depth) {
     }
     return p;
 }
-
-// SGR sequences already worked out, by the pens they go between: one
-// screen weighs the same few changes of pen thousands of times.
-class SgrMemo {
-   public:
-    explicit SgrMemo(ColorDepth depth) : colors_(depth) {}
-
-    const Bytes& operator()(const Pen& from, const Pen& to) {
-        uint32_t key = code(from) | code(to) << 14;
-        Entry& e = entries_[(key * 2654435761u) >> (32 - 10)];
-        if (e.key != key) e.key = key, e.bytes = sgr_bytes(from, to, colors_);
-        return e.bytes;
-    }
-
-   private:
-    // A pen in 14 bits: its colours from -1 to 15 and its four attributes.
-    static uint32_t code(const Pen& p) {
-        return static_cast<uint32_t>(p.fg + 1) | static_cast<uint32_t>(p.bg + 1) << 5 | (p.bold ? 1u << 10 : 0) |
-               (p.underline ? 1u << 11 : 0) | (p.blink ? 1u << 12 : 0) | (p.reverse ? 1u << 13 : 0);
-    }
-    struct Entry {
-        uint32_t key = ~0u;  // no pair of pens codes to this
-        Bytes bytes;
-    };
-    ColorParams colors_;
-    std::array<Entry, 1024> entries_;
-};
 
 Bytes cup(int row, int column) {
     if (row == 0 && column == 0) return "\x1b[H";
@@ -302,26 +96,6 @@ int visible_columns(const Renderer& r) {
 
 }  // namespace
 
-int palette256_of(int color) {
-    return pc_in_palette256.entry[color & 15];
-}
-
-ColorDepth choose_color_depth(int terminal_colors, const char* colorterm, const char* palette_setting) {
-    auto is = [](const char* value, const char* word) { return value != nullptr && std::string_view(value) == word; };
-    if (terminal_colors < 8) return ColorDepth::monochrome;
-    ColorDepth own = terminal_colors >= 16 ? ColorDepth::ansi16 : ColorDepth::ansi8;
-    if (is(palette_setting, "terminal")) return own;
-    if (is(colorterm, "truecolor") || is(colorterm, "24bit")) return ColorDepth::truecolor;
-    return terminal_colors >= 256 ? ColorDepth::palette256 : own;
-}
-
-uint32_t pc_rgb(int color) {
-    return pc_palette[color & 15];
-}
-int pc_to_ansi(int color) {
-    return ansi_of[color & 7] + (color & 8);
-}
-
 Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
     Look look{cp437_to_unicode(character), Pen{}};
     if (!s.utf8 && look.glyph > 126) look.glyph = (character == 0 || character == 255) ? ' ' : '?';
@@ -342,7 +116,9 @@ Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
             p.bold = (attribute & 0x08) != 0;
             p.underline = (attribute & 0x07) == 1;
         }
-    } else if (attribute != console_attribute) {
+    } else {
+        // Every cell in its own colours, 7 on 0 too: light grey on black
+        // as the PC shows it, whatever the terminal's own colours are.
         int fg = attribute & 15;
         p.bg = static_cast<int16_t>(attribute >> 4 & 7);
         p.blink = (attribute & 0x80) != 0;
@@ -352,6 +128,11 @@ Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
         }
         p.fg = static_cast<int16_t>(fg);
     }
+    const Attributes& has = s.attributes;
+    p.bold = p.bold && has.bold;
+    p.underline = p.underline && has.underline;
+    p.blink = p.blink && has.blink;
+    p.reverse = p.reverse && has.reverse;
     if (is_blank(look.glyph)) {
         // Only what shows on a blank is part of its look.
         p.fg = -1;
@@ -529,13 +310,55 @@ struct Painter {
     }
 };
 
+// A terminal smaller than the page shows the part that fits, and says so:
+// on its top row, right-aligned, where neither program draws (the first
+// row of TAVCOLOR's and of TAVROKEY's screen is blank), in black on light
+// grey (reverse video without colours). The longest of the texts that fits
+// into the blanks at the end of that row, so as to hide nothing drawn
+// there; when none does, the longest that fits at all.
+void put_size_notice(const Renderer& r, Looks& want) {
+    const int columns = visible_columns(r);
+    if (r.rows >= page_rows && r.columns >= page_columns) return;
+    const char32_t times = r.settings.utf8 ? U'\u00d7' : U'x';
+    auto size = [&](int width, int height) {
+        std::u32string s = U" ";
+        for (char c : std::to_string(width)) s += static_cast<char32_t>(c);
+        s += U' ', s += times, s += U' ';
+        for (char c : std::to_string(height)) s += static_cast<char32_t>(c);
+        return s;
+    };
+    const std::u32string needs = size(page_columns, page_rows);
+    const std::u32string texts[] = {U" The screen needs" + needs + U"; this window is" + size(r.columns, r.rows) + U" ",
+                                    U" The screen needs" + needs + U" ", U" Needs" + needs + U" ", needs + U" "};
+    const Look blank = look_of(r.settings, ' ', 0x07);
+    int free = 0;  // the blanks at the end of the top row
+    while (free < columns && want[static_cast<size_t>(columns - 1 - free)] == blank) ++free;
+    const std::u32string* chosen = nullptr;
+    for (const std::u32string& text : texts) {
+        int length = static_cast<int>(text.size());
+        if (length <= free) {
+            chosen = &text;
+            break;
+        }
+        if (length <= columns && chosen == nullptr) chosen = &text;
+    }
+    if (chosen == nullptr) return;
+    const Pen pen = look_of(r.settings, 'x', 0x70).pen;
+    const int length = static_cast<int>(chosen->size());
+    for (int i = 0; i < length; ++i) want[static_cast<size_t>(columns - length + i)] = Look{(*chosen)[i], pen};
+}
+
 }  // namespace
 
 std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     std::string out;
     const ColorDepth depth = r.settings.depth;
-    if (!r.valid) {
-        out += "\x1b[m\x1b[H\x1b[2J";
+    // Everything drawn anew: the whole screen is erased first, in the
+    // terminal's own colours or, when that takes fewer bytes, in the most
+    // common blank of the page.
+    const bool redraw = !r.valid;
+    if (redraw) {
+        out += "\x1b[m\x1b[H";
         r.pen = Pen{};
         r.shown.fill(Look{' ', Pen{}});
         r.row = 0;
@@ -546,12 +369,13 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     SgrMemo sgr(depth);
     Looks want;  // every cell's look, worked out once for all the weighing below
     for (int i = 0; i < page_cells; ++i) want[i] = look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
+    put_size_notice(r, want);
     Look fill{};
     if (Painter{r, want, sgr, out, rows, columns}.screen_fill(fill)) {
         // The changes cell by cell, or the whole screen erased in the most
         // common blank first: whichever takes fewer bytes.
         Renderer by_erase = r;
-        std::string cells_bytes, erase_bytes;
+        std::string cells_bytes = redraw ? "\x1b[2J" : "", erase_bytes;
         Painter{r, want, sgr, cells_bytes, rows, columns}.paint_changes();
         Pen erasing = erase_pen(fill, by_erase.pen, sgr);
         append(erase_bytes, sgr(by_erase.pen, erasing));
@@ -563,6 +387,7 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
         if (erase) r = by_erase;
         out += erase ? erase_bytes : cells_bytes;
     } else {
+        if (redraw) out += "\x1b[2J";
         Painter{r, want, sgr, out, rows, columns}.paint_changes();
     }
     bool visible = f.cursor_visible;

@@ -7,34 +7,20 @@
 #include <array>
 #include <string>
 
+#include "platform/host/palette.h"
+#include "platform/host/sgr.h"
+
 namespace host {
 
 constexpr int page_rows = 25;
 constexpr int page_columns = 80;
 constexpr int page_cells = page_rows * page_columns;
 
-enum class ColorDepth {
-    monochrome,  // no colours: the attribute byte as a monochrome adapter shows it
-    ansi8,       // eight colours; bright foregrounds in bold
-    ansi16,      // sixteen colours: 90-97 for the bright ones
-    palette256,  // the nearest entries of the 256-colour palette (38;5;n)
-    truecolor,   // 24-bit: the PC's own colour values
-};
-
-// How the PC's colours are drawn on a terminal whose terminfo entry gives
-// `terminal_colors`: 24-bit where $COLORTERM says "truecolor" or "24bit",
-// else the 256-colour palette where there is one, else the terminal's own
-// sixteen or eight; a $TAV_PALETTE of "terminal" keeps the terminal's own
-// colours in any case. Fewer than eight colours is a monochrome display.
-ColorDepth choose_color_depth(int terminal_colors, const char* colorterm, const char* palette_setting);
-
-// The entry of the 256-colour palette nearest to PC colour `color` (0-15).
-int palette256_of(int color);
-
 struct RenderSettings {
     ColorDepth depth = ColorDepth::ansi16;
     bool utf8 = true;           // glyphs as UTF-8; otherwise ASCII only
     bool cursor_styles = true;  // the terminal takes DECSCUSR (CSI n SP q)
+    Attributes attributes;      // those the terminal has; a cell shows no other
     // Erasing: the whole screen (CSI 2J), to the end of the line (CSI K),
     // n characters (CSI n X); `bce`: erased cells take the background in
     // force, not the terminal's default one. Without bce only blanks in the
@@ -43,14 +29,6 @@ struct RenderSettings {
     bool erase_line = true;
     bool erase_characters = true;
     bool bce = true;
-};
-
-// What the terminal shows in a cell, as far as the renderer has set it.
-struct Pen {
-    int16_t fg = -1;  // -1: the terminal's default
-    int16_t bg = -1;
-    bool bold = false, underline = false, blink = false, reverse = false;
-    bool operator==(const Pen&) const = default;
 };
 
 struct Look {
@@ -94,9 +72,5 @@ std::string render(Renderer& renderer, const Frame& frame, bool place_cursor = f
 // back. `skip_known`: what the last update has sent in full already is left
 // out (not for a signal, which may come while an update is half written).
 std::string release_sequence(const Renderer& renderer, bool skip_known = false);
-
-// The PC text palette as 24-bit colours, and colour n's ANSI number.
-uint32_t pc_rgb(int color);
-int pc_to_ansi(int color);
 
 }  // namespace host

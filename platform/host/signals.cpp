@@ -1,6 +1,7 @@
 // Stop, suspend, crash and resize on the Linux machine: whatever ends or
 // pauses the program, the terminal gets its own modes, colours and cursor
-// back first.
+// back first; a signal that ends the program then ends it as that signal's
+// default action does, so that the parent sees the signal.
 #include "platform/host/signals.h"
 
 #include <errno.h>
@@ -8,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/host/host.h"
+#include "platform/host/terminal.h"
 
 namespace host {
 
@@ -23,6 +24,20 @@ termios signal_saved{};
 termios signal_raw{};
 struct sigaction crash_previous[32];
 
+// Every signal whose default action ends the program, besides the faults:
+// the stop signals of a terminal and of kill, and those nobody here sends
+// (timers, I/O, power, limits); the real-time signals are added at
+// install. SIGXFSZ is among them for a kill from outside; the kernel's,
+// for a write beyond the file-size limit, is passed over (the write
+// fails, "Disk full").
+constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT,  SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
+                                  SIGPROF, SIGIO,  SIGPWR,  SIGXCPU, SIGSYS,  SIGSTKFLT, SIGXFSZ};
+
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
+
+// The stack the crash handler runs on: a stack overflow leaves none.
+alignas(16) char crash_stack[64 * 1024];
+
 // Async-signal-safe: gives the terminal its modes, colours and cursor back,
 // the cursor on a fresh line below the screen, for the shell's prompt.
 void release_from_signal() {
@@ -32,10 +47,26 @@ void release_from_signal() {
     terminal_taken = 0;
 }
 
-// Closing the window, Ctrl+C, kill: the terminal is given back and the
-// program ends at once; nothing is written to any file. A program it
-// started ends first, with the same signal, and the terminal gets the
-// modes it had before either of them took it.
+// Ends the program by `sig` with its default action (a core dump where
+// that is the default). Async-signal-safe.
+[[noreturn]] void end_by(int sig) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    sigset_t only;
+    ::sigemptyset(&only);
+    ::sigaddset(&only, sig);
+    ::raise(sig);  // pending while the handler blocks it, delivered here
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::_exit(128 + sig);  // not reached: the default action ends the program
+}
+
+// Closing the window, Ctrl+C, kill, a timer nobody set: the terminal is
+// given back and the program ends at once by that signal; nothing is
+// written to any file. A program it started ends first, with the same
+// signal, and the terminal gets the modes it had before either of them
+// took it.
 void on_stop_signal(int sig) {
     release_from_signal();
     pid_t running = child;
@@ -46,7 +77,15 @@ void on_stop_signal(int sig) {
         }
         if (signal_tty >= 0) ::tcsetattr(signal_tty, TCSANOW, &signal_saved);
     }
-    ::_exit(128 + sig);
+    end_by(sig);
+}
+
+// SIGXFSZ from the kernel (sent as if by the program itself) comes with a
+// write beyond the file-size limit, which fails: the program goes on to
+// report it. Sent by anyone else, it ends the program.
+void on_file_size_signal(int sig, siginfo_t* info, void*) {
+    if (info != nullptr && info->si_code == SI_USER && info->si_pid == ::getpid()) return;
+    on_stop_signal(sig);
 }
 
 void on_resize(int) {
@@ -125,28 +164,45 @@ void on_suspend(int) {
     errno = saved_errno;
 }
 
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
+// A fault: the terminal is given back on the crash stack, then the handler
+// before ours acts.
 void on_crash(int sig, siginfo_t* info, void*) {
     release_from_signal();
     // The handler before ours (the default, or a checker's) takes over.
     ::sigaction(sig, &crash_previous[sig], nullptr);
-    if (info == nullptr || info->si_code <= 0 || sig == SIGABRT) ::raise(sig);
+    // A signal sent, an abort and a trap (whose instruction is done) are
+    // raised again; a fault comes again from its instruction.
+    if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGTRAP) ::raise(sig);
+}
+
+// Installs `a` for `sig` unless whoever started us (nohup, a background
+// job) left the signal ignored: then it stays ignored.
+void install_unless_ignored(int sig, const struct sigaction& a) {
+    struct sigaction before {};
+    ::sigaction(sig, nullptr, &before);
+    if (before.sa_handler != SIG_IGN) ::sigaction(sig, &a, nullptr);
 }
 
 }  // namespace
 
 void install_signals() {
     struct sigaction a {};
+    // One ending signal at a time, and no suspension meanwhile: a second
+    // one waits while the first gives the terminal back, and the program
+    // ends by the first.
     ::sigemptyset(&a.sa_mask);
+    for (int sig : ending_signals) ::sigaddset(&a.sa_mask, sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::sigaddset(&a.sa_mask, sig);
+    ::sigaddset(&a.sa_mask, SIGTSTP);
     a.sa_handler = on_stop_signal;
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
-        // A signal ignored by whoever started us (nohup, a background job)
-        // stays ignored.
-        struct sigaction before {};
-        ::sigaction(sig, nullptr, &before);
-        if (before.sa_handler != SIG_IGN) ::sigaction(sig, &a, nullptr);
-    }
+    for (int sig : ending_signals)
+        if (sig != SIGXFSZ) install_unless_ignored(sig, a);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install_unless_ignored(sig, a);
+    a.sa_flags = SA_SIGINFO;
+    a.sa_sigaction = on_file_size_signal;
+    install_unless_ignored(SIGXFSZ, a);
+    a.sa_flags = 0;
+    ::sigemptyset(&a.sa_mask);
     a.sa_handler = on_resize;
     ::sigaction(SIGWINCH, &a, nullptr);
     a.sa_handler = on_suspend;
@@ -155,11 +211,14 @@ void install_signals() {
     ::sigaction(SIGCONT, &a, nullptr);
     a.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &a, nullptr);
-    ::sigaction(SIGXFSZ, &a, nullptr);  // a file-size limit makes writes short: "Disk full"
+    stack_t stack{};
+    stack.ss_sp = crash_stack;
+    stack.ss_size = sizeof crash_stack;
+    ::sigaltstack(&stack, nullptr);
     struct sigaction c {};
     ::sigemptyset(&c.sa_mask);
     c.sa_sigaction = on_crash;
-    c.sa_flags = SA_SIGINFO | SA_NODEFER;
+    c.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
     for (int sig : crash_signals) ::sigaction(sig, &c, &crash_previous[sig]);
 }
 

@@ -8,10 +8,11 @@
 
 namespace host {
 
-// Stop signals give the terminal back and end the program, Ctrl+Z gives it
-// back while the program is suspended and takes it again after, a crash
-// gives it back before the crash goes on, a change of window size asks for
-// a redraw.
+// Every signal that ends the program gives the terminal back and then ends
+// it by that same signal, Ctrl+Z gives it back while the program is
+// suspended and takes it again after, a crash gives it back (on a stack of
+// its own) before the crash goes on, a change of window size asks for a
+// redraw.
 void install_signals();
 
 // The terminal `tty`: its own modes `saved`, and `raw`, the mode the

@@ -4,7 +4,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/auxv.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -12,9 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/emulated_pc/environment_block.h"
+#include "platform/emulated_pc/pc.h"
 #include "platform/host/host.h"
+#include "platform/host/key_input.h"
+#include "platform/host/notes.h"
+#include "platform/host/process.h"
 #include "platform/host/program_path.h"
 #include "platform/host/signals.h"
+#include "platform/host/standard_handles.h"
+#include "platform/host/terminal.h"
 #include "platform/host/terminal_caps.h"
 #include "platform/machine.h"
 
@@ -38,38 +44,13 @@ void reserve_standard_handles() {
     }
 }
 
-void build_environment(Host& h) {
-    // The strings, the empty string that ends them, the word 1 and the
-    // program's path; within the size DOS keeps an environment block in,
-    // as on every machine.
-    constexpr size_t limit = machine::environment_limit;
-    std::vector<uint8_t>& block = h.environment;
-    size_t tail = h.program_path.size() + 4;
-    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-        size_t n = ::strlen(*e);
-        if (n == 0 || block.size() + n + 1 + tail > limit) continue;
-        block.insert(block.end(), *e, *e + n);
-        block.push_back(0);
-    }
-    block.push_back(0);
-    block.push_back(1);
-    block.push_back(0);
-    block.insert(block.end(), h.program_path.begin(), h.program_path.end());
-    block.push_back(0);
-}
-
-void fill_bios(Host& h) {
-    auto& b = h.bios;
-    b[0x10] = h.monochrome ? 0x30 : 0x20;  // equipment: the initial video mode
-    b[0x49] = h.monochrome ? 7 : 3;
-    b[0x4A] = page_columns;
-    b[0x4C] = 0xA0;  // page size 4000 bytes
-    b[0x4D] = 0x0F;
-    b[0x60] = static_cast<uint8_t>(h.cursor_shape & 0xFF);
-    b[0x61] = static_cast<uint8_t>(h.cursor_shape >> 8);
-    b[0x63] = h.monochrome ? 0xB4 : 0xD4;  // the CRT controller's port
-    b[0x64] = 0x03;
-    b[0x84] = page_rows - 1;
+// The block of every environment string Linux passed: cut to DOS's 32 KiB,
+// a large environment would hide the variables behind the cut (COMSPEC
+// among them) as if they were not set.
+std::vector<uint8_t> environment_of(const std::string& program_path) {
+    std::vector<std::string> strings;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) strings.emplace_back(*e);
+    return emulated_pc::environment_block(strings, program_path, emulated_pc::no_environment_limit);
 }
 
 int64_t escape_delay() {
@@ -84,9 +65,8 @@ int64_t escape_delay() {
 }  // namespace
 
 void cannot_show_screen() {
-    Host& h = machine_state();
     release_terminal();
-    const std::string& path = h.program_path;
+    const std::string& path = notes().program_path;
     std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     const char* term = ::getenv("TERM");
     std::string line = name + ": the terminal cannot show the program's screen: TERM=" + (term != nullptr ? term : "") +
@@ -95,15 +75,15 @@ void cannot_show_screen() {
     ::exit(1);  // the status of a run that failed; no file was written
 }
 
-void read_window_size(Host& h) {
+void read_window_size(Terminal& t) {
     winsize ws{};
     int rows = page_rows, columns = page_columns;
-    if (h.tty >= 0 && ::ioctl(h.tty, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    if (t.tty >= 0 && ::ioctl(t.tty, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
         rows = ws.ws_row;
         columns = ws.ws_col;
     }
-    h.renderer.rows = rows;
-    h.renderer.columns = columns;
+    t.renderer.rows = rows;
+    t.renderer.columns = columns;
 }
 
 std::string find_program_path(int argc, char** argv) {
@@ -113,47 +93,50 @@ std::string find_program_path(int argc, char** argv) {
 }
 
 void start_machine(int argc, char** argv, bool with_terminal) {
-    Host& h = machine_state();
+    Terminal& t = terminal();
+    KeyInput& k = key_input();
+    StandardHandles& s = standard_handles();
+    emulated_pc::Pc& pc = emulated_pc::machine_pc();
     reserve_standard_handles();
     bool utf8 = locale_is_utf8(::getenv("LC_ALL"), ::getenv("LC_CTYPE"), ::getenv("LANG"));
 
-    h.program_path = find_program_path(argc, argv);
-    if (h.program_path.empty()) h.program_path = unreachable_program_path;
-    build_environment(h);
+    std::string& path = notes().program_path;
+    path = find_program_path(argc, argv);
+    if (path.empty()) path = unreachable_program_path;
+    process().environment = environment_of(path);
 
-    h.stdin_console = with_terminal && ::isatty(0) == 1;
-    h.stdout_console = with_terminal && ::isatty(1) == 1;
-    if (!with_terminal) h.stdout_fd = 2;
-    if (with_terminal) h.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (h.tty < 0 && h.stdout_console) h.tty = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
-    if (h.tty < 0 && h.stdin_console) h.tty = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
-    h.keys_from_tty = h.tty >= 0 && h.stdin_console;
+    s.stdin_console = with_terminal && ::isatty(0) == 1;
+    s.stdout_console = with_terminal && ::isatty(1) == 1;
+    if (!with_terminal) s.stdout_fd = 2;
+    if (with_terminal) t.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (t.tty < 0 && s.stdout_console) t.tty = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    if (t.tty < 0 && s.stdin_console) t.tty = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
+    k.from_tty = t.tty >= 0 && s.stdin_console;
 
-    TerminalCaps caps = read_terminal_caps(h.tty);
-    h.monochrome = caps.colors < 8;
-    RenderSettings& s = h.renderer.settings;
-    s.depth = choose_color_depth(caps.colors, ::getenv("COLORTERM"), ::getenv("TAV_PALETTE"));
-    s.utf8 = utf8;
-    s.cursor_styles = caps.cursor_styles;
-    s.erase_display = caps.erase_display;
-    s.erase_line = caps.erase_line;
-    s.erase_characters = caps.erase_characters;
-    s.bce = caps.bce;
-    h.cursor_addressing = caps.cursor_addressing;
-    h.bell = caps.bell_bytes;
-    h.decoder.sequences = caps.keys;
-    h.decoder.utf8 = utf8;
-    h.decoder.escape_delay_ms = escape_delay();
+    TerminalCaps caps = read_terminal_caps(t.tty);
+    bool monochrome = caps.colors < 8;
+    RenderSettings& r = t.renderer.settings;
+    r.depth = choose_color_depth(caps.colors, ::getenv("COLORTERM"), ::getenv("TAV_PALETTE"));
+    r.utf8 = utf8;
+    r.cursor_styles = caps.cursor_styles;
+    r.attributes = caps.attributes;
+    r.erase_display = caps.erase_display;
+    r.erase_line = caps.erase_line;
+    r.erase_characters = caps.erase_characters;
+    r.bce = caps.bce;
+    t.cursor_addressing = caps.cursor_addressing;
+    t.bell = caps.bell_bytes;
+    k.decoder.sequences = caps.keys;
+    k.decoder.utf8 = utf8;
+    k.decoder.escape_delay_ms = escape_delay();
 
-    for (auto* page : {&h.mono_video, &h.color_video}) {
-        for (size_t i = 0; i < page->size(); i += 2) {
-            (*page)[i] = ' ';
-            (*page)[i + 1] = 7;
-        }
-    }
-    h.cursor_shape = h.start_shape = h.monochrome ? 0x0B0C : 0x0607;
-    fill_bios(h);
-    read_window_size(h);
+    // The PC as the BIOS leaves it in the text mode of the terminal's kind:
+    // blank pages (as they start), the cursor's shape for that adapter.
+    pc.video_mode = monochrome ? emulated_pc::monochrome_mode : emulated_pc::color_mode;
+    pc.cursor_shape = t.start_shape =
+        monochrome ? emulated_pc::monochrome_cursor_shape : emulated_pc::color_cursor_shape;
+    emulated_pc::fill_bios_data(pc);
+    read_window_size(t);
 
     install_signals();
     take_terminal();

@@ -1,6 +1,8 @@
 // The terminal as the PC's screen and keyboard: taken into the program's
 // mode and given back, the page drawn into it, its key bytes decoded into
 // the BIOS keyboard buffer.
+#include "platform/host/terminal.h"
+
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/emulated_pc/pc.h"
+#include "platform/host/key_input.h"
 #include "platform/host/signals.h"
 
 namespace host {
@@ -26,9 +30,10 @@ char release_bytes[48];
 size_t release_length = 0;
 size_t end_by_signal_length = 0;
 
-// The cursor's way to a fresh line below the last row that shows anything.
+// The cursor's way to a fresh line below the last row that shows anything
+// besides the blanks of a cleared PC screen (7 on 0).
 std::string fresh_line(const Renderer& renderer) {
-    const Look blank{' ', Pen{}};
+    const Look blank = look_of(renderer.settings, ' ', 0x07);
     int rows = renderer.rows < page_rows ? renderer.rows : page_rows;
     int last = rows - 1;
     for (; last >= 0; --last) {
@@ -52,37 +57,37 @@ void keep_release_bytes(const Renderer& renderer) {
 }
 
 // The bytes that bring the terminal to the page and cursor as they stand.
-std::string display_update(bool place_cursor) {
-    Host& h = machine_state();
-    if (h.tty < 0) return {};
-    if (!h.cursor_addressing) {
+std::string display_update(Terminal& t, emulated_pc::Pc& pc, bool place_cursor) {
+    if (t.tty < 0) return {};
+    if (!t.cursor_addressing) {
         // The program ends before it would show anything; at its end (or
         // before its child runs) there is nothing to show.
-        if (h.dirty && !place_cursor) cannot_show_screen();
+        if (t.dirty && !place_cursor) cannot_show_screen();
         return {};
     }
     if (window_resized()) {
-        read_window_size(h);
-        h.renderer.valid = false;
+        read_window_size(t);
+        t.renderer.valid = false;
         // After a suspension the terminal shows its own cursor again.
-        h.renderer.cursor_visible = -1;
-        h.renderer.cursor_style = 0;
-        if (h.drawn) h.dirty = true;
+        t.renderer.cursor_visible = -1;
+        t.renderer.cursor_style = 0;
+        if (t.drawn) t.dirty = true;
     }
-    if (!h.dirty && !place_cursor && h.pending.empty()) return {};
+    if (!t.dirty && !place_cursor && t.pending.empty()) return {};
     std::string out;
-    out.swap(h.pending);
-    if (h.dirty || (place_cursor && h.drawn)) {
-        const auto& page = console_video();
-        bool visible = (h.cursor_shape & 0x2000) == 0 && (h.cursor_shape >> 8 & 0x1F) <= (h.cursor_shape & 0x1F);
-        int height = (h.cursor_shape & 0x1F) - (h.cursor_shape >> 8 & 0x1F) + 1;
-        int style = h.cursor_shape == h.start_shape ? 0 : height <= 3 ? 4 : 2;
-        Frame f{page.data(), h.cursor_row, h.cursor_column, visible, style};
-        out += render(h.renderer, f, place_cursor);
-        h.drawn = true;
-        h.dirty = false;
+    out.swap(t.pending);
+    if (t.dirty || (place_cursor && t.drawn)) {
+        const auto& page = emulated_pc::console_page(pc);
+        uint16_t shape = pc.cursor_shape;
+        bool visible = (shape & 0x2000) == 0 && (shape >> 8 & 0x1F) <= (shape & 0x1F);
+        int height = (shape & 0x1F) - (shape >> 8 & 0x1F) + 1;
+        int style = shape == t.start_shape ? 0 : height <= 3 ? 4 : 2;
+        Frame f{page.data(), pc.cursor_row, pc.cursor_column, visible, style};
+        out += render(t.renderer, f, place_cursor);
+        t.drawn = true;
+        t.dirty = false;
         // A signal now leaves the terminal with this cursor style reset too.
-        keep_release_bytes(h.renderer);
+        keep_release_bytes(t.renderer);
     }
     return out;
 }
@@ -119,13 +124,13 @@ int64_t now_ms() {
 }
 
 void take_terminal() {
-    Host& h = machine_state();
-    if (h.tty < 0 || h.raw) return;
+    Terminal& term = terminal();
+    if (term.tty < 0 || term.raw) return;
     // The modes are read once, before anything of ours (or of a program we
     // start) changes them; each end gives exactly those back.
-    if (!h.modes_saved && ::tcgetattr(h.tty, &h.saved) != 0) return;
-    h.modes_saved = true;
-    termios t = h.saved;
+    if (!term.modes_saved && ::tcgetattr(term.tty, &term.saved) != 0) return;
+    term.modes_saved = true;
+    termios t = term.saved;
     // Every key as it is typed, nothing echoed; Ctrl+C and Ctrl+\ still
     // stop the program and Ctrl+Z still suspends it.
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
@@ -133,34 +138,37 @@ void take_terminal() {
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the renderer's bytes as they are: a line feed only moves down
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    signals_know_terminal(h.tty, h.saved, t);
-    keep_release_bytes(h.renderer);
-    if (::tcsetattr(h.tty, TCSANOW, &t) != 0) return;
-    h.raw = true;
+    signals_know_terminal(term.tty, term.saved, t);
+    keep_release_bytes(term.renderer);
+    if (::tcsetattr(term.tty, TCSANOW, &t) != 0) return;
+    term.raw = true;
     set_terminal_taken(true);
 }
 
 void release_terminal() {
-    Host& h = machine_state();
+    Terminal& t = terminal();
     // The last update and the bytes that give the terminal back go out in
     // one write.
-    std::string out = display_update(true);
-    if (h.raw && h.drawn) out += release_sequence(h.renderer, true);
-    if (!out.empty()) write_all(h.tty, out.data(), out.size());
-    if (!h.raw) return;
+    std::string out = display_update(t, emulated_pc::machine_pc(), true);
+    if (t.raw && t.drawn) out += release_sequence(t.renderer, true);
+    if (!out.empty()) write_all(t.tty, out.data(), out.size());
+    if (!t.raw) return;
     set_terminal_taken(false);
-    ::tcsetattr(h.tty, TCSANOW, &h.saved);
-    h.raw = false;
+    ::tcsetattr(t.tty, TCSANOW, &t.saved);
+    t.raw = false;
 }
 
 void update_display(bool place_cursor) {
-    std::string out = display_update(place_cursor);
-    if (!out.empty()) write_all(machine_state().tty, out.data(), out.size());
+    Terminal& t = terminal();
+    std::string out = display_update(t, emulated_pc::machine_pc(), place_cursor);
+    if (!out.empty()) write_all(t.tty, out.data(), out.size());
 }
 
 void pump_keys(int timeout_ms) {
-    Host& h = machine_state();
-    int64_t deadline = key_deadline(h.decoder);
+    KeyInput& k = key_input();
+    std::deque<uint16_t>& keys = emulated_pc::machine_pc().keys;
+    int tty = terminal().tty;
+    int64_t deadline = key_deadline(k.decoder);
     if (deadline >= 0) {
         // A lone Esc becomes a key when its delay runs out.
         int64_t left = deadline - now_ms();
@@ -177,20 +185,20 @@ void pump_keys(int timeout_ms) {
     ::sigprocmask(SIG_BLOCK, &redraw_signals, &before);
     update_display();
     timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000};
-    pollfd p{h.tty, POLLIN, 0};
-    int ready = ::ppoll(&p, h.keys_from_tty ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &before);
+    pollfd p{tty, POLLIN, 0};
+    int ready = ::ppoll(&p, k.from_tty ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &before);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     if (ready > 0 && (p.revents & POLLIN) != 0) {
         char buffer[256];
-        ssize_t n = ::read(h.tty, buffer, sizeof buffer);
-        if (n > 0) decode_keys(h.decoder, std::string_view(buffer, static_cast<size_t>(n)), now_ms(), h.keys);
+        ssize_t n = ::read(tty, buffer, sizeof buffer);
+        if (n > 0) decode_keys(k.decoder, std::string_view(buffer, static_cast<size_t>(n)), now_ms(), keys);
         // A terminal that is ready and yields nothing (end of file, EIO)
         // has been hung up.
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_gone();
     } else if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         terminal_gone();
     }
-    expire_keys(h.decoder, now_ms(), h.keys);
+    expire_keys(k.decoder, now_ms(), keys);
 }
 
 }  // namespace host

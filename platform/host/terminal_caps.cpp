@@ -41,6 +41,8 @@ TerminalCaps read_terminal_caps(int fd) {
     caps.cursor_addressing = usable(tigetstr(const_cast<char*>("cup")));
     const char* ss = tigetstr(const_cast<char*>("Ss"));
     caps.cursor_styles = usable(ss);
+    caps.attributes = {usable(tigetstr(const_cast<char*>("bold"))), usable(tigetstr(const_cast<char*>("smul"))),
+                       usable(tigetstr(const_cast<char*>("blink"))), usable(tigetstr(const_cast<char*>("rev")))};
     const char* bel = tigetstr(const_cast<char*>("bel"));
     caps.bell_bytes = usable(bel) ? bel : "";
     caps.erase_display = usable(tigetstr(const_cast<char*>("ed"))) || usable(tigetstr(const_cast<char*>("clear")));

@@ -8,11 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/sgr.h"
+
 namespace host {
 
 struct TerminalCaps {
     int colors = 8;
     bool cursor_styles = true;
+    Attributes attributes;          // bold, underline, blink, reverse video
     bool cursor_addressing = true;  // the terminal can move the cursor to a row and column
     std::string bell_bytes = "\a";
     // Erasing the screen, to the end of a line, n characters; whether

@@ -1,8 +1,11 @@
-// The BIOS half of platform/machine.h on the simulated machine: the BIOS
-// data area, the video state, the cursor, the keyboard buffer and the two
-// text pages, all held in the machine's state.
+// The BIOS half of platform/machine.h on the simulated machine, where it
+// differs from the emulated PC's own (platform/emulated_pc/): each change
+// of the cursor shape recorded, the script typing when the buffer runs
+// dry, a bell counted, any access outside the two text pages a fault, and
+// the retrace of a CGA waited for.
 #include <stdexcept>
 
+#include "platform/emulated_pc/pc.h"
 #include "platform/sim/machine_internal.h"
 
 namespace machine {
@@ -11,38 +14,47 @@ using sim::current;
 
 namespace {
 
+// ---- the adapter: its status port (3DAh) and its page
+uint8_t read_status(sim::Machine& m) {
+    bool retrace = ++m.status_reads % 8 >= 6;
+    m.retrace_unused = retrace;
+    return retrace ? 0x01 : 0x00;
+}
+
 // The programs reach only text page 0 of the two adapters; anything else is
-// a fault of the program, and the simulated machine says so at once.
-void check_video_access(uint16_t segment, uint16_t offset) {
-    if ((segment != monochrome_segment && segment != color_segment) || offset >= video_page_bytes)
-        throw std::logic_error("video access outside text page 0 of B000h/B800h");
+// a fault of the program, and the simulated machine says so at once. An
+// access to a CGA's page outside a retrace is counted as snow.
+uint8_t& page_access(sim::Machine& m, uint16_t segment, uint16_t offset) {
+    uint8_t* byte = emulated_pc::page_byte(m, segment, offset);
+    if (byte == nullptr) throw std::logic_error("video access outside text page 0 of B000h/B800h");
+    if (m.cga && segment == machine::color_segment) {
+        ++(m.retrace_unused ? m.accesses_in_retrace : m.accesses_with_snow);
+        m.retrace_unused = false;
+    }
+    return *byte;
+}
+
+// ---- the machine's side, as the DOS machine's: on a CGA, each access to
+// its page waits for the end of the retrace under way, then for the start
+// of the next.
+uint8_t& video_byte(uint16_t segment, uint16_t offset) {
+    sim::Machine& m = current();
+    if (m.cga && !m.ega && segment == machine::color_segment) {
+        while ((read_status(m) & 0x01) != 0) {
+        }
+        while ((read_status(m) & 0x01) == 0) {
+        }
+    }
+    return page_access(m, segment, offset);
 }
 
 }  // namespace
 
-uint8_t bios_data_byte(uint16_t offset) {
-    return current().bios[offset & 0xFF];
-}
-
-VideoState video_state() {
-    return VideoState{current().video_mode, current().columns};
-}
-bool is_ega() {
-    return current().ega;
-}
-
-CursorPosition cursor_position() {
-    return {current().cursor_row, current().cursor_column};
-}
 void set_cursor_position(uint8_t row, uint8_t column) {
-    current().cursor_row = row;
-    current().cursor_column = column;
-}
-uint16_t cursor_shape() {
-    return current().cursor_shape;
+    emulated_pc::set_cursor(current(), row, column);
 }
 void set_cursor_shape(uint16_t shape) {
-    current().cursor_shape = shape;
+    emulated_pc::set_cursor_shape(current(), shape);
     current().cursor_shapes_set.push_back(shape);
 }
 
@@ -59,9 +71,7 @@ bool take_key(uint16_t& key_word) {
         return false;
     }
     m.idle_reads = 0;
-    key_word = m.keys.front();
-    m.keys.pop_front();
-    return true;
+    return emulated_pc::take_key(m, key_word);
 }
 
 void bell() {
@@ -69,13 +79,11 @@ void bell() {
 }
 
 uint8_t video_load(uint16_t segment, uint16_t offset) {
-    check_video_access(segment, offset);
-    return current().video(segment)[offset];
+    return video_byte(segment, offset);
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
-    check_video_access(segment, offset);
-    current().video(segment)[offset] = value;
+    video_byte(segment, offset) = value;
 }
 
 }  // namespace machine

@@ -1,12 +1,11 @@
 // The DOS half of platform/machine.h on the simulated machine: INT 21h
-// served from the machine's state, files from its folder on the host.
+// served from the machine's state, files from its disk (disk.cpp).
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "platform/emulated_dos/teletype.h"
+#include "platform/emulated_pc/environment_block.h"
+#include "platform/emulated_pc/teletype.h"
 #include "platform/sim/machine_internal.h"
 
 namespace machine {
@@ -18,14 +17,30 @@ namespace {
 
 // Standard output on the console: the BIOS teletype at the cursor.
 void teletype(sim::Machine& m, uint8_t byte) {
-    if (emulated_dos::teletype(m.console_video().data(), m.columns, m.cursor_row, m.cursor_column, byte)) ++m.bells;
+    if (emulated_pc::teletype(m, byte)) ++m.bells;
+}
+
+// The strings of an environment block, up to the empty string that closes
+// them or the block's end.
+std::vector<std::string> environment_strings(const std::vector<uint8_t>& block) {
+    std::vector<std::string> strings;
+    size_t at = 0;
+    while (at < block.size() && block[at] != 0) {
+        size_t end = at;
+        while (end < block.size() && block[end] != 0) ++end;
+        strings.emplace_back(block.begin() + static_cast<std::ptrdiff_t>(at),
+                             block.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end + 1;
+    }
+    return strings;
 }
 
 // Enters a file just opened into the table under the next handle, owned by
 // the running process.
-Handle give_handle(sim::Machine& m, int fd, uint8_t access_code) {
+Handle give_handle(sim::Machine& m, sim::OpenFile file, uint8_t access_code) {
     Handle handle = m.next_handle++;
-    m.open_files[handle] = {fd, access_code};
+    file.access = access_code;
+    m.open_files[handle] = file;
     sim::process().handles.push_back(handle);
     return handle;
 }
@@ -36,7 +51,7 @@ DosVersion dos_version() {
     return current().version;
 }
 
-uint8_t environment_byte(uint16_t offset) {
+uint8_t environment_byte(uint32_t offset) {
     const auto& block = sim::process().environment;
     return offset < block.size() && offset < environment_limit ? block[offset] : 0;
 }
@@ -54,19 +69,19 @@ DosResult dos_open(const char* path, uint8_t access_code) {
     m.file_events.push_back({Op::open, path, 0, {}, access_code});
     sim::Fault f;
     if (sim::take_fault(m, Op::open, f)) return {sim::fault_error(m, f), 0};
-    auto h = m.host_path(path);
-    if (!std::filesystem::is_directory(h.parent_path())) return {dos_error::path_not_found, 0};
-    if (std::filesystem::is_directory(h)) return {dos_error::access_denied, 0};
-    if (!std::filesystem::exists(h)) return {dos_error::file_not_found, 0};
+    if (!sim::parent_exists(m, path)) return {dos_error::path_not_found, 0};
+    sim::PathKind kind = sim::path_kind(m, path);
+    if (kind == sim::PathKind::directory) return {dos_error::access_denied, 0};
+    if (kind == sim::PathKind::missing) return {dos_error::file_not_found, 0};
     if ((access_code & 7) > access::read_write) return {dos_error::invalid_access_code, 0};
     if ((access_code & 7) != access::read_only && m.read_only.count(sim::normal(m, path)) != 0)
         return {dos_error::access_denied, 0};
     int flags = (access_code & 7) == access::read_only    ? O_RDONLY
                 : (access_code & 7) == access::write_only ? O_WRONLY
                                                           : O_RDWR;
-    int fd = ::open(h.c_str(), flags);
-    if (fd < 0) return {dos_error::access_denied, 0};
-    return {0, give_handle(m, fd, access_code)};
+    sim::OpenFile file;
+    if (!sim::disk_open(m, path, flags, file)) return {dos_error::access_denied, 0};
+    return {0, give_handle(m, file, access_code)};
 }
 
 DosResult dos_create(const char* path, uint16_t) {
@@ -74,13 +89,12 @@ DosResult dos_create(const char* path, uint16_t) {
     m.file_events.push_back({Op::create, path, 0, {}});
     sim::Fault f;
     if (sim::take_fault(m, Op::create, f)) return {sim::fault_error(m, f), 0};
-    auto h = m.host_path(path);
-    if (!std::filesystem::is_directory(h.parent_path())) return {dos_error::path_not_found, 0};
-    if (std::filesystem::is_directory(h) || m.read_only.count(sim::normal(m, path)) != 0)
+    if (!sim::parent_exists(m, path)) return {dos_error::path_not_found, 0};
+    if (sim::path_kind(m, path) == sim::PathKind::directory || m.read_only.count(sim::normal(m, path)) != 0)
         return {dos_error::access_denied, 0};
-    int fd = ::open(h.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return {dos_error::access_denied, 0};
-    return {0, give_handle(m, fd, access::read_write)};
+    sim::OpenFile file;
+    if (!sim::disk_open(m, path, O_RDWR | O_CREAT | O_TRUNC, file)) return {dos_error::access_denied, 0};
+    return {0, give_handle(m, file, access::read_write)};
 }
 
 uint16_t dos_close(Handle handle) {
@@ -102,9 +116,9 @@ SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
     auto it = m.open_files.find(handle);
     if (it == m.open_files.end()) return {dos_error::invalid_handle, 0};
     int whence = origin == seek_from::start ? SEEK_SET : origin == seek_from::current ? SEEK_CUR : SEEK_END;
-    off_t at = ::lseek(
-        it->second.fd,
-        origin == seek_from::start ? static_cast<off_t>(offset) : static_cast<off_t>(static_cast<int32_t>(offset)),
+    int64_t at = sim::disk_seek(
+        m, it->second,
+        origin == seek_from::start ? static_cast<int64_t>(offset) : static_cast<int64_t>(static_cast<int32_t>(offset)),
         whence);
     if (at < 0) return {dos_error::invalid_function, 0};
     return {0, static_cast<uint32_t>(at)};
@@ -113,13 +127,13 @@ SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
 DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
     auto& m = current();
     auto it = m.open_files.find(handle);
-    uint32_t at = it == m.open_files.end() ? 0 : static_cast<uint32_t>(::lseek(it->second.fd, 0, SEEK_CUR));
+    uint32_t at = it == m.open_files.end() ? 0 : static_cast<uint32_t>(sim::disk_seek(m, it->second, 0, SEEK_CUR));
     m.file_events.push_back({Op::read, "", at, {}});
     sim::Fault f;
     if (sim::take_fault(m, Op::read, f)) return {sim::fault_error(m, f), 0};
     if (it == m.open_files.end()) return {dos_error::invalid_handle, 0};
     if ((it->second.access & 7) == access::write_only) return {dos_error::access_denied, 0};
-    ssize_t n = ::read(it->second.fd, buffer, count);
+    int64_t n = sim::disk_read(m, it->second, buffer, count);
     if (n < 0) return {dos_error::access_denied, 0};
     return {0, static_cast<uint16_t>(n)};
 }
@@ -127,7 +141,7 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
 DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     auto& m = current();
     auto it = m.open_files.find(handle);
-    uint32_t at = it == m.open_files.end() ? 0 : static_cast<uint32_t>(::lseek(it->second.fd, 0, SEEK_CUR));
+    uint32_t at = it == m.open_files.end() ? 0 : static_cast<uint32_t>(sim::disk_seek(m, it->second, 0, SEEK_CUR));
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     m.file_events.push_back({Op::write, "", at, std::vector<uint8_t>(bytes, bytes + count)});
     sim::Fault f;
@@ -137,7 +151,7 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     }
     if (it == m.open_files.end()) return {dos_error::invalid_handle, 0};
     if ((it->second.access & 7) == access::read_only) return {dos_error::access_denied, 0};
-    ssize_t n = ::write(it->second.fd, buffer, count);
+    int64_t n = sim::disk_write(m, it->second, buffer, count);
     if (n < 0) return {dos_error::access_denied, 0};
     return {0, static_cast<uint16_t>(n)};
 }
@@ -203,17 +217,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, co
     if (it == m.programs.end()) return dos_error::file_not_found;
     // The child gets a copy of the parent's environment strings and its own
     // program path behind them.
-    std::vector<uint8_t> env = sim::process().environment;
-    size_t end = 0;
-    while (end < env.size() && env[end] != 0) {
-        while (end < env.size() && env[end] != 0) ++end;
-        ++end;
-    }
-    env.resize(std::min(env.size(), end + 1));
-    env.push_back(1);
-    env.push_back(0);
-    env.insert(env.end(), path, path + std::strlen(path));
-    env.push_back(0);
+    std::vector<uint8_t> env = emulated_pc::environment_block(environment_strings(sim::process().environment), path);
     m.processes.push_back(sim::Process{path, env, {}});
     int status = 0;
     try {
@@ -224,7 +228,12 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb& fcb1, co
     for (auto h : m.processes.back().handles) sim::close_handle(m, h);
     m.processes.pop_back();
     m.execs[index].child_status = status;
+    sim::process().child_return_code = static_cast<uint8_t>(status);  // a normal end
     return 0;
+}
+
+uint16_t child_return_code() {
+    return sim::process().child_return_code;
 }
 
 void terminate(uint8_t status) {

@@ -1,12 +1,11 @@
 // The scripted machine: its set-up and its readings for the tests, the run
 // of a program to its end, the running process and the faults a test lays.
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <cctype>
 #include <fstream>
 #include <memory>
 
+#include "platform/emulated_pc/environment_block.h"
 #include "platform/sim/machine_internal.h"
 #include "platform/sim/sim.h"
 
@@ -24,7 +23,7 @@ DosPath split(const Machine& m, const std::string& path) {
     DosPath p{static_cast<char>('A' + m.drive), {}};
     std::string rest = path;
     if (rest.size() >= 2 && rest[1] == ':') {
-        p.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+        p.drive = upper(rest[0]);
         rest = rest.substr(2);
     }
     std::string full = (!rest.empty() && rest[0] == '\\') ? rest : m.current_directory + "\\" + rest;
@@ -51,27 +50,10 @@ DosPath split(const Machine& m, const std::string& path) {
 std::unique_ptr<Machine> the_machine;
 
 std::vector<uint8_t> build_environment(const Machine& m) {
-    if (m.use_raw_environment) return m.raw_environment;
-    std::vector<uint8_t> block;
-    for (auto& s : m.environment) {
-        block.insert(block.end(), s.begin(), s.end());
-        block.push_back(0);
-    }
-    if (m.environment.empty()) block.push_back(0);  // a block holding no string
-    block.push_back(0);
-    block.push_back(1);  // the word: one string follows
-    block.push_back(0);
-    block.insert(block.end(), m.program_path.begin(), m.program_path.end());
-    block.push_back(0);
-    return block;
+    return m.use_raw_environment ? m.raw_environment : emulated_pc::environment_block(m.environment, m.program_path);
 }
 
 }  // namespace
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string normal(const Machine& m, const std::string& path) {
     DosPath p = split(m, path);
@@ -104,6 +86,7 @@ bool take_fault(Machine& m, Op op, Fault& out) {
 uint16_t fault_error(Machine& m, const Fault& f) {
     if (f.critical != machine::critical::none) {
         m.last_critical = f.critical;
+        if (m.version.major < 3) ++m.hard_errors_unwound;
         return machine::dos_error::fail_on_int24;
     }
     return f.dos_error;
@@ -112,7 +95,7 @@ uint16_t fault_error(Machine& m, const Fault& f) {
 void close_handle(Machine& m, machine::Handle h) {
     auto it = m.open_files.find(h);
     if (it == m.open_files.end()) return;
-    ::close(it->second.fd);
+    disk_close(it->second);
     m.open_files.erase(it);
 }
 
@@ -123,28 +106,28 @@ void note_idle(Machine& m, const char* what) {
     }
 }
 
-Machine::Machine() {
-    char pattern[] = "/tmp/tav-sim-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (made == nullptr) throw std::runtime_error("cannot make the simulated disk");
-    root = made;
-    std::filesystem::create_directories(root / "C");
-    bios[0x63] = 0xD4;
-    for (size_t i = 0; i < machine::video_page_bytes; i += 2) {
-        monochrome_video[i] = color_video[i] = ' ';
-        monochrome_video[i + 1] = color_video[i + 1] = 7;
+Machine::Machine(Disk where) : disk(where) {
+    if (disk == Disk::memory) {
+        memory_directories.insert("C:");
+    } else {
+        char pattern[] = "/tmp/tav-sim-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (made == nullptr) throw std::runtime_error("cannot make the simulated disk");
+        root = made;
+        std::filesystem::create_directories(root / "C");
     }
+    emulated_pc::fill_bios_data(*this);
 }
 
 Machine::~Machine() {
-    for (auto& [h, f] : open_files) ::close(f.fd);
+    for (auto& [h, f] : open_files) disk_close(f);
     std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    if (disk == Disk::host_folder) std::filesystem::remove_all(root, ignored);
 }
 
 void Machine::monochrome() {
-    bios[0x63] = 0xB4;
-    video_mode = 7;
+    video_mode = emulated_pc::monochrome_mode;
+    emulated_pc::fill_bios_data(*this);
 }
 
 void Machine::type(const std::string& characters) {
@@ -163,6 +146,8 @@ void Machine::redirect_stdin(const std::string& data) {
 }
 
 std::filesystem::path Machine::host_path(const std::string& dos_path) const {
+    // The memory disk has no folder: a path here would land beside the test.
+    if (disk == Disk::memory) throw std::logic_error("the memory disk has no host path");
     DosPath p = split(*this, dos_path);
     std::filesystem::path h = root / std::string(1, p.drive);
     for (auto& part : p.parts) h /= part;
@@ -170,6 +155,12 @@ std::filesystem::path Machine::host_path(const std::string& dos_path) const {
 }
 
 void Machine::write_file(const std::string& dos_path, const std::vector<uint8_t>& bytes) {
+    if (disk == Disk::memory) {
+        std::string p = normal(*this, dos_path);
+        make_directory(p.substr(0, p.rfind('\\')));
+        memory_files[p] = bytes;
+        return;
+    }
     auto h = host_path(dos_path);
     std::filesystem::create_directories(h.parent_path());
     std::ofstream out(h, std::ios::binary | std::ios::trunc);
@@ -177,24 +168,36 @@ void Machine::write_file(const std::string& dos_path, const std::vector<uint8_t>
 }
 
 std::vector<uint8_t> Machine::read_file(const std::string& dos_path) const {
+    if (disk == Disk::memory) {
+        auto it = memory_files.find(normal(*this, dos_path));
+        return it == memory_files.end() ? std::vector<uint8_t>{} : it->second;
+    }
     std::ifstream in(host_path(dos_path), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 bool Machine::file_exists(const std::string& dos_path) const {
-    return std::filesystem::is_regular_file(host_path(dos_path));
+    return path_kind(*this, dos_path) == PathKind::file;
 }
 
 void Machine::make_directory(const std::string& dos_path) {
+    if (disk == Disk::memory) {
+        // The folder and every folder above it, as create_directories makes them.
+        std::string p = normal(*this, dos_path);
+        for (size_t at = p.find('\\'); at != std::string::npos; at = p.find('\\', at + 1))
+            memory_directories.insert(p.substr(0, at));
+        memory_directories.insert(p);
+        return;
+    }
     std::filesystem::create_directories(host_path(dos_path));
 }
 
-std::array<uint8_t, machine::video_page_bytes>& Machine::video(uint16_t segment) {
+emulated_pc::Page& Machine::video(uint16_t segment) {
     return segment == machine::monochrome_segment ? monochrome_video : color_video;
 }
 
-std::array<uint8_t, machine::video_page_bytes>& Machine::console_video() {
-    return video(video_mode == 7 ? machine::monochrome_segment : machine::color_segment);
+emulated_pc::Page& Machine::console_video() {
+    return emulated_pc::console_page(*this);
 }
 
 std::string Machine::row_text(int row) {
@@ -211,9 +214,9 @@ uint8_t Machine::attribute_at(int row, int column) {
     return console_video()[((row - 1) * columns + (column - 1)) * 2 + 1];
 }
 
-Machine& fresh() {
+Machine& fresh(Disk where) {
     the_machine.reset();
-    the_machine = std::make_unique<Machine>();
+    the_machine = std::make_unique<Machine>(where);
     return *the_machine;
 }
 
@@ -239,3 +242,8 @@ int run(const std::function<void()>& program) {
 }
 
 }  // namespace sim
+
+// The PC behind the BIOS services: the running test's machine.
+emulated_pc::Pc& emulated_pc::machine_pc() {
+    return sim::current();
+}

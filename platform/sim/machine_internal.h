@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "platform/emulated_pc/upper_case.h"
 #include "platform/sim/sim.h"
 
 namespace sim {
 
-std::string upper(std::string s);
+using emulated_pc::upper;
 
 // A DOS path in its one spelling: drive letter, "\" and the components from
 // the root, the current directory and "." and ".." resolved, upper case.
@@ -24,6 +25,20 @@ uint16_t fault_error(Machine& m, const Fault& f);
 
 // Closes `h` if it is open; a handle not open is left alone.
 void close_handle(Machine& m, machine::Handle h);
+
+// ---- the drives (disk.cpp), on the host folder or in memory alike
+enum class PathKind { missing, file, directory };
+PathKind path_kind(const Machine& m, const std::string& dos_path);
+// Whether the folder that would hold `dos_path` exists.
+bool parent_exists(const Machine& m, const std::string& dos_path);
+// Opens (O_CREAT | O_TRUNC: creates or empties) the file at `dos_path`
+// into `f`; false when the host refuses.
+bool disk_open(Machine& m, const std::string& dos_path, int flags, OpenFile& f);
+void disk_close(OpenFile& f);
+// As lseek, read and write: -1 for a failure.
+int64_t disk_seek(Machine& m, OpenFile& f, int64_t offset, int whence);
+int64_t disk_read(Machine& m, OpenFile& f, void* buffer, uint16_t count);
+int64_t disk_write(Machine& m, OpenFile& f, const void* buffer, uint16_t count);
 
 // Counts a poll that found nothing to do; too many in a row throw Stalled
 // with `what`.

@@ -8,7 +8,6 @@
 // instead of hanging.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/emulated_pc/pc.h"
 #include "platform/machine.h"
 
 namespace sim {
@@ -34,9 +34,11 @@ struct Stalled : std::runtime_error {
 enum class Op { open, create, close, seek, read, write };
 
 // Makes the `skip`+1-th call of `op` from now fail. With a critical code the
-// call fails as DOS fails a hard error that the handler answered "fail"
-// (error 83, the device code kept for critical_error()); a short write takes
-// no byte and reports no error.
+// call fails as the machine's INT 24h handler makes a hard error fail
+// (error 83, the device code kept for critical_error()): answered "fail"
+// from DOS 3.0 on, unwound to the program under DOS 2 (counted in
+// Machine::hard_errors_unwound); a short write takes no byte and reports
+// no error.
 struct Fault {
     Op op;
     uint16_t dos_error = 0;
@@ -63,21 +65,34 @@ struct FileEvent {
     uint8_t access = 0;          // access code of an open
 };
 
-// A file the machine holds open for a program: the host descriptor behind a
-// DOS handle, and the access code it was opened with.
+// Where the drives' files are: memory alone, where no run makes a
+// file-system call (the tests run thousands of programs), or a folder on the
+// host (drive X is the folder root/X), for a test that reads the drive with
+// the host's own calls.
+enum class Disk { memory, host_folder };
+
+// A file the machine holds open for a program behind a DOS handle, and the
+// access code it was opened with: on the host folder its descriptor, in
+// memory its path and position.
 struct OpenFile {
-    int fd;
-    uint8_t access;
+    int fd = -1;
+    uint8_t access = 0;
+    std::string path;       // normal DOS path (memory)
+    uint32_t position = 0;  // memory
 };
 
 struct Process {
     std::string program_path;
     std::vector<uint8_t> environment;  // the block, program path included
     std::vector<machine::Handle> handles;
+    uint16_t child_return_code = 0;  // of the child it ran last
 };
 
-struct Machine {
-    Machine();
+// The machine is the PC it emulates with the script and the records of a
+// test around it: the PC's own state (m.keys, m.color_video, m.cursor_row)
+// is read and set by its own names.
+struct Machine : emulated_pc::Pc {
+    explicit Machine(Disk where = Disk::memory);
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -92,10 +107,18 @@ struct Machine {
     bool use_raw_environment = false;
     uint8_t drive = 2;                     // C
     std::string current_directory = "\\";  // of every drive
-    std::filesystem::path root;            // drive X is the folder root/X
-    std::set<std::string> read_only;       // DOS paths with the read-only attribute
+    const Disk disk;
+    std::filesystem::path root;  // drive X is the folder root/X (host folder)
+    // The memory disk, by normal DOS path ("C:\\TAVRO\\TAVDATA"); a drive's
+    // root is its letter and colon.
+    std::map<std::string, std::vector<uint8_t>> memory_files;
+    std::set<std::string> memory_directories;
+    std::set<std::string> read_only;  // DOS paths with the read-only attribute
     std::vector<Fault> faults;
     uint8_t last_critical = machine::critical::none;
+    // Hard errors that DOS 2, which knows no "fail", left to a handler that
+    // went back to the program itself instead of to DOS.
+    int hard_errors_unwound = 0;
     std::vector<FileEvent> file_events;
     // Every open file, by handle; 0-4 are the standard handles, so the
     // first file opened gets 5. The machine's end closes what is left.
@@ -126,16 +149,8 @@ struct Machine {
     std::vector<Process> processes;  // [0] is the program under test
     int handles_open_at_end = 0;     // left for DOS to close at the last end
 
-    // ---- BIOS and display
-    std::array<uint8_t, 256> bios{};  // segment 0040h
-    uint8_t video_mode = 3;
-    uint8_t columns = 80;
-    bool ega = false;
-    uint8_t cursor_row = 0;
-    uint8_t cursor_column = 0;
-    uint16_t cursor_shape = 0x0607;
+    // ---- BIOS and display, beside the PC's own state
     std::vector<uint16_t> cursor_shapes_set;
-    std::deque<uint16_t> keys;  // BIOS key words, oldest first
     // Keys typed later: each arrives when the program has found the buffer
     // empty, as a user types after the screen asked.
     std::deque<uint16_t> later_keys;
@@ -143,8 +158,19 @@ struct Machine {
     // poll answers; it may type keys (a script that types as the program waits).
     std::function<void(Machine&)> on_empty_keyboard;
     int bells = 0;
-    std::array<uint8_t, machine::video_page_bytes> monochrome_video{};
-    std::array<uint8_t, machine::video_page_bytes> color_video{};
+    // IBM's Colour Graphics Adapter: a colour adapter whose BIOS answers
+    // neither the EGA's nor the VGA's calls, and whose video memory shows
+    // snow where the processor reaches it outside a retrace. Its status
+    // port (3DAh) shows bit 0, the horizontal retrace, at two reads in
+    // eight: every read moves the display on. An access to its page counts
+    // as in a retrace when the last read showed one and no access has used
+    // it since, and as snow otherwise. (The machine's side of it, the wait
+    // before each access, is that of the DOS machine.)
+    bool cga = false;
+    int status_reads = 0;
+    bool retrace_unused = false;
+    int accesses_in_retrace = 0;
+    int accesses_with_snow = 0;
 
     // Consecutive empty polls or unmoving clock reads before Stalled.
     int stall_limit = 200000;
@@ -157,7 +183,7 @@ struct Machine {
     void type_word(uint16_t word);
     void redirect_stdin(const std::string& data);
 
-    // ---- files, by DOS path
+    // ---- files, by DOS path (host_path: on the host folder only)
     std::filesystem::path host_path(const std::string& dos_path) const;
     void write_file(const std::string& dos_path, const std::vector<uint8_t>& bytes);
     std::vector<uint8_t> read_file(const std::string& dos_path) const;
@@ -165,15 +191,15 @@ struct Machine {
     void make_directory(const std::string& dos_path);
 
     // ---- screen
-    std::array<uint8_t, machine::video_page_bytes>& video(uint16_t segment);
-    std::array<uint8_t, machine::video_page_bytes>& console_video();  // of the video mode
-    std::string row_text(int row);                                    // characters of a row (1-based)
-    uint8_t attribute_at(int row, int column);                        // 1-based
+    emulated_pc::Page& video(uint16_t segment);
+    emulated_pc::Page& console_video();         // of the video mode
+    std::string row_text(int row);              // characters of a row (1-based)
+    uint8_t attribute_at(int row, int column);  // 1-based
     uint8_t character_at(int row, int column);
 };
 
 // A fresh machine for every test; the previous one is gone.
-Machine& fresh();
+Machine& fresh(Disk where = Disk::memory);
 Machine& current();
 
 // Runs a program to its end and returns its exit status.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The archives for users, as a user takes them: builds both with
-# scripts/make-dist, lists them, installs the Linux programs from the
-# .tar.gz beside a scratch TAVRO's settings file and runs them there with
-# their keys on standard input; installs with scripts/install-programs
-# (what `make install` runs) as well.
+# The archives for users, as a user takes them: builds both and the floppy
+# with scripts/make-dist, lists them, checks their READMEs against the
+# programs, their digests, and that a second run gives the same bytes;
+# installs the Linux programs from the .tar.gz beside a scratch TAVRO's
+# settings file and runs them there with their keys on standard input;
+# installs and uninstalls with scripts/install-programs (what `make
+# install` runs) as well, also staged under DESTDIR.
 #   tests/dist/dist_test.sh BIN_DIR DOS_DIR DOS8086_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -46,12 +48,12 @@ tarball=$(ls "$work"/dist/tavro-tools-linux-*.tar.gz)
 zipfile=$work/dist/tavro-tools-dos.zip
 
 expect_equal "the .tar.gz's files" \
-  "tavro-tools/ tavro-tools/LICENSE tavro-tools/README tavro-tools/command tavro-tools/man1/ tavro-tools/man1/tavcolor.1 tavro-tools/man1/tavfresh.1 tavro-tools/man1/tavrokey.1 tavro-tools/tavcolor tavro-tools/tavfresh tavro-tools/tavrokey" \
+  "tavro-tools/ tavro-tools/LICENSE tavro-tools/README tavro-tools/man1/ tavro-tools/man1/tavcolor.1 tavro-tools/man1/tavcom.1 tavro-tools/man1/tavfresh.1 tavro-tools/man1/tavrokey.1 tavro-tools/tavcolor tavro-tools/tavcom tavro-tools/tavfresh tavro-tools/tavrokey" \
   "$(tar -tzf "$tarball" | sort | tr '\n' ' ' | sed 's/ $//')"
 while read -r mode _ _ _ _ _ name; do
   case $name in
     */man1/*.1 | */LICENSE | */README) expect_equal "mode of $name" -rw-r--r-- "$mode" ;;
-    */tav*[a-z] | */command) expect_equal "mode of $name" -rwxr-xr-x "$mode" ;;
+    */tav*[a-z]) expect_equal "mode of $name" -rwxr-xr-x "$mode" ;;
   esac
 done < <(tar -tvzf "$tarball")
 
@@ -73,9 +75,69 @@ grep -q 'TAVFRESH' "$readme" || fail "README.TXT does not name TAVFRESH"
 grep -q '8086' "$readme" || fail "README.TXT does not say which programs the 8086 takes"
 grep -q 'MIT License' "$work/zip/LICENSE.TXT" || fail "LICENSE.TXT in the ZIP is not the MIT licence"
 
-"$root/scripts/make-dist" "$bin" "$dos" "$work/again" "$dos8086" >/dev/null
+# The READMEs say what the programs themselves say: each one's line about
+# itself as --help gives it, the version as --version gives it; nothing of
+# their texts' own notes and markers is left. No line of README.TXT is too
+# long for DOS's 80-column screen (TYPE breaks a line of 80 into two).
+version=$("$bin/tavcolor" --version | awk '{print $NF}')
+tar -xzOf "$tarball" tavro-tools/README > "$work/linux-readme"
+for text in "$readme" "$work/linux-readme"; do
+  name=${text##*/}
+  grep -q "Version $version," "$text" || fail "$name does not give the version $version"
+  ! grep -n -E '@[A-Z]+@|^#' "$text" || fail "$name holds its text's markers or notes"
+done
+long=$(tr -d '\r' < "$readme" | awk 'length > 79 { print NR }' | tr '\n' ' ')
+[ -z "$long" ] || fail "README.TXT has lines longer than 79 columns: $long"
+for p in tavcolor tavrokey tavfresh; do
+  about=$("$bin/$p" --help | grep "^$p " | sed "s/^$p //")
+  [ -n "$about" ] || fail "$p --help gives no line about $p"
+  P=$(tr '[:lower:]' '[:upper:]' <<< "$p")
+  grep -qxF "$(printf '%-14s%s\r' "$P.COM" "$about")" "$readme" || fail "README.TXT lacks '$P.COM  $about'"
+  grep -qxF "$(printf '%-10s%s' "$p" "$about")" "$work/linux-readme" || fail "README lacks '$p  $about'"
+done
+
+# The floppy: README.TXT and the 8086 programs in 8086\, as the ZIP has them.
+image=$work/dist/TAVRO-TOOLS.IMG
+expect_equal "the floppy's size" 368640 "$(stat -c %s "$image")"
+expect_equal "the floppy's files" "::/8086/TAVCOLOR.COM ::/8086/TAVFRESH.COM ::/8086/TAVROKEY.COM ::/README.TXT" \
+  "$(mdir -i "$image" -/ -b :: | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+for f in README.TXT 8086/TAVCOLOR.COM 8086/TAVROKEY.COM 8086/TAVFRESH.COM; do
+  mtype -i "$image" "::$f" | cmp -s - "$work/zip/$f" || fail "$f on the floppy is not the ZIP's"
+done
+
+# SHA256SUMS names the two archives and the floppy, and their digests.
+expect_equal "the files SHA256SUMS names" "$(basename "$tarball") tavro-tools-dos.zip TAVRO-TOOLS.IMG" \
+  "$(awk '{print $2}' "$work/dist/SHA256SUMS" | tr '\n' ' ' | sed 's/ $//')"
+(cd "$work/dist" && sha256sum --check --strict --quiet SHA256SUMS) || fail "the archives do not match SHA256SUMS"
+
+# The same commit gives the same bytes: a second run under another umask,
+# with the commit's time given as SOURCE_DATE_EPOCH (the first took it
+# from git itself).
+epoch=$(git -C "$root" log -1 --format=%ct)
+(umask 077 && SOURCE_DATE_EPOCH=$epoch "$root/scripts/make-dist" "$bin" "$dos" "$work/again" "$dos8086" >/dev/null)
 cmp -s "$tarball" "$work/again/$(basename "$tarball")" || fail "a second .tar.gz differs from the first"
 cmp -s "$zipfile" "$work/again/tavro-tools-dos.zip" || fail "a second ZIP differs from the first"
+cmp -s "$image" "$work/again/TAVRO-TOOLS.IMG" || fail "a second floppy differs from the first"
+cmp -s "$work/dist/SHA256SUMS" "$work/again/SHA256SUMS" || fail "a second SHA256SUMS differs from the first"
+# What makes it so: every member at the commit's time, owned by 0, the
+# ZIP's entries without extra fields (no owners, no Unix times) and sorted.
+problems=$(python3 - "$tarball" "$zipfile" "$epoch" <<'PY'
+import sys, tarfile, time, zipfile
+tarball, zipname, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
+for m in tarfile.open(tarball).getmembers():
+    if (m.mtime, m.uid, m.gid, m.uname, m.gname) != (epoch, 0, 0, "", ""):
+        print(f"{m.name}: time {m.mtime}, owner {m.uid}/{m.gid} {m.uname!r}/{m.gname!r}")
+# DOS keeps local times to two seconds, zip rounds up: UTC here.
+dos_time = tuple(time.gmtime(epoch + epoch % 2)[:6])
+entries = zipfile.ZipFile(zipname).infolist()
+if [e.filename for e in entries] != sorted(e.filename for e in entries):
+    print("the ZIP's entries are not sorted")
+for e in entries:
+    if e.date_time != dos_time or e.extra:
+        print(f"{e.filename}: time {e.date_time}, {len(e.extra)} bytes of extra fields")
+PY
+)
+expect_equal "members off the commit's time, owners or fields" "" "$problems"
 
 # ---- installed from the .tar.gz beside TAVRO's file, as the README says
 tar -xzf "$tarball" -C "$work"
@@ -98,12 +160,12 @@ printf '!q' | TERM=xterm "$tavro/tavrokey" >/dev/null 2>&1 || status=$?
 expect_equal "TAVROKEY's exit status" 0 "$status"
 expect_equal "records 19-23 after TAVROKEY" 1051202020 "$(records "$tavro/tavdata" 19 23)"
 
-# TAVFRESH in TAVRO's directory with the archive's command, and no PATH:
-# command finds TAVCOLOR in the current directory, which resets the table,
+# TAVFRESH in TAVRO's directory with the archive's tavcom, and no PATH:
+# tavcom finds TAVCOLOR in the current directory, which resets the table,
 # here to the monochrome defaults.
-cp "$work/tavro-tools/command" "$tavro/"
+cp "$work/tavro-tools/tavcom" "$tavro/"
 status=0
-(cd "$tavro" && env -i COMSPEC="$tavro/command" TERM=vt100 ./tavfresh </dev/null >/dev/null 2>&1) ||
+(cd "$tavro" && env -i COMSPEC="$tavro/tavcom" TERM=vt100 ./tavfresh </dev/null >/dev/null 2>&1) ||
   status=$?
 expect_equal "TAVFRESH's exit status" 0 "$status"
 expect_equal "records 48-83 after TAVFRESH" "$(hex $monochrome_defaults)" "$(records "$tavro/tavdata" 48 83)"
@@ -121,24 +183,54 @@ expect_equal "TAVFRESH's exit status without its marker" 1 "$status"
 
 # ---- what `make install DIR=... PREFIX=...` runs
 "$root/scripts/install-programs" "$bin" "$work/installed/tavro" "$work/installed/prefix/share/man" >/dev/null 2>&1
-for p in tavcolor tavrokey tavfresh command; do
+for p in tavcolor tavrokey tavfresh tavcom; do
   [ -x "$work/installed/tavro/$p" ] || fail "install: $p is not in TAVRO's directory"
   file "$work/installed/tavro/$p" | grep -q ', stripped' || fail "install: $p is not stripped"
 done
-for p in tavcolor tavrokey tavfresh; do
+for p in tavcolor tavrokey tavfresh tavcom; do
   [ -f "$work/installed/prefix/share/man/man1/$p.1" ] || fail "install: $p.1 is not under share/man/man1"
+done
+for p in tavcolor tavrokey tavfresh tavcom; do
+  cmp -s "$work/installed/tavro/$p" "$work/tavro-tools/$p" || fail "install: $p differs from the .tar.gz's"
 done
 tavro_file "$work/installed/tavro/tavdata"
 printf 'R\033' | TERM=xterm "$work/installed/tavro/tavcolor" >/dev/null 2>&1 || fail "the installed TAVCOLOR failed"
 expect_equal "records 48-83 after the installed TAVCOLOR" "$(hex $colour_defaults)" \
   "$(records "$work/installed/tavro/tavdata" 48 83)"
 
-# ---- uninstall removes exactly what install put there
+# ---- uninstall removes exactly what install put there, and says so; a
+# file already gone is named as not found
 touch "$work/installed/tavro/TAVRO.EXE" "$work/installed/prefix/share/man/man1/other.1"
-"$root/scripts/install-programs" --uninstall "$bin" "$work/installed/tavro" "$work/installed/prefix/share/man" \
-  >/dev/null
+rm "$work/installed/tavro/tavrokey"
+uninstall() {
+  "$root/scripts/install-programs" --uninstall "$bin" "$work/installed/tavro" "$work/installed/prefix/share/man"
+}
+report=$(uninstall)
+expect_equal "uninstall's report" "install-programs: removed tavcolor tavfresh tavcom from $work/installed/tavro
+install-programs: not found in $work/installed/tavro, so not removed: tavrokey
+install-programs: removed tavcolor.1 tavrokey.1 tavfresh.1 tavcom.1 from $work/installed/prefix/share/man/man1" "$report"
 expect_equal "TAVRO's directory after uninstall" "TAVRO.EXE tavdata" "$(ls "$work/installed/tavro" | tr '\n' ' ' | sed 's/ $//')"
 expect_equal "man1 after uninstall" "other.1" "$(ls "$work/installed/prefix/share/man/man1")"
+status=0
+report=$(uninstall) || status=$?
+expect_equal "a second uninstall's exit status" 0 "$status"
+expect_equal "a second uninstall's report" "install-programs: not found in $work/installed/tavro, so not removed: tavcolor tavrokey tavfresh tavcom
+install-programs: not found in $work/installed/prefix/share/man/man1, so not removed: tavcolor.1 tavrokey.1 tavfresh.1 tavcom.1" "$report"
+
+# ---- DESTDIR stages the files; the hints name where they will be
+report=$(DESTDIR="$work/stage" "$root/scripts/install-programs" "$bin" /opt/tavro /usr/local/share/man 2>&1)
+for p in tavcolor tavrokey tavfresh tavcom; do
+  [ -x "$work/stage/opt/tavro/$p" ] || fail "install with DESTDIR: $p is not in the staged TAVRO's directory"
+done
+[ -f "$work/stage/usr/local/share/man/man1/tavfresh.1" ] || fail "install with DESTDIR: tavfresh.1 is not staged"
+grep -qF "COMSPEC=/opt/tavro/tavcom, started in /opt/tavro" <<< "$report" ||
+  fail "install with DESTDIR: the hint does not name /opt/tavro: $report"
+! grep -qF "$work/stage/opt" <<< "$report" || fail "install with DESTDIR: the hints name the staged directory: $report"
+! grep -q "holds no tavdata" <<< "$report" || fail "install with DESTDIR: a staged directory was looked into for tavdata"
+report=$(DESTDIR="$work/stage" "$root/scripts/install-programs" --uninstall "$bin" /opt/tavro /usr/local/share/man)
+grep -qF "removed tavcolor tavrokey tavfresh tavcom from $work/stage/opt/tavro" <<< "$report" ||
+  fail "uninstall with DESTDIR: $report"
+expect_equal "the staged TAVRO's directory after uninstall" "" "$(ls "$work/stage/opt/tavro")"
 
 # ---- the .tar.gz in an empty root: nothing but the archive's files, one
 # terminfo entry and the kernel's /proc (in a mount namespace of its own),

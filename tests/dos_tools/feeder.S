@@ -1,6 +1,8 @@
 /* The key feeder of TAVTEST: an INT 16h hook that types the next key of a
    script whenever the program under test waits for one, and copies the
-   4000-byte text page at the script's marks.
+   4000-byte text page at the script's marks; and an INT 21h hook that
+   raises a hard error at the program's first write to a file and marks
+   the program's reads of the clock.
 
    The BIOS buffer holds only 15 keys, and a program may throw away keys
    typed ahead (the error report does), so keys are not put in up front: a
@@ -17,6 +19,11 @@
    a BIOS tick, so the tick count and the count since it make one clock. */
     .code16
     .section .text.feeder, "ax"
+
+    /* In the BIOS data area (segment 40h): the low byte of the CRT
+       controller's port, B4h for the monochrome adapter. */
+    .set    bios_crt_port, 0x63
+    .set    monochrome_crt_port, 0xB4
 
     .globl feeder_int16
 feeder_int16:
@@ -64,14 +71,6 @@ read:
     callw   done_with_key
     callw   feed
     jmp     chain
-
-/* INT 21h: a read of the clock ends the key's handling; all else goes on. */
-    .globl feeder_int21
-feeder_int21:
-    cmp     $0x2C, %ah
-    jne     1f
-    callw   done_with_key
-1:  ljmpw   *%cs:feeder_old21
 
 /* The program has done with the key typed last: its time, once a key.
    Keeps every register and the flags. */
@@ -220,7 +219,7 @@ snapshot:
     mov     $0x40, %ax
     mov     %ax, %ds
     mov     $0xB800, %ax
-    cmpb    $0xB4, 0x63
+    cmpb    $monochrome_crt_port, bios_crt_port
     jne     6f
     mov     $0xB000, %ax
 6:  mov     %ax, %ds
@@ -238,6 +237,77 @@ snapshot:
     pop     %ax
     retw
 
+/* INT 21h while the program runs: DOS's side of a hard error, which
+   DOSBox never raises itself. At the program's first write to a file
+   (AH=40h, handle 5 on) once TAVTEST has armed it, the hook does what DOS
+   does when a device fails: the caller's registers go on its stack as DOS
+   2 leaves them (AX on top, ES at the bottom, the caller's INT 21h return
+   beneath), then INT 24h with interrupts off, AH a write to the data area,
+   AL drive C, DI the device error code. A handler that comes back with
+   IRET answers in AL, taken as DOS takes it: 1 retry, 2 abort, 3 fail from
+   DOS 3.0 on, anything else (3 under DOS 2 too) ignore, as if the write
+   had taken every byte. A handler that does not come back has gone to the
+   program itself, and feeder_hard_answer stays FFh.
+   A read of the clock (AH=2Ch) ends the handling of the key typed last
+   and goes on to DOS. */
+    .globl feeder_int21
+feeder_int21:
+    cmp     $0x2C, %ah
+    jne     1f
+    callw   done_with_key
+    jmp     chain21
+1:  cmpb    $0, %cs:feeder_hard_armed
+    je      chain21
+    cmp     $0x40, %ah
+    jne     chain21
+    cmp     $5, %bx
+    jb      chain21
+    movb    $0, %cs:feeder_hard_armed
+    push    %es
+    push    %ds
+    push    %bp
+    push    %di
+    push    %si
+    push    %dx
+    push    %cx
+    push    %bx
+    push    %ax
+    mov     $0x0702, %ax            /* AH: a write (bit 0) to the data area (bits 1-2); AL: C */
+    movzbw  %cs:feeder_hard_code, %di
+    xor     %bp, %bp
+    xor     %si, %si
+    cli
+    int     $0x24
+    movb    %al, %cs:feeder_hard_answer
+    pop     %ax
+    pop     %bx
+    pop     %cx
+    pop     %dx
+    pop     %si
+    pop     %di
+    pop     %bp
+    pop     %ds
+    pop     %es
+    sti
+    cmpb    $1, %cs:feeder_hard_answer
+    je      chain21                 /* retry: the write goes to DOS after all */
+    cmpb    $2, %cs:feeder_hard_answer
+    jne     3f
+    mov     $0x4C00, %ax            /* abort: the program ends */
+    jmp     chain21
+3:  cmpb    $3, %cs:feeder_hard_answer
+    jne     2f
+    cmpb    $3, %cs:feeder_dos_major
+    jb      2f
+    mov     $83, %ax                /* fail: error 83, "fail on INT 24h" */
+    stc
+    lretw   $2                      /* with the flags as they are now */
+2:  mov     %cx, %ax                /* ignore */
+    clc
+    lretw   $2
+chain21:
+    ljmpw   *%cs:feeder_old21
+
 /* void feeder_take_snapshot(void), for the C++ side. */
     .globl feeder_take_snapshot
 feeder_take_snapshot:
@@ -249,6 +319,7 @@ feeder_take_snapshot:
     .globl feeder_old16, feeder_next, feeder_end, feeder_count, feeder_slots
     .globl feeder_snapshot_segment, feeder_saw_empty, feeder_typed
     .globl feeder_old21, feeder_done, feeder_pending, feeder_capacity
+    .globl feeder_hard_armed, feeder_hard_code, feeder_hard_answer, feeder_dos_major
 feeder_old16:               .long 0     /* offset, segment */
 feeder_next:                .word 0     /* offsets of the script's words */
 feeder_end:                 .word 0
@@ -262,5 +333,9 @@ feeder_capacity:            .word 0     /* entries each of the two can take */
 feeder_pending:             .byte 0     /* a key (or the start) not yet done with */
 feeder_function:            .byte 0
 feeder_saw_empty:           .byte 0
+feeder_hard_armed:          .byte 0     /* 1: the next write to a file meets a hard error */
+feeder_hard_code:           .byte 0     /* its device error code */
+feeder_hard_answer:         .byte 0xFF  /* the handler's AL, FFh while it has not come back */
+feeder_dos_major:           .byte 0
 
     .section .note.GNU-stack, "", @progbits

@@ -4,17 +4,21 @@
 // snapshot of the screen), MEMORY.BIN when there (a 16-bit count of
 // paragraphs: the largest free block is cut down to it, as a resident
 // program would leave it) and TAIL.BIN when there (the program's command
-// tail, which TAVTEST's own would not carry: its start code answers "/?"),
-// hooks INT 16h, runs the program, takes a last
-// snapshot after it ends and writes every snapshot to SCREENS.BIN (4000
-// bytes each) and the program's end to STATUS.BIN (exit status, kind of
-// end, number of snapshots, error of the start), and TIMES.BIN: the times
-// (feeder.S: 1193182 a second, 32 bits each) of the program's start and
-// end, the number of keys typed and of keys done with (16 bits each), the
-// time each key was typed and the time the program had done with the start
-// and with each key. Shows nothing itself.
+// tail, which TAVTEST's own would not carry: its start code answers "/?")
+// and HARDERR.BIN when there (a device error code: the program's first
+// write to a file meets a hard error with it, feeder.S), hooks INT 16h
+// and INT 21h (the clock's reads, the hard error), runs the program,
+// takes a last snapshot after it ends and writes every snapshot to
+// SCREENS.BIN (4000 bytes each) and the program's end to STATUS.BIN (exit
+// status, kind of end, number of snapshots, error of the start), and
+// TIMES.BIN: the times (feeder.S: 1193182 a second, 32 bits each) of the
+// program's start and end, the number of keys typed and of keys done with
+// (16 bits each), the time each key was typed and the time the program had
+// done with the start and with each key; HARDERR.BIN gets the answer of
+// the program's INT 24h handler behind the code (FFh: it went back to the
+// program itself). Shows nothing itself.
+#include "arch/far_memory.h"
 #include "core/common/program.h"
-#include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/quirks.h"
 #include "platform/machine.h"
@@ -26,6 +30,7 @@ void feeder_take_snapshot();
 uint32_t feeder_now();
 void feeder_timer_mode(uint8_t mode);
 extern volatile uint32_t feeder_old16, feeder_old21;
+extern volatile uint8_t feeder_hard_armed, feeder_hard_code, feeder_hard_answer, feeder_dos_major;
 extern volatile uint16_t feeder_next, feeder_end, feeder_count, feeder_slots, feeder_snapshot_segment;
 extern volatile uint16_t feeder_typed, feeder_done, feeder_capacity;
 extern volatile uint8_t feeder_pending;
@@ -103,8 +108,13 @@ void set_vector(uint8_t number, uint32_t target) {
     asm volatile("sti");
 }
 
-uint32_t here(void (*handler)()) {
-    return static_cast<uint32_t>(dos::own_segment()) << 16 | dos::near_offset(reinterpret_cast<const void*>(handler));
+// The vector's old value, as feeder_old16 and feeder_old21 keep it, and
+// the hook in its place.
+uint32_t hook(uint8_t number, void (*handler)()) {
+    uint32_t old = vector_of(number);
+    set_vector(number, static_cast<uint32_t>(dos::own_segment()) << 16 |
+                           dos::near_offset(reinterpret_cast<const void*>(handler)));
+    return old;
 }
 
 }  // namespace
@@ -141,11 +151,16 @@ void program_main() {
     feeder_next = dos::near_offset(script);
     feeder_end = static_cast<uint16_t>(dos::near_offset(script) + (script_bytes & ~1u));
 
+    uint8_t hard_error[2] = {0, 0xFF};
+    bool raise_hard_error = load_file("HARDERR.BIN", hard_error, 1) == 1;
+    if (raise_hard_error) {
+        feeder_hard_code = hard_error[0];
+        feeder_dos_major = machine::dos_version().major;
+        feeder_hard_armed = 1;
+    }
     feeder_capacity = max_keys;
-    feeder_old16 = vector_of(0x16);
-    feeder_old21 = vector_of(0x21);
-    set_vector(0x16, here(feeder_int16));
-    set_vector(0x21, here(feeder_int21));
+    feeder_old16 = hook(0x16, feeder_int16);
+    feeder_old21 = hook(0x21, feeder_int21);
     feeder_timer_mode(timer_mode_2);
 
     static machine::Fcb blank{};
@@ -159,6 +174,10 @@ void program_main() {
     feeder_take_snapshot();
     set_vector(0x21, feeder_old21);
     set_vector(0x16, feeder_old16);
+    if (raise_hard_error) {
+        hard_error[1] = feeder_hard_answer;
+        write_file("HARDERR.BIN", hard_error, sizeof hard_error);
+    }
 
     if (error == 0) {
         r = dos::dos_call(0x4D00);  // how the child ended

@@ -93,7 +93,9 @@ std::string configuration(const Scenario& s, const fs::path& drive) {
         c << "imgmount a \"" << (drive.parent_path() / "floppy.img").string() << "\" -t floppy\na:\n";
     else
         c << "mount c \"" << drive.string() << "\"\nc:\n";
-    c << "cls\nTAVTEST " << s.program << ".COM\nexit\n";
+    c << "cls\nset COMSPEC=" << s.comspec << "\n";
+    if (!s.dos_version.empty()) c << "ver set " << s.dos_version << "\n";
+    c << "TAVTEST " << s.program << ".COM\nexit\n";
     return c.str();
 }
 
@@ -180,6 +182,7 @@ Outcome run_in_dosbox(const Scenario& s) {
         write_bytes(drive / "MEMORY.BIN", Bytes{static_cast<uint8_t>(s.free_paragraphs & 0xFF),
                                                 static_cast<uint8_t>(s.free_paragraphs >> 8)});
     if (!s.tail.empty()) write_bytes(drive / "TAIL.BIN", Bytes(s.tail.begin(), s.tail.end()));
+    if (s.write_hard_error >= 0) write_bytes(drive / "HARDERR.BIN", Bytes{static_cast<uint8_t>(s.write_hard_error)});
     if (from_floppy() && !make_floppy(folder.path / "floppy.img", drive, s.read_only)) {
         out.problem = "cannot make the floppy image (mtools: scripts/install-deps)";
         return out;
@@ -221,6 +224,11 @@ Outcome run_in_dosbox(const Scenario& s) {
     }
     for (auto& entry : fs::directory_iterator(drive)) {
         std::string file = upper(entry.path().filename().string());
+        if (file == "HARDERR.BIN") {
+            Bytes answer = read_bytes(entry.path());
+            if (answer.size() == 2) out.hard_error_answer = answer[1];
+            continue;
+        }
         if (file == "KEYS.BIN" || file == "MEMORY.BIN" || file == "TAIL.BIN" || file == "SCREENS.BIN" ||
             file == "STATUS.BIN" || file == "TIMES.BIN" || (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
             continue;

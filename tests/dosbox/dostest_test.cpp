@@ -40,8 +40,7 @@ TEST_P(DosTest, KeysScreensAndRecordsMatchTheSimulatedMachine) {
     EXPECT_EQ(dos.exit_status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, DosTest,
-                         ::testing::ValuesIn(all_machine_types),
+INSTANTIATE_TEST_SUITE_P(Machines, DosTest, ::testing::ValuesIn(all_machine_types),
                          [](const auto& info) { return std::string(name(info.param)); });
 
 TEST(DosTestReport, IllegalCursorMoveEndsWithTheReportAfterAKey) {

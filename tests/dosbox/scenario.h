@@ -27,7 +27,10 @@ struct Scenario {
     std::map<std::string, Bytes> files;            // on C:\, by name; a PROGRAM.COM here is run instead of the build's
     std::set<std::string> read_only;               // of those, the ones without write permission
     std::string keys;                              // a key script (tests/support/key_script.h), <Snapshot> included
+    std::string comspec = "Z:\\COMMAND.COM";       // the interpreter: DOSBox's own shell unless set
     bool unprivileged = false;                     // DOSBox as a user that file modes bind
+    std::string dos_version;                       // "2 11": DOSBox's "ver set"; empty: its own 5.0
+    int write_hard_error = -1;                     // device error code of a hard error at the first write to a file
 };
 
 struct Outcome {
@@ -36,6 +39,7 @@ struct Outcome {
     std::vector<Screen> screens;  // at the marks, then after the end
     int exit_status = -1;
     std::map<std::string, Bytes> files;  // on C:\ afterwards, names in upper case
+    int hard_error_answer = -1;          // AL of the program's INT 24h handler; 255: it did not come back
 };
 
 // The characters of row `row` (1-25) of a screen.

@@ -2,6 +2,7 @@
 // typed at the second empty poll in a row, marks take snapshots of the text
 // page that the CRT port byte names.
 #include <filesystem>
+#include <string>
 
 #include "platform/sim/sim.h"
 #include "runners.h"
@@ -13,7 +14,9 @@ namespace {
 
 Screen page(sim::Machine& m) {
     Screen s;
-    auto& video = m.video(m.bios[0x63] == 0xB4 ? machine::monochrome_segment : machine::color_segment);
+    auto& video =
+        m.video(m.bios[machine::bios_data::crt_port] == machine::monochrome_crt_port ? machine::monochrome_segment
+                                                                                     : machine::color_segment);
     std::copy(video.begin(), video.end(), s.begin());
     return s;
 }
@@ -22,20 +25,28 @@ Screen page(sim::Machine& m) {
 
 Outcome run_on_sim(const Scenario& s, void (*program)()) {
     Outcome out;
-    sim::Machine& m = sim::fresh();
-    // DOSBox's machines: a VGA or an EGA in colour text mode 3, or a
-    // Hercules card in mode 7 whose BIOS has no EGA services.
+    // The files are read back from the drive's folder, as from DOSBox's.
+    sim::Machine& m = sim::fresh(sim::Disk::host_folder);
+    // DOSBox's machines: a VGA or an EGA in colour text mode 3, a Hercules
+    // card in mode 7 whose BIOS has no EGA services, or a CGA.
     if (facts_of(s.machine).monochrome) {
         m.monochrome();
         m.ega = false;
     } else {
-        m.ega = true;
+        m.cga = s.machine == MachineType::cga;
+        m.ega = !m.cga;
     }
+    if (!s.dos_version.empty()) {
+        size_t blank = s.dos_version.find(' ');
+        m.version = {static_cast<uint8_t>(std::stoi(s.dos_version.substr(0, blank))),
+                     static_cast<uint8_t>(std::stoi(s.dos_version.substr(blank + 1)))};
+    }
+    if (s.write_hard_error >= 0) m.faults.push_back({sim::Op::write, 0, static_cast<uint8_t>(s.write_hard_error)});
     const std::string root = std::string(1, run_drive()) + ":\\";
     m.drive = static_cast<uint8_t>(run_drive() - 'A');
     m.program_path = root + s.program + ".COM";
     std::filesystem::create_directories(m.root / std::string(1, run_drive()));
-    m.environment = {"PATH=Z:\\", "COMSPEC=Z:\\COMMAND.COM"};
+    m.environment = {"PATH=Z:\\", "COMSPEC=" + s.comspec};
     m.cursor_row = 0;
     m.cursor_column = 0;
     for (auto& [file, bytes] : s.files) {

@@ -11,6 +11,13 @@ namespace {
 constexpr size_t first_colour_record = 48;
 void (*const tavcolor)() = setup_of(Program::tavcolor).entry;
 
+// Whether a row of `screen` begins with `text` (the error report's line).
+bool has_row_starting(const Screen& screen, const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+        if (row_text(screen, row).rfind(text, 0) == 0) return true;
+    return false;
+}
+
 class TavcolorOn : public ::testing::TestWithParam<MachineType> {};
 
 // The reset marker makes the table not set: TAVCOLOR writes the defaults of
@@ -54,8 +61,7 @@ TEST_P(TavcolorOn, TypicalRunShowsAndSavesTheSameAsTheSimulatedMachine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, TavcolorOn,
-                         ::testing::ValuesIn(all_machine_types),
+INSTANTIATE_TEST_SUITE_P(Machines, TavcolorOn, ::testing::ValuesIn(all_machine_types),
                          [](const auto& info) { return std::string(name(info.param)); });
 
 // Root ignores file modes, so DOSBox runs as an unprivileged user: the
@@ -73,11 +79,44 @@ TEST(Tavcolor, ReadOnlySettingsFileEndsWithTheReportAtTheSave) {
     ASSERT_TRUE(dos.ran) << dos.problem;
     EXPECT_EQ(dos.files["TAVDATA"], s.files["tavdata"]);
     ASSERT_EQ(dos.screens.size(), 2u);
-    bool reported = false;
-    for (int row = 1; row <= 25; ++row)
-        reported = reported || row_text(dos.screens[0], row).find("Path/File access error in module TAVCOLOR") == 0;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(has_row_starting(dos.screens[0], "Path/File access error in module TAVCOLOR"));
 }
+
+// A hard error at the save (a write-protected disk, raised by TAVTEST's
+// INT 21h hook, since DOSBox raises none itself) ends in the report of
+// "Permission denied" under every DOS: under DOS 3.0 and later the
+// handler answers "fail" (3); DOS 2 knows no "fail", and there the handler
+// goes back to the program itself and never to DOS. The simulated machine
+// shows the same screens.
+struct DosVersionCase {
+    const char* version;  // DOSBox's "ver set", empty: its own 5.0
+    int answer;
+};
+const DosVersionCase dos_versions[] = {{"", 3}, {"3 30", 3}, {"2 11", 255}};
+
+class TavcolorUnderDos : public ::testing::TestWithParam<DosVersionCase> {};
+
+TEST_P(TavcolorUnderDos, AHardErrorAtTheSaveEndsInTheReport) {
+    Scenario s;
+    s.program = "TAVCOLOR";
+    s.dos_version = GetParam().version;
+    s.write_hard_error = 0x00;  // write-protected
+    s.files["tavdata"] = with_records(tavro_settings(), first_colour_record, color_default_fields);
+    s.keys = "<F2>3e<Esc><Snapshot> ";
+    Outcome dos = run_in_dosbox(s);
+    Outcome sim = run_on_sim(s, tavcolor);
+    expect_same(sim, dos);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    EXPECT_EQ(dos.hard_error_answer, GetParam().answer);
+    EXPECT_EQ(dos.files["TAVDATA"], s.files["tavdata"]);
+    ASSERT_EQ(dos.screens.size(), 2u);
+    EXPECT_TRUE(has_row_starting(dos.screens[0], "Permission denied in module TAVCOLOR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, TavcolorUnderDos, ::testing::ValuesIn(dos_versions), [](const auto& info) {
+    std::string v = info.param.version;
+    return v.empty() ? std::string("dosbox_own") : "dos_" + v.replace(v.find(' '), 1, "_");
+});
 
 }  // namespace
 }  // namespace dosbox

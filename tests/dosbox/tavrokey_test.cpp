@@ -12,7 +12,7 @@ void (*const tavrokey)() = setup_of(Program::tavrokey).entry;
 
 struct KeyCase {
     const char* label;
-    const char* keys;  // a key script
+    const char* keys;   // a key script
     std::string field;  // records 19-23 afterwards
     friend std::ostream& operator<<(std::ostream& out, const KeyCase& c) { return out << c.label; }
 };
@@ -38,8 +38,7 @@ TEST_P(TavrokeyKeys, StoresTheAltCodeAndNameAndShowsTheSameScreens) {
 INSTANTIATE_TEST_SUITE_P(Keys, TavrokeyKeys,
                          ::testing::Values(
                              // Keys that are not accepted come first: Esc, a punctuation mark, F11.
-                             KeyCase{"q", "<Snapshot><Esc>!<F11>q",
-                                     std::string("\x10Q   ", 5)},
+                             KeyCase{"q", "<Snapshot><Esc>!<F11>q", std::string("\x10Q   ", 5)},
                              KeyCase{"F10", "<Snapshot><F10>",
                                      std::string("\x71"
                                                  "F10 ",
@@ -59,6 +58,31 @@ TEST(Tavrokey, MonochromeAdapterShowsTheSameScreens) {
                                                  std::string("\x7E"
                                                              "7   ",
                                                              5)));
+}
+
+// DOS 2.11 on a CGA: the write of the new key meets a write fault (raised
+// by TAVTEST, since DOSBox raises none), which the handler takes back to
+// the program itself; the report is "Device fault", the file stays as it
+// was, and the screens are the simulated machine's.
+TEST(Tavrokey, AWriteFaultUnderDos2OnACgaEndsInTheReport) {
+    Scenario s;
+    s.machine = MachineType::cga;
+    s.dos_version = "2 11";
+    s.write_hard_error = 0x0A;  // write fault
+    s.program = "TAVROKEY";
+    s.files["tavdata"] = tavro_settings();
+    s.keys = "q<Snapshot> ";
+    Outcome dos = run_in_dosbox(s);
+    Outcome sim = run_on_sim(s, tavrokey);
+    expect_same(sim, dos);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    EXPECT_EQ(dos.hard_error_answer, 255);
+    EXPECT_EQ(dos.files["TAVDATA"], tavro_settings());
+    ASSERT_EQ(dos.screens.size(), 2u);
+    bool reported = false;
+    for (int row = 1; row <= 25; ++row)
+        reported = reported || row_text(dos.screens[0], row).rfind("Device fault in module TAVROKEY", 0) == 0;
+    EXPECT_TRUE(reported);
 }
 
 }  // namespace

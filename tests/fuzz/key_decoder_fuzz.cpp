@@ -9,6 +9,8 @@
 // PM, SOS with any body and any terminator) and control sequences that name
 // no key, of any length, split into reads anywhere: exactly the keys come
 // out, in order; no byte of a string or of an unknown sequence is a key.
+// Without UTF-8 the pieces take the 8-bit forms of the controls too (CSI,
+// SS3, the string introducers and ST).
 //
 // Input: a flag byte (bit 0: UTF-8, else Latin-1; bit 1: the terminal's own
 // sequences are known; bit 2: the rest builds pieces), then either reads,
@@ -121,6 +123,12 @@ const KeyPiece key_pieces[] = {
     {"\x1b]", nullptr, 0x1B00, true},
     {"\x1bP", nullptr, 0x1900, true},
     {"\x1b[11$", nullptr, 0x5400, true},
+    // The 8-bit forms where the characters are not UTF-8 (octal: \233 is
+    // CSI, \217 SS3).
+    {"\x1b[B", "\233B", 0x5000, false},
+    {"\x1b[21~", "\23321~", 0x4400, false},
+    {"\x1bOQ", "\217Q", 0x3C00, false},
+    {"\x1b[1;5C", "\2331;5C", 0x7400, false},
 };
 
 // SS3 final bytes that name no key.
@@ -143,23 +151,34 @@ void append(Stream& s, const std::string& piece) {
     s.bytes += piece;
 }
 
-std::string string_piece(Choices& c, bool& open) {
-    std::string p = {esc, "]P_^X"[c.next() % 5]};
+// Without UTF-8 a C1 byte (80h-9Fh) is a control: it ends a string.
+bool is_c1(char b) {
+    return static_cast<uint8_t>(b) >= 0x80 && static_cast<uint8_t>(b) <= 0x9F;
+}
+
+// Whether the piece takes an 8-bit control: only without UTF-8, by choice.
+bool eight_bit(Choices& c, bool utf8) {
+    return !utf8 && c.next() % 2 == 1;
+}
+
+std::string string_piece(Choices& c, bool utf8, bool& open) {
+    unsigned kind = c.next() % 5;
+    std::string p = eight_bit(c, utf8) ? std::string(1, "\x9d\x90\x9f\x9e\x98"[kind]) : std::string{esc, "]P_^X"[kind]};
     size_t length = c.next();
     for (size_t i = 0; i < length; ++i) {
         char b = static_cast<char>(c.next());
-        if (b == bel || b == can || b == sub || b == esc) b = 'x';
+        if (b == bel || b == can || b == sub || b == esc || (!utf8 && is_c1(b))) b = 'x';
         p += b;
     }
-    const char* terminators[] = {"\x07", "\x1b\\", "\x18", "\x1a"};
-    unsigned t = c.next() % 5;
-    open = t == 4;
+    const char* terminators[] = {"\x07", "\x1b\\", "\x18", "\x1a", "\x9c"};
+    unsigned t = c.next() % (utf8 ? 5 : 6);
+    open = t == (utf8 ? 4u : 5u);
     if (!open) p += terminators[t];
     return p;
 }
 
-std::string unknown_csi(Choices& c) {
-    std::string p = "\x1b[";
+std::string unknown_csi(Choices& c, bool utf8) {
+    std::string p = eight_bit(c, utf8) ? "\x9b" : "\x1b[";
     unsigned form = c.next() % 3;
     if (form == 0) p += "<=>?"[c.next() % 4];
     size_t length = form == 2 ? longest_key_sequence + c.next() : c.next() % 16;
@@ -173,8 +192,8 @@ std::string unknown_csi(Choices& c) {
     return p + final;
 }
 
-std::string unknown_ss3(Choices& c) {
-    std::string p = "\x1bO";
+std::string unknown_ss3(Choices& c, bool utf8) {
+    std::string p = eight_bit(c, utf8) ? "\x8f" : "\x1bO";
     bool long_form = c.next() % 2 == 1;
     size_t length = long_form ? longest_key_sequence + c.next() : c.next() % 6;
     for (size_t i = 0; i < length; ++i) p += static_cast<char>('0' + c.next() % 10);
@@ -197,11 +216,11 @@ Stream build_stream(Choices& c, bool utf8) {
             key = &key_pieces[c.next() % (sizeof key_pieces / sizeof key_pieces[0])];
             piece = utf8 || key->latin1 == nullptr ? key->utf8 : key->latin1;
         } else if (kind == 1) {
-            piece = string_piece(c, open);
+            piece = string_piece(c, utf8, open);
         } else if (kind == 2) {
-            piece = unknown_csi(c);
+            piece = unknown_csi(c, utf8);
         } else {
-            piece = unknown_ss3(c);
+            piece = unknown_ss3(c, utf8);
         }
         // A lone Esc is decided at once by an Esc after it; all else that
         // waits needs the delay.

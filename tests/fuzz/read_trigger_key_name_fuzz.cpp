@@ -16,7 +16,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static sim::Machine& m = []() -> sim::Machine& {
-        sim::Machine& machine = sim::fresh();
+        sim::Machine& machine = sim::fresh(sim::Disk::memory);
         machine.program_path = "C:\\TAVRO\\TAVROKEY.COM";
         machine.stdout_console = false;
         return machine;

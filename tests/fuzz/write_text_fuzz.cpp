@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
-    static sim::Machine& m = sim::fresh();
+    static sim::Machine& m = sim::fresh(sim::Disk::memory);
     m.columns = (data[0] & 1) ? 40 : 80;
     m.video_mode = (data[0] & 2) ? 7 : 3;
     m.color_video.fill(0x11);

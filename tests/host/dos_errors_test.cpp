@@ -25,6 +25,9 @@ TEST(DosErrors, MapErrnoPerFileService) {
         {FileCall::open, ENOENT, e::file_not_found, c::none, false},
         {FileCall::create, ENOENT, e::path_not_found, c::none, false},
         {FileCall::open, ENOTDIR, e::path_not_found, c::none, false},
+        {FileCall::open, ELOOP, e::path_not_found, c::none, false},  // a loop of links
+        {FileCall::create, ELOOP, e::path_not_found, c::none, false},
+        {FileCall::open, ENAMETOOLONG, e::path_not_found, c::none, false},
         {FileCall::open, EACCES, e::access_denied, c::none, false},  // the program tries lesser access next
         {FileCall::create, EACCES, e::network_access_denied, c::none, false},
         {FileCall::create, EPERM, e::network_access_denied, c::none, false},

@@ -5,13 +5,18 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/host/file_seam.h"
+#include "platform/host/host.h"
+#include "platform/host/notes.h"
 #include "platform/host/program_path.h"
 #include "platform/machine.h"
 #include "tests/support/files.h"
@@ -129,6 +134,61 @@ TEST_F(FileServices, AFifoIsNoSettingsFile) {
     // opens it, and none waits for another program.
     for (uint8_t access : {machine::access::read_only, machine::access::write_only, machine::access::read_write})
         EXPECT_EQ(machine::dos_open(at("tavdata").c_str(), access).error, e::access_denied) << int(access);
+}
+
+// A link to a FIFO or a socket is turned down on what the link points to,
+// before anything opens it: the reason kept is the refusal's, not that of
+// an opened entry found to be no file.
+TEST_F(FileServices, ALinkToAFifoOrASocketIsRefusedUnopened) {
+    ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socket_path = at("socket");
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    socket_path.copy(address.sun_path, socket_path.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink(dir / "fifo", dir / "to-fifo");
+    fs::create_symlink(dir / "socket", dir / "to-socket");
+    for (const char* name : {"to-fifo", "to-socket"})
+        for (uint8_t access : {machine::access::read_only, machine::access::write_only, machine::access::read_write}) {
+            host::notes().failed_errno = 0;
+            EXPECT_EQ(machine::dos_open(at(name).c_str(), access).error, e::access_denied) << name << int(access);
+            EXPECT_EQ(host::notes().failed_errno, EACCES) << name << " access " << int(access);
+        }
+    ::close(sock);
+}
+
+// An entry examined as a plain file and swapped for a link before the open
+// (another program racing the check): the open does not follow the link,
+// whatever the link's owner, and fails as a refusal.
+TEST_F(FileServices, AnEntrySwappedForALinkAfterItsCheckIsNotFollowed) {
+    write("tavdata", "mine");
+    write("target", "0123");
+    static std::string target;
+    target = at("target");
+    host::between_examine_and_open = [](const char* name) {
+        ::unlink(name);
+        ::symlink(target.c_str(), name);
+    };
+    machine::DosResult f = machine::dos_open(at("tavdata").c_str(), machine::access::read_write);
+    host::between_examine_and_open = nullptr;
+    EXPECT_EQ(f.error, e::access_denied);
+    if (f.error == 0) {
+        machine::dos_write(f.value, "x", 1);
+        machine::dos_close(f.value);
+    }
+    EXPECT_EQ(read("target"), "0123");
+    EXPECT_EQ(host::notes().failed_errno, EACCES);
+}
+
+// A loop of links names no file: the file's path is not found.
+TEST_F(FileServices, ALoopOfLinksIsAPathNotFound) {
+    fs::create_symlink(dir / "b", dir / "a");
+    fs::create_symlink(dir / "a", dir / "b");
+    for (uint8_t access : {machine::access::read_only, machine::access::read_write})
+        EXPECT_EQ(machine::dos_open(at("a").c_str(), access).error, e::path_not_found) << int(access);
 }
 
 TEST_F(FileServices, CreateMakesOnlyANewEntry) {

@@ -97,6 +97,14 @@ const Case cases[] = {
      {0x1071}},
     {"a long CSI in many reads", {"\x1b[?", std::string(100, '2'), std::string(100, ';'), "h", "q"}, {0x1071}},
     {"a long SS3 number in pieces", {"\x1bO" + std::string(40, '9'), std::string(40, '9'), "Pq"}, {0x1071}},
+    // Intermediate bytes ("$", a blank) are part of the sequence however
+    // long it is and whichever read they come in.
+    {"an over-long CSI whose intermediates come in later reads",
+     {"\x1b[" + std::string(40, '1'), "$", " $", "y", "q"},
+     {0x1071}},
+    {"an over-long CSI with intermediates inside its first read",
+     {"\x1b[" + std::string(40, '2') + " $", "$p", "q"},
+     {0x1071}},
     {"a control byte breaks a long CSI and is a key", {"\x1b[" + std::string(40, '1') + "\r"}, {0x1C0D}},
     {"ESC O before a control byte is Alt+O", {"\x1bO\r"}, {0x1800, 0x1C0D}},
 };
@@ -193,6 +201,55 @@ TEST(KeyDecoder, LatinOneWithoutUtf8) {
     KeyDecoder d;
     d.utf8 = false;
     EXPECT_EQ(decode({"\xe9"}, d), (std::vector<uint16_t>{0x0082}));
+}
+
+}  // namespace
+
+namespace {
+
+// The 8-bit controls: read as their 7-bit forms where the terminal's
+// characters are not UTF-8; in UTF-8 a lone C1 byte is no key and leaves
+// the byte after it as it is. In octal, so that a letter after them is
+// not taken into the escape: \233 is CSI (9Bh), \217 SS3 (8Fh), \220 DCS
+// (90h), \235 OSC (9Dh), \234 ST (9Ch).
+const Case latin1_controls[] = {
+    {"CSI A is Up, not the letter", {"\233A"}, {0x4800}},
+    {"CSI with parameters: F5, Ctrl+Left", {"\23315~\2331;5D"}, {0x3F00, 0x7300}},
+    {"SS3 P is F1, SS3 with a modifier", {"\217P\2172P"}, {0x3B00, 0x5400}},
+    {"the keypad through SS3", {"\217s"}, {0x5133}},
+    {"CSI split from its final byte", {"\233", "A"}, {0x4800}},
+    {"a lone CSI after the delay is no key", {"\233"}, {}},
+    {"SS3 before a control byte: the control byte", {"\217\r"}, {0x1C0D}},
+    {"a CSI reply naming no key", {"\233?1;2cq"}, {0x1071}},
+    {"Esc, then F1 as SS3, in one read", {"\033\217P"}, {0x011B, 0x3B00}},
+    {"an 8-bit OSC ended by an 8-bit ST", {"\23511;rgb:0/0/0\234q"}, {0x1071}},
+    {"an 8-bit DCS ended by a 7-bit ST", {"\2201$r0m\033\\q"}, {0x1071}},
+    {"a 7-bit OSC ended by an 8-bit ST", {"\033]0;t\234q"}, {0x1071}},
+    {"an SS3 ends a string and is a key", {"\033]0;t\217P"}, {0x3B00}},
+    {"a CSI ends a string and is a key", {"\033]0;t\233A"}, {0x4800}},
+    {"other C1 bytes are no key", {"\200\205\232a"}, {0x1E61}},
+    {"a C1 byte breaks a CSI off", {"\033[1;\233B"}, {0x5000}},
+    {"Latin-1 letters stay letters", {"\351\240"}, {0x0082, 0x00FF}},
+};
+
+const Case utf8_controls[] = {
+    {"a lone CSI byte, then A: the letter", {"\233A"}, {0x1E41}},
+    {"a lone SS3 byte, then P: the letter", {"\217P"}, {0x1950}},
+    {"a lone ST byte does not end a string", {"\033]0;t\234q\007a"}, {0x1E61}},
+    {"C2 9B is U+009B, no key; A after it", {"\302\233A"}, {0x1E41}},
+    {"Esc with a lone CSI byte, then A", {"\033\233A"}, {0x1E41}},
+};
+
+TEST(KeyDecoder, EightBitControlsAreTheirSevenBitFormsOutsideUtf8) {
+    KeyDecoder latin1;
+    latin1.utf8 = false;
+    for (const Case& c : latin1_controls) {
+        EXPECT_EQ(decode(c.chunks, latin1), c.keys) << c.what;
+        std::string all;
+        for (const auto& chunk : c.chunks) all += chunk;
+        EXPECT_EQ(decode({all}, latin1), c.keys) << c.what << ", in one read";
+    }
+    for (const Case& c : utf8_controls) EXPECT_EQ(decode(c.chunks), c.keys) << c.what;
 }
 
 }  // namespace

@@ -218,9 +218,12 @@ bool shows_same(const Look& seen, const Look& wanted, ColorDepth depth) {
            (!underline_shows || seen.pen.underline == wanted.pen.underline);
 }
 
-void expect_terminal_shows(const Terminal& t, const Renderer& r, const Page& page, int rows = 25, int columns = 80) {
+// `notice_from`: the top row's cells from this column on hold the notice of
+// a terminal smaller than the page.
+void expect_terminal_shows(const Terminal& t, const Renderer& r, const Page& page, int rows = 25, int columns = 80,
+                           int notice_from = 80) {
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x) {
+        for (int x = 0; x < (y == 0 ? std::min(columns, notice_from) : columns); ++x) {
             Look wanted = host::look_of(r.settings, page.bytes[(y * 80 + x) * 2], page.bytes[(y * 80 + x) * 2 + 1]);
             ASSERT_TRUE(shows_same(t.at(y, x), wanted, r.settings.depth)) << "cell " << y << "," << x;
         }
@@ -230,9 +233,11 @@ TEST(Renderer, FirstUpdateClearsAndDrawsOnlyWhatIsNotBlank) {
     Renderer r = renderer(ColorDepth::ansi16);
     Page p;
     p.put(0, 0, 'A', 0x07);
+    // The page's blanks are black: the screen is cleared in black, and the
+    // A drawn light grey on it.
     EXPECT_EQ(host::render(r, p.frame()),
-              "\x1b[m\x1b[H\x1b[2J"
-              "A\x1b[?25l");
+              "\x1b[m\x1b[H\x1b[40m\x1b[2J"
+              "\x1b[37mA\x1b[?25l");
     EXPECT_EQ(host::render(r, p.frame()), "") << "nothing changed, nothing sent";
 }
 
@@ -253,17 +258,19 @@ struct PaletteCase {
 };
 
 TEST(Renderer, MapsThePcPaletteToTheTerminal) {
+    // Each after a page of blanks in 7 on 0, whose black is in force.
     const PaletteCase cases[] = {
-        {ColorDepth::ansi16, 0x16, "\x1b[33;44m"},                        // brown on blue: ANSI yellow on blue
-        {ColorDepth::ansi16, 0x41, "\x1b[34;41m"},                        // blue on red
-        {ColorDepth::ansi16, 0x3E, "\x1b[93;46m"},                        // yellow on cyan: a bright foreground
-        {ColorDepth::ansi8, 0x0E, "\x1b[1;33;40m"},                       // bright as bold at eight colours
-        {ColorDepth::ansi16, 0x87, "\x1b[5;37;40m"},                      // bit 7 blinks
-        {ColorDepth::truecolor, 0x06, "\x1b[38;2;170;85;0;48;2;0;0;0m"},  // the PC's brown
-        {ColorDepth::monochrome, 0x01, "\x1b[4m"},                        // underline
-        {ColorDepth::monochrome, 0x0F, "\x1b[1m"},                        // bright
-        {ColorDepth::monochrome, 0x70, "\x1b[7m"},                        // reverse video
-        {ColorDepth::monochrome, 0x89, "\x1b[1;4;5m"},                    // bright underline, blinking
+        {ColorDepth::ansi16, 0x16, "\x1b[33;44m"},                          // brown on blue: ANSI yellow on blue
+        {ColorDepth::ansi16, 0x41, "\x1b[34;41m"},                          // blue on red
+        {ColorDepth::ansi16, 0x3E, "\x1b[93;46m"},                          // yellow on cyan: a bright foreground
+        {ColorDepth::ansi8, 0x0E, "\x1b[1;33m"},                            // bright as bold at eight colours
+        {ColorDepth::ansi16, 0x87, "\x1b[5;37m"},                           // bit 7 blinks
+        {ColorDepth::truecolor, 0x06, "\x1b[38;2;170;85;0m"},               // the PC's brown
+        {ColorDepth::truecolor, 0x16, "\x1b[38;2;170;85;0;48;2;0;0;170m"},  // on the PC's blue
+        {ColorDepth::monochrome, 0x01, "\x1b[4m"},                          // underline
+        {ColorDepth::monochrome, 0x0F, "\x1b[1m"},                          // bright
+        {ColorDepth::monochrome, 0x70, "\x1b[7m"},                          // reverse video
+        {ColorDepth::monochrome, 0x89, "\x1b[1;4;5m"},                      // bright underline, blinking
     };
     for (const auto& c : cases) {
         Renderer r = renderer(c.depth);
@@ -298,13 +305,14 @@ TEST(Renderer, DrawsPcGlyphs) {
             Page p;
             host::render(r, p.frame());
             p.put(0, 0, g.code, 7);
-            EXPECT_EQ(host::render(r, p.frame()), std::string(utf8 ? g.utf8 : g.ascii)) << int(g.code);
+            // Light grey on the black in force.
+            EXPECT_EQ(host::render(r, p.frame()), "\x1b[37m" + std::string(utf8 ? g.utf8 : g.ascii)) << int(g.code);
         }
     }
     Renderer r = renderer(ColorDepth::ansi16);
     Page p;
     p.put(0, 0, 0, 7);  // NUL: an empty glyph, the same as a blank
-    EXPECT_EQ(host::render(r, p.frame()), "\x1b[m\x1b[H\x1b[2J\x1b[?25l");
+    EXPECT_EQ(host::render(r, p.frame()), "\x1b[m\x1b[H\x1b[40m\x1b[2J\x1b[?25l");
 }
 
 TEST(Renderer, ShowsAndHidesTheCursorAtItsCell) {
@@ -318,7 +326,10 @@ TEST(Renderer, ShowsAndHidesTheCursorAtItsCell) {
     f.cursor_visible = false;
     EXPECT_EQ(host::render(r, f), "\x1b[?25l");
     EXPECT_EQ(host::release_sequence(r), "\x1b[m\x1b[0 q\x1b[?25h");
-    EXPECT_EQ(host::release_sequence(r, true), "\x1b[0 q\x1b[?25h") << "the colours are the terminal's own already";
+    EXPECT_EQ(host::release_sequence(r, true), "\x1b[m\x1b[0 q\x1b[?25h") << "the page's black is in force";
+    Renderer mono = renderer(ColorDepth::monochrome);
+    host::render(mono, p.frame(9, 41, true));
+    EXPECT_EQ(host::release_sequence(mono, true), "") << "without colours 7 on 0 is the terminal's own";
     p.put(0, 0, 'x', 0x1E);
     host::render(r, p.frame(9, 41, true));
     EXPECT_EQ(host::release_sequence(r, true), "\x1b[m") << "the cursor is the terminal's own already";
@@ -335,8 +346,8 @@ TEST(Renderer, KeepsWithinASmallTerminal) {
             p.put(y, x, static_cast<uint8_t>('a' + (x + y) % 26), static_cast<uint8_t>(x % 128));
     Terminal t(10, 40);
     t.feed(host::render(r, p.frame(20, 70, true)));
-    expect_terminal_shows(t, r, p, 10, 40);
-    // Enlarged: everything shows after the redraw.
+    expect_terminal_shows(t, r, p, 10, 40, 40 - 26);  // " The screen needs 80 x 25 "
+    // Enlarged: everything shows after the redraw, and the notice is gone.
     r.rows = 25;
     r.columns = 80;
     r.valid = false;
@@ -418,18 +429,21 @@ struct EraseStreamCase {
     bool bce;
     uint8_t attribute;  // of the blanks
     const char* bytes;
+    ColorDepth depth = ColorDepth::ansi16;  // monochrome: 7 on 0 in the terminal's own colours
 };
 
 TEST(Renderer, AScreenBlankInOneColourIsOneEraseWhereTheTerminalCanErase) {
     // From a full screen of text, cleared in 15 on 0 (TAVCOLOR's exit), or
-    // in 7 on 0, the terminal's own colours.
+    // in 7 on 0: black too, or without colours the terminal's own colours.
     const EraseStreamCase cases[] = {
         {"bce, black background", true, 0x0F, "\x1b[40m\x1b[2J"},
-        {"bce, default background", true, 0x07, "\x1b[m\x1b[2J"},
-        {"no bce, default background", false, 0x07, "\x1b[m\x1b[2J"},
+        {"bce, 7 on 0", true, 0x07, "\x1b[40m\x1b[2J"},
+        // Without colours the text's bold stays on: a blank does not show it.
+        {"bce, default background", true, 0x07, "\x1b[2J", ColorDepth::monochrome},
+        {"no bce, default background", false, 0x07, "\x1b[2J", ColorDepth::monochrome},
     };
     for (const auto& c : cases) {
-        Renderer r = renderer(ColorDepth::ansi16);
+        Renderer r = renderer(c.depth);
         Terminal t;
         set_erase(r, t, {c.what, true, true, true, c.bce});
         Page text;
@@ -460,10 +474,11 @@ TEST(Renderer, BlanksToTheEndOfALineAreErasedToTheEndOfTheLine) {
     const EraseStreamCase cases[] = {
         {"bce, black background", true, 0x0F, "\x1b[10;3H\x1b[K"},
         {"no bce, black background", false, 0x0F, "\x1b[10;3H                                      "},
-        {"no bce, default background", false, 0x07, "\x1b[10;3H\x1b[K"},
+        {"no bce, 7 on 0: black", false, 0x07, "\x1b[10;3H                                      "},
+        {"no bce, default background", false, 0x07, "\x1b[10;3H\x1b[K", ColorDepth::monochrome},
     };
     for (const auto& c : cases) {
-        Renderer r = renderer(ColorDepth::ansi16);
+        Renderer r = renderer(c.depth);
         Terminal t;
         set_erase(r, t, {c.what, true, true, true, c.bce});
         t.feed(host::render(r, blank_page(c.attribute, "Enter the row (1-8) for    : Bright text", true).frame()));
@@ -550,6 +565,180 @@ TEST(Renderer, TheCursorEndsAtItsCell) {
     EXPECT_EQ(t.row, 19);
     EXPECT_EQ(t.column, 0);
     EXPECT_FALSE(t.cursor_visible);
+}
+
+}  // namespace
+
+namespace {
+
+// The SGR parameters of `bytes`, each sequence's in turn.
+std::vector<int> sgr_parameters(const std::string& bytes) {
+    std::vector<int> out;
+    for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 2)) {
+        size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || bytes[end] != 'm') continue;
+        std::string params = bytes.substr(at + 2, end - at - 2);
+        if (params.empty()) out.push_back(0);
+        for (size_t from = 0; from < params.size();) {
+            size_t semi = params.find(';', from);
+            if (semi == std::string::npos) semi = params.size();
+            out.push_back(semi == from ? 0 : std::stoi(params.substr(from, semi - from)));
+            from = semi + 1;
+        }
+    }
+    return out;
+}
+
+// Pages of text and blanks in every attribute byte, 7 on 0 most of all.
+Page random_page(std::mt19937& random) {
+    Page p;
+    for (int i = 0; i < 2000; ++i) {
+        uint8_t attribute = static_cast<uint8_t>(random() % 3 == 0 ? random() : 0x07);
+        p.put(i / 80, i % 80, static_cast<uint8_t>(random() % 2 == 0 ? ' ' : 'a' + random() % 26), attribute);
+    }
+    return p;
+}
+
+TEST(Renderer, OnATerminalWithColoursEveryCellCarriesItsColours) {
+    // Light grey on black too: on a terminal whose own colours are black on
+    // white, the page must not show in those.
+    for (ColorDepth depth : {ColorDepth::ansi8, ColorDepth::ansi16, ColorDepth::palette256, ColorDepth::truecolor}) {
+        for (const EraseCase& e : erase_cases) {
+            std::mt19937 random(11);
+            Renderer r = renderer(depth);
+            Terminal t;
+            set_erase(r, t, e);
+            for (int round = 0; round < 4; ++round) {
+                Page p = round == 0 ? Page{} : random_page(random);
+                std::string bytes = host::render(r, p.frame());
+                if (depth == ColorDepth::palette256) continue;  // the emulated terminal reads no 38;5
+                t.feed(bytes);
+                for (int y = 0; y < 25; ++y)
+                    for (int x = 0; x < 80; ++x) {
+                        const Look& l = t.at(y, x);
+                        ASSERT_GE(l.pen.bg, 0) << e.what << " depth " << int(depth) << " cell " << y << "," << x;
+                        if (l.glyph != ' ') {
+                            ASSERT_GE(l.pen.fg, 0) << e.what << " cell " << y << "," << x;
+                        }
+                    }
+            }
+        }
+    }
+    // At 256 colours, 7 on 0 is the palette's light grey on its black.
+    Renderer r = renderer(ColorDepth::palette256);
+    Page p;
+    p.put(0, 0, 'A', 0x07);
+    EXPECT_EQ(host::render(r, p.frame()), "\x1b[m\x1b[H\x1b[48;5;16m\x1b[2J\x1b[38;5;248mA\x1b[?25l");
+}
+
+TEST(Renderer, ATerminalWithoutColoursGetsNoSgrItsEntryLacks) {
+    // A VT100 takes 0, 1, 4, 5 and 7: no colours, and no switch-offs (22,
+    // 24, 25, 27), which it would pass over, leaving the attribute on.
+    struct Entry {
+        const char* what;
+        host::Attributes attributes;
+        std::vector<int> allowed;
+    } entries[] = {
+        {"vt100", {true, true, true, true}, {0, 1, 4, 5, 7}},
+        {"xterm-mono: no blink", {true, true, false, true}, {0, 1, 4, 7}},
+    };
+    for (const Entry& entry : entries) {
+        std::mt19937 random(3);
+        Renderer r = renderer(ColorDepth::monochrome);
+        r.settings.attributes = entry.attributes;
+        Terminal t;
+        set_erase(r, t, erase_cases[1]);
+        for (int round = 0; round < 20; ++round) {
+            Page p = random_page(random);
+            std::string bytes = host::render(r, p.frame());
+            for (int v : sgr_parameters(bytes))
+                ASSERT_NE(std::find(entry.allowed.begin(), entry.allowed.end(), v), entry.allowed.end())
+                    << entry.what << ": SGR " << v;
+            t.feed(bytes);
+            expect_terminal_shows(t, r, p);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The top row of terminal `t` from column `from` on, as text.
+std::u32string top_row(const Terminal& t, int from = 0) {
+    std::u32string s;
+    for (int x = from; x < t.columns; ++x) s += static_cast<char32_t>(t.at(0, x).glyph);
+    return s;
+}
+
+struct SizeCase {
+    int rows, columns;
+    const char32_t* notice;  // right-aligned on the top row; nullptr: none
+};
+
+TEST(Renderer, ATerminalSmallerThanThePageShowsWhatFitsAndTheSizeItNeeds) {
+    const SizeCase cases[] = {
+        {15, 60, U" The screen needs 80 \u00d7 25; this window is 60 \u00d7 15 "},
+        {24, 80, U" The screen needs 80 \u00d7 25; this window is 80 \u00d7 24 "},
+        {25, 79, U" The screen needs 80 \u00d7 25; this window is 79 \u00d7 25 "},
+        {10, 30, U" The screen needs 80 \u00d7 25 "},
+        {5, 12, U" 80 \u00d7 25 "},
+        {2, 8, nullptr},  // nothing fits: the page alone
+        {25, 80, nullptr},
+        {30, 100, nullptr},
+    };
+    Page p = blank_page(0x07, "Press F1, F2, F3, or F4 to select the type of text to change.");
+    for (int x = 0; x < 80; ++x) p.put(0, x, static_cast<uint8_t>('a' + x % 26), 0x1E);  // the top row drawn over
+    for (const SizeCase& c : cases) {
+        Renderer r = renderer(ColorDepth::ansi16);
+        r.rows = c.rows;
+        r.columns = c.columns;
+        Terminal t(c.rows, c.columns);
+        t.feed(host::render(r, p.frame(9, 3, true)));
+        std::u32string notice = c.notice != nullptr ? c.notice : U"";
+        int from = std::min(c.columns, 80) - static_cast<int>(notice.size());
+        EXPECT_EQ(top_row(t, from).substr(0, notice.size()), notice) << c.rows << " x " << c.columns;
+        if (!notice.empty()) {
+            EXPECT_EQ(t.at(0, from + 1).pen, (Pen{0, 7})) << "black on light grey";
+        }
+        // Everything else of the page that fits shows as it is.
+        for (int y = 0; y < std::min(25, c.rows); ++y)
+            for (int x = 0; x < std::min(80, c.columns); ++x) {
+                if (y == 0 && x >= from) continue;
+                Look wanted = host::look_of(r.settings, p.bytes[(y * 80 + x) * 2], p.bytes[(y * 80 + x) * 2 + 1]);
+                ASSERT_TRUE(shows_same(t.at(y, x), wanted, r.settings.depth))
+                    << c.rows << " x " << c.columns << ", cell " << y << "," << x;
+            }
+        EXPECT_EQ(t.row, std::min(9, c.rows - 1)) << "the cursor at its cell, or as near as fits";
+    }
+}
+
+TEST(Renderer, TheSizeNoticeWithoutUtf8IsAscii) {
+    Renderer r = renderer(ColorDepth::ansi16, false);
+    r.rows = 15;
+    r.columns = 60;
+    Terminal small(15, 60);
+    small.feed(host::render(r, Page{}.frame()));
+    EXPECT_EQ(top_row(small, 10), U" The screen needs 80 x 25; this window is 60 x 15 ");
+}
+
+TEST(Renderer, TheSizeNoticeHidesNothingOnTheTopRowWhereItCan) {
+    // Text in columns 1-17 of the top row; 23 blanks after it at 40 columns.
+    Page p = blank_page(0x07);
+    const char* title = "Key probe: colour";
+    for (int x = 0; title[x] != 0; ++x) p.put(0, x, static_cast<uint8_t>(title[x]), 0x07);
+    Renderer r = renderer(ColorDepth::ansi16);
+    r.rows = 10;
+    r.columns = 40;
+    Terminal t(10, 40);
+    t.feed(host::render(r, p.frame()));
+    EXPECT_EQ(top_row(t), U"Key probe: colour         Needs 80 \u00d7 25 ");
+    // At 20 columns nothing fits beside it: the notice goes over it.
+    r.columns = 20;
+    r.valid = false;
+    Terminal narrow(10, 20);
+    narrow.feed(host::render(r, p.frame()));
+    EXPECT_EQ(top_row(narrow), U"Key p Needs 80 \u00d7 25 ");
 }
 
 }  // namespace

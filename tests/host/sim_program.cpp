@@ -6,26 +6,13 @@
 // its script does not hold, 4 for bad arguments. The command-line tests
 // hold the Linux programs' options against these interactive runs.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/sim/sim.h"
+#include "tests/support/files.h"
 #include "tests/support/key_script.h"
 #include "tests/support/three_programs.h"
-
-namespace {
-
-std::optional<std::vector<uint8_t>> read_host_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5) {
@@ -38,7 +25,7 @@ int main(int argc, char** argv) {
         return 4;
     }
     const ProgramSetup& setup = setup_of(program == "tavcolor" ? Program::tavcolor : Program::tavrokey);
-    std::optional<std::vector<uint8_t>> bytes = read_host_file(path);
+    std::optional<Bytes> bytes = try_read_bytes(path);
     int status = 0;
     for (int i = 4; i < argc; ++i) {
         sim::Machine& m = sim::fresh();
@@ -55,9 +42,6 @@ int main(int argc, char** argv) {
         }
         if (m.file_exists(setup.file)) bytes = m.read_file(setup.file);
     }
-    if (bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    }
+    if (bytes) write_bytes(path, *bytes);
     return status;
 }

@@ -183,8 +183,8 @@ TEST_F(Suspend, StarterGoesOnWhenTheProgramItStartedTakesNoNotice) {
     ASSERT_EQ(::kill(starter_pid, SIGTERM), 0);
     ASSERT_EQ(::waitpid(starter_pid, &status, WUNTRACED), starter_pid);
     starter_pid = 0;
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_EQ(::kill(program_pid, 0), -1);
     program_pid = 0;
 }

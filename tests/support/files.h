@@ -4,14 +4,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/emulated_pc/upper_case.h"
+
 using Bytes = std::vector<uint8_t>;
 
+// Every byte of `path`; no bytes at all when it cannot be opened.
+std::optional<Bytes> try_read_bytes(const std::filesystem::path& path);
 // Every byte of `path`; nothing when it cannot be read.
 Bytes read_bytes(const std::filesystem::path& path);
 // `path` with exactly `bytes`.
 void write_bytes(const std::filesystem::path& path, const Bytes& bytes);
 // `text` in upper case, as DOS names a file.
-std::string upper(std::string text);
+using emulated_pc::upper;

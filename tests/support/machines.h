@@ -10,9 +10,11 @@
 #include "tests/support/default_fields.h"
 
 // ---------------------------------------------------------------- DOSBox
-// A VGA or an EGA in colour text mode 3, or a Hercules card in mode 7
-// whose BIOS has no EGA services.
-enum class MachineType { svga_s3, ega, hercules };
+// A VGA or an EGA in colour text mode 3, a Hercules card in mode 7 whose
+// BIOS has no EGA services, or IBM's Colour Graphics Adapter in mode 3,
+// whose BIOS answers neither the EGA's nor the VGA's calls (the programs
+// reach its memory only in a retrace).
+enum class MachineType { svga_s3, ega, hercules, cga };
 
 struct MachineTypeFacts {
     MachineType type;
@@ -24,11 +26,14 @@ constexpr MachineTypeFacts machine_types[] = {
     {MachineType::svga_s3, "svga_s3", false},
     {MachineType::ega, "ega", false},
     {MachineType::hercules, "hercules", true},
+    {MachineType::cga, "cga", false},
 };
-constexpr MachineType all_machine_types[] = {MachineType::svga_s3, MachineType::ega, MachineType::hercules};
+constexpr MachineType all_machine_types[] = {MachineType::svga_s3, MachineType::ega, MachineType::hercules,
+                                             MachineType::cga};
 
 static_assert(sizeof machine_types / sizeof machine_types[0] == sizeof all_machine_types / sizeof all_machine_types[0]);
 static_assert(machine_types[static_cast<int>(MachineType::hercules)].type == MachineType::hercules);
+static_assert(machine_types[static_cast<int>(MachineType::cga)].type == MachineType::cga);
 
 constexpr const MachineTypeFacts& facts_of(MachineType type) {
     return machine_types[static_cast<int>(type)];

@@ -132,6 +132,39 @@ TEST(ColorResetEndToEnd, WithoutComspecNothingRunsAndTheNextTavcolorResets) {
     }
 }
 
+TEST(ColorResetEndToEnd, ATavcolorThatFailsShowsOnlyWhereTheInterpreterPassesItsCodeOn) {
+    struct Case {
+        const char* what;
+        bool passes_code_on;
+        int status;
+    };
+    // COMMAND.COM of MS-DOS ends with 0 whatever became of its command.
+    const Case cases[] = {{"an interpreter that passes the code on", true, 1},
+                          {"an interpreter that ends with 0 whatever", false, 0}};
+    for (const Case& c : cases) {
+        ResetMachine r("\\TAVRO");
+        r.m.stdout_console = false;  // TAVCOLOR's report needs no key then
+        const std::vector<uint8_t> before = file_with_table(set_table);
+        r.m.write_file(tavcolor_file, before);
+        r.m.type("\x1b");
+        // The marker reaches the file; TAVCOLOR's own opening fails.
+        r.m.faults.push_back({sim::Op::open, machine::dos_error::access_denied, machine::critical::none, 1});
+        const bool passes = c.passes_code_on;
+        r.m.programs["C:\\COMMAND.COM"] = [&r, passes] {
+            const uint8_t no_arguments[] = {0, 13};
+            machine::Fcb blank{};
+            machine::parse_fcb("", blank);
+            machine::exec_program("C:\\TAVRO\\TAVCOLOR.COM", no_arguments, blank, blank);
+            machine::terminate(passes ? static_cast<uint8_t>(machine::child_return_code()) : 0);
+        };
+        EXPECT_EQ(sim::run(run_color_reset), c.status) << c.what;
+        EXPECT_EQ(r.tavcolor_status(), 1) << c.what;
+        // TAVCOLOR's error report, then TAVFRESH's own bit where it saw the code.
+        EXPECT_EQ(r.m.undone, undone::file_operation | (c.status == 0 ? 0 : undone::interpreter_failed)) << c.what;
+        EXPECT_EQ(table_of(r.m.read_file(tavcolor_file)), "100" + set_table.substr(3)) << c.what << ": not reset";
+    }
+}
+
 TEST(ColorResetEndToEnd, AReadOnlyFileStaysAsItWasWhileTheInterpreterStillRuns) {
     ResetMachine r("\\TAVRO");
     r.m.stdout_console = false;  // TAVCOLOR's report needs no key then

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,8 +154,8 @@ TEST(ColorReset, RunsTavcolorThroughTheInterpreterWithTailAndFileControlBlocks) 
         parent_handles = m.processes.front().handles.size();
         machine::terminate(7);
     };
-    EXPECT_EQ(sim::run(run_color_reset), 0) << "the interpreter's status is not examined";
-    EXPECT_EQ(m.undone, 0);
+    EXPECT_EQ(sim::run(run_color_reset), 1) << "return code 7: the interpreter's command failed";
+    EXPECT_EQ(m.undone, undone::interpreter_failed);
 
     ASSERT_EQ(m.execs.size(), 1u);
     const sim::ExecRecord& call = m.execs[0];
@@ -236,6 +237,29 @@ TEST(ColorReset, OnlyTheEnvironmentStringsAreSearchedNotTheProgramPathBehindThem
     m.raw_environment = bytes_of("A=1\0\0\x01\0COMSPEC=C:\\X.COM\0"s);
     EXPECT_EQ(sim::run(run_color_reset), 1);
     EXPECT_TRUE(m.execs.empty());
+}
+
+TEST(ColorReset, AReturnCodeOtherThanZeroFromTheInterpreterEndsTheRunWithStatusOne) {
+    struct Case {
+        const char* what;
+        std::function<void()> interpreter;
+        int status;
+        uint8_t undone;
+    };
+    const Case cases[] = {
+        {"ends with 0", [] { machine::terminate(0); }, 0, 0},
+        {"returns without an end of its own", [] {}, 0, 0},
+        {"ends with 1, as an interpreter that found no TAVCOLOR", [] { machine::terminate(1); }, 1,
+         undone::interpreter_failed},
+        {"ends with 255", [] { machine::terminate(255); }, 1, undone::interpreter_failed},
+    };
+    for (const Case& c : cases) {
+        sim::Machine& m = tavfresh_machine();
+        m.programs["C:\\COMMAND.COM"] = c.interpreter;
+        EXPECT_EQ(sim::run(run_color_reset), c.status) << c.what;
+        EXPECT_EQ(m.undone, c.undone) << c.what;
+        EXPECT_EQ(m.read_file(work_file), with_marker({})) << c.what << ": the marker is written either way";
+    }
 }
 
 TEST(ColorReset, AnInterpreterThatCannotBeStartedEndsTheRunWithStatusOne) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "sim_run.h"
@@ -157,6 +158,36 @@ TEST(ColorTable, AMissingFileLoadsAsATableOfZerosThatCountsAsSet) {
     });
     for (auto& row : t.cells) EXPECT_EQ(row[0] | row[1], 0);
     EXPECT_TRUE(color_table_is_set(t));
+}
+
+// The table TAVCOLOR starts from, which --set and --print share.
+struct StartCase {
+    std::string records;  // 48-83 as read; NUL past the file's end
+    AdapterKind kind;
+    int16_t bright_foreground, normal_background;
+    bool reset;
+};
+
+const StartCase start_cases[] = {
+    {std::string(36, '\0'), AdapterKind::Color, 14, 1, false},         // a new or short file
+    {std::string(36, '\0'), AdapterKind::Monochrome, 15, 0, false},    // of the display's kind
+    {std::string(36, ' '), AdapterKind::Color, 14, 1, false},          // blanks are no colour either
+    {"100" + std::string(33, '\0'), AdapterKind::Color, 14, 1, true},  // the reset marker alone
+    {"100" + std::string(color_default_fields + 3), AdapterKind::Monochrome, 15, 0, true},
+    {"0" + std::string(35, '\0'), AdapterKind::Color, 0, 0, false},      // one digit: a table, black
+    {"002004" + std::string(30, 'x'), AdapterKind::Color, 2, 0, false},  // damaged, but stored
+    {"090016008000" + std::string(24, '0'), AdapterKind::Monochrome, 90, 0, false},
+};
+
+TEST(ColorTable, StartsFromTheDefaultsWhereTheRecordsNeverHeldAColourOrAreReset) {
+    for (const StartCase& c : start_cases) {
+        ColorTableText text{};
+        std::copy(c.records.begin(), c.records.end(), text.bytes);
+        StartingTable start = starting_color_table(text, c.kind);
+        EXPECT_EQ(start.reset, c.reset) << c.records;
+        EXPECT_EQ(foreground(start.table, Bright), c.bright_foreground) << c.records;
+        EXPECT_EQ(background(start.table, Normal), c.normal_background) << c.records;
+    }
 }
 
 }  // namespace

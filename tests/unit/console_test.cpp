@@ -317,7 +317,7 @@ TEST(DetectAdapter, CrtPortB4hIsMonochromeAndTargetsB000h) {
                                                      {0xB5, AdapterKind::Color}};
     for (auto [port, kind] : cases) {
         sim::Machine& m = marked_machine();
-        m.bios[0x63] = port;
+        m.bios[machine::bios_data::crt_port] = port;
         AdapterKind got{};
         run_program([&](Console& c) {
             got = detect_adapter(c);

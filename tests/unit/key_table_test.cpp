@@ -17,7 +17,7 @@ TEST(KeyTable, EntriesFollowTheKeyboardRowsWithAltCodesRisingByOne) {
         int first_code;
     };
     const Row rows[] = {{"1234567890", 120}, {"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}};
-    const KeyTable& table = load_key_table();
+    const KeyTable& table = key_table;
     int entry = 0;
     for (const Row& row : rows) {
         for (int i = 0; row.keys[i] != 0; ++i, ++entry) {
@@ -27,7 +27,9 @@ TEST(KeyTable, EntriesFollowTheKeyboardRowsWithAltCodesRisingByOne) {
         }
     }
     EXPECT_EQ(entry, key_table_size);
-    EXPECT_STREQ(table.key_characters, "1234567890QWERTYUIOPASDFGHJKLZXCVBNM");
+    std::string names;
+    for (const KeyEntry& e : table.entries) names += e.name;
+    EXPECT_EQ(names, "1234567890QWERTYUIOPASDFGHJKLZXCVBNM");
 }
 
 TEST(KeyTable, FindKeyEntryIsTheExactPositionInKeyCharacters) {
@@ -39,7 +41,7 @@ TEST(KeyTable, FindKeyEntryIsTheExactPositionInKeyCharacters) {
         {'Q', 11}, {'0', 10}, {'1', 1}, {'9', 9}, {'A', 21}, {'D', 23}, {'M', 36}, {'q', 0}, {'a', 0},
         {'!', 0},  {' ', 0},  {27, 0},  {0, 0},   {13, 0},   {'@', 0},  {'[', 0},  {128, 0}, {255, 0},
     };
-    const KeyTable& table = load_key_table();
+    const KeyTable& table = key_table;
     for (const Case& c : cases) EXPECT_EQ(find_key_entry(table, c.c), c.entry) << "character " << int(c.c);
     for (int i = 0; i < key_table_size; ++i)
         EXPECT_EQ(find_key_entry(table, static_cast<uint8_t>(table.entries[i].name)), i + 1);

@@ -188,6 +188,38 @@ TEST(SettingsFile, EveryFailureEndsInTheReportWithItsMessageAndKeepsEarlierWrite
     }
 }
 
+// DOS 2 knows no "fail": its hard errors take the machine's other way back
+// to the program, and end in the same report as under DOS 3 and later,
+// with the same writes kept.
+TEST(SettingsFile, HardErrorsUnderDos2EndInTheReportOfLaterVersions) {
+    const machine::DosVersion versions[] = {{2, 11}, {3, 30}, {5, 0}};
+    for (const auto& c : fault_cases) {
+        if (c.fault.critical == machine::critical::none) continue;
+        std::string reports[3];
+        std::vector<uint8_t> files[3];
+        for (int v = 0; v < 3; ++v) {
+            sim::Machine& m = sim::fresh();
+            m.version = versions[v];
+            m.stdout_console = false;
+            // Under DOS 2 the program's directory is the current one.
+            m.program_path = "C:\\TAVCOLOR.COM";
+            m.write_file("C:\\tavdata", patterned_file(100));
+            m.faults.push_back(c.fault);
+            std::string where = std::string(c.cause) + ", DOS " + std::to_string(versions[v].major);
+            EXPECT_EQ(run_program(open_read_write), 1) << where;
+            EXPECT_EQ(m.hard_errors_unwound, versions[v].major < 3 ? 1 : 0) << where;
+            EXPECT_EQ(m.handles_open_at_end, 0) << where;
+            reports[v] = m.stdout_data;
+            files[v] = m.read_file("C:\\tavdata");
+        }
+        EXPECT_NE(reports[2].find(c.message), std::string::npos) << c.cause;
+        for (int v = 0; v < 2; ++v) {
+            EXPECT_EQ(reports[v], reports[2]) << c.cause << ", DOS " << int{versions[v].major};
+            EXPECT_EQ(files[v], files[2]) << c.cause << ", DOS " << int{versions[v].major};
+        }
+    }
+}
+
 TEST(SettingsFile, AMissingDirectoryIsPathNotFound) {
     sim::Machine& m = sim::fresh();
     m.stdout_console = false;

@@ -108,7 +108,7 @@ TEST(CaptureTriggerKey, AcceptsLettersDigitsAndF1ToF10) {
         m.type_word(c.key_word);
         m.type("x");  // must stay in the buffer
         TriggerKey got{};
-        run_program([&](Console& console) { got = capture_trigger_key(console, load_key_table()); }, "TAVROKEY");
+        run_program([&](Console& console) { got = capture_trigger_key(console, key_table); }, "TAVROKEY");
         EXPECT_EQ(name_of(got.name), c.name) << c.what;
         EXPECT_EQ(got.code, c.code) << c.what;
         EXPECT_EQ(m.keys.size(), 1u) << c.what << ": exactly one key taken";
@@ -122,7 +122,7 @@ TEST(CaptureTriggerKey, EveryOtherKeyIsConsumedWithoutEffect) {
         m.type_word(word(0x08, '7'));
         auto screen_before = m.color_video;
         TriggerKey got{};
-        run_program([&](Console& console) { got = capture_trigger_key(console, load_key_table()); }, "TAVROKEY");
+        run_program([&](Console& console) { got = capture_trigger_key(console, key_table); }, "TAVROKEY");
         EXPECT_EQ(name_of(got.name), "7") << c.what;
         EXPECT_EQ(got.code, 126) << c.what;
         EXPECT_TRUE(m.keys.empty()) << c.what;
@@ -136,7 +136,7 @@ TEST(CaptureTriggerKey, WithRedirectedInputTakesTheFirstAcceptableByte) {
     sim::Machine& m = tavrokey_machine();
     m.redirect_stdin("\x1b\r!\0z5"s);
     TriggerKey got{};
-    run_program([&](Console& console) { got = capture_trigger_key(console, load_key_table()); }, "TAVROKEY");
+    run_program([&](Console& console) { got = capture_trigger_key(console, key_table); }, "TAVROKEY");
     EXPECT_EQ(name_of(got.name), "Z");
     EXPECT_EQ(got.code, 44);
 }

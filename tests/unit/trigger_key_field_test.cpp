@@ -20,7 +20,7 @@ std::string name_of(const KeyName& name) {
 // A key of either table by its name, as the dialogue would return it.
 TriggerKey key_named(const std::string& name) {
     if (name.size() == 1) {
-        const KeyTable& table = load_key_table();
+        const KeyTable& table = key_table;
         uint8_t entry = find_key_entry(table, static_cast<uint8_t>(name[0]));
         EXPECT_NE(entry, 0) << name;
         return TriggerKey{{1, {name[0], 0, 0}}, table.entries[entry ? entry - 1 : 0].code};
@@ -35,7 +35,7 @@ TriggerKey key_named(const std::string& name) {
 
 std::vector<std::string> all_key_names() {
     std::vector<std::string> names;
-    for (const KeyEntry& e : load_key_table().entries) names.push_back(std::string(1, e.name));
+    for (const KeyEntry& e : key_table.entries) names.push_back(std::string(1, e.name));
     for (int i = 1; i <= 10; ++i) names.push_back("F" + std::to_string(i));
     return names;
 }

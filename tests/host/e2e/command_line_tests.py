@@ -20,6 +20,8 @@ from tav_support import COLOR_DEFAULTS, MONO_DEFAULTS, as_unprivileged, can_run_
 # A terminal type of each display kind: xterm has colours, vt100 none.
 TERM_OF = {"color": "xterm", "mono": "vt100"}
 MODULES = {"tavcolor": "TAVCOLOR", "tavrokey": "TAVROKEY"}
+# Copied beside them into each folder.
+PROGRAMS = list(MODULES) + ["tavfresh"]
 
 
 def settings(table=b"002004006000010005011001066006027006", key=b"\x68F1  ", length=120):
@@ -44,7 +46,7 @@ class Folder:
     def __init__(self, bin_dir, contents=None):
         self.path = tempfile.mkdtemp(prefix="tav-cli-")
         os.chmod(self.path, 0o755)
-        for program in MODULES:
+        for program in PROGRAMS:
             shutil.copy(os.path.join(bin_dir, program), self.path)
         self.file = os.path.join(self.path, "tavdata")
         if contents is not None:
@@ -183,49 +185,131 @@ def test_tavrokey_command_line_keys_round_trip(bin_dir):
         check_same_as_interactive(bin_dir, "tavrokey", "color", contents, ["--set", "F10"], ["<F10>"])
 
 
+COLOR_LINES = (b"Bright text: 14 (yellow) on 1 (blue)\nNormal text: 7 (light grey) on 1 (blue)\n"
+               b"Help text: 15 (white) on 1 (blue)\nHighlighted text: 0 (black) on 3 (cyan)\n")
+
+
 def test_tavcolor_command_line_print(bin_dir):
+    # Stored tables: their four lines, whatever they hold.
     cases = [
-        (settings(COLOR_DEFAULTS), b"Bright text: 14 (yellow) on 1 (blue)\n"
-                                   b"Normal text: 7 (light grey) on 1 (blue)\n"
-                                   b"Help text: 15 (white) on 1 (blue)\n"
-                                   b"Highlighted text: 0 (black) on 3 (cyan)\n"),
+        (settings(COLOR_DEFAULTS), COLOR_LINES),
         (settings(b"090016008000" + b"0" * 24), b"Bright text: 90 on 16\nNormal text: 8 (dark grey) on 0 (black)\n"
                                                 b"Help text: 0 (black) on 0 (black)\n"
                                                 b"Highlighted text: 0 (black) on 0 (black)\n"),
-        (settings(NOT_SET), b"not set: its first field reads 100"),
-        (settings(b"091" + COLOR_DEFAULTS[3:]), b"not set: its first field reads 91"),
-        (settings(length=82), b"absent: %s holds 82 bytes"),
-        (None, b"There is no settings file %s."),
     ]
     for contents, expected in cases:
         folder = Folder(bin_dir, contents)
         try:
             r = run([folder.program("tavcolor"), "--print"])
-            expected = expected.replace(b"%s", folder.file.encode())
-            assert r.returncode == 0 and r.stderr == b"" and expected in r.stdout, (contents, r)
+            assert (r.returncode, r.stdout, r.stderr) == (0, expected, b""), (contents, r)
             assert folder.bytes() == contents, "--print changed the file"
         finally:
             folder.remove()
 
 
+# --set bright=1/2 on the display's defaults, and on settings()'s table.
+SET_ON_DEFAULTS = b"001002007001015001000003033023048023"
+SET_ON_STORED = b"001002006000010005011001033006027006"
+# The table of settings() cut after record 60: fields 5-12 read as 0.
+SET_ON_CUT = b"001002006000000000000000033006000006"
+
+# (state, contents or None, mode or None (needs a user that modes bind),
+#  what --print gives: status, stdout, stderr's first word and a piece of it,
+#  the table that --set bright=1/2 writes, or the status when it fails)
+FILE_STATES = [
+    ("missing", None, None, (1, b"", b"No such file or directory"), SET_ON_DEFAULTS),
+    ("empty", b"", None, (3, COLOR_LINES, b"holds no colour table"), SET_ON_DEFAULTS),
+    ("short", settings(length=30), None, (3, COLOR_LINES, b"holds no colour table"), SET_ON_DEFAULTS),
+    ("never held a digit", settings(b" " * 36), None, (3, COLOR_LINES, b"holds no colour table"), SET_ON_DEFAULTS),
+    ("the reset marker", settings(NOT_SET), None, (3, COLOR_LINES, b"first field reads 100"), SET_ON_DEFAULTS),
+    ("above 90", settings(b"091" + COLOR_DEFAULTS[3:]), None, (3, COLOR_LINES, b"first field reads 91"),
+     SET_ON_DEFAULTS),
+    ("stored", settings(), None, (0, b"Bright text: 2 (green) on 4 (red)\n", None), SET_ON_STORED),
+    ("cut inside the table", settings(length=60), None, (0, b"Bright text: 2 (green) on 4 (red)\n",
+                                                          b"ends at byte 60, inside the colour table"), SET_ON_CUT),
+    ("unreadable", settings(), 0o000, (1, b"", b"Permission denied"), 1),
+    ("write-only", settings(), 0o222, (1, b"", b"Permission denied"), 1),
+    ("a directory", "dir", None, (1, b"", b"Is a directory"), 1),
+]
+
+
+def test_tavcolor_command_line_file_states(bin_dir):
+    # Each state of the file under --print, --set and --defaults: status,
+    # standard output, standard error's first word, the file afterwards.
+    # --print creates nothing and writes nothing; --set and --defaults
+    # change records 48-83 only, or fail and change nothing.
+    failures = []
+    unprivileged = can_run_unprivileged()
+    for state, contents, mode, printed, set_table in FILE_STATES:
+        if mode is not None and not unprivileged:
+            print("skipped: %s (no user that file modes bind)" % state)
+            continue
+        for arguments in (["--print"], ["--set", "bright=1/2"], ["--defaults"]):
+            folder = Folder(bin_dir, None if contents == "dir" else contents)
+            try:
+                if contents == "dir":
+                    os.mkdir(folder.file)
+                if mode is not None:
+                    os.chmod(folder.file, mode)
+                command = [folder.program("tavcolor")] + arguments
+                r = run(as_unprivileged(command) if mode is not None else command)
+                if mode is not None:
+                    os.chmod(folder.file, 0o644)
+                after = folder.bytes() if contents != "dir" else "dir"
+                what = "%s, %s" % (state, " ".join(arguments))
+                if arguments == ["--print"]:
+                    # Four lines whenever there are any: a script reads them alike.
+                    status, out, piece = printed
+                    lines = r.stdout.count(b"\n")
+                    if (r.returncode, r.stdout.startswith(out), lines, after) != (status, True, 4 * (status != 1),
+                                                                                  contents):
+                        failures.append("%s: %r, file %r" % (what, r, after))
+                else:
+                    table = {"--defaults": COLOR_DEFAULTS}.get(arguments[0], set_table)
+                    if isinstance(set_table, int):
+                        if (r.returncode, r.stdout, after) != (set_table, b"", contents):
+                            failures.append("%s: status %d, file %r" % (what, r.returncode, after))
+                        piece = printed[2]
+                    else:
+                        old = contents or b""
+                        want = old[:47].ljust(47, b"\0") + table + old[83:]
+                        if (r.returncode, r.stdout, r.stderr, after) != (0, b"", b"", want):
+                            failures.append("%s: %r, file %r, want %r" % (what, r, after, want))
+                        piece = None
+                if piece is not None and not (r.stderr.startswith(b"tavcolor: ") and piece in r.stderr):
+                    failures.append("%s: standard error %r, want %r in it" % (what, r.stderr, piece))
+                if piece is None and arguments == ["--print"] and r.stderr:
+                    failures.append("%s: standard error %r" % (what, r.stderr))
+                if sorted(os.listdir(folder.path)) != sorted(PROGRAMS + ["tavdata"] * (after is not None)):
+                    failures.append("%s: the folder holds %r" % (what, os.listdir(folder.path)))
+            finally:
+                folder.remove()
+    assert not failures, "\n".join(failures)
+
+
 def test_tavrokey_command_line_print(bin_dir):
+    # (contents, status, standard output, a piece of standard error)
     cases = [
-        (settings(key=b"\x71F10 "), b"F10\n"),
-        (settings(key=b"\x20D   "), b"D\n"),
+        (settings(key=b"\x71F10 "), 0, b"F10\n", None),
+        (settings(key=b"\x20D   "), 0, b"D\n", None),
         # A name without its code, a code without its name, a lower-case
         # name: no key the dialogue writes.
-        (settings(key=b"\x99F10 "), b"holds no known key: bytes 19-23 are 153 70 49 48 32.\n"),
-        (settings(key=b"\x10q   "), b"holds no known key: bytes 19-23 are 16 113 32 32 32.\n"),
-        (settings(key=b"\x10Q  x"), b"holds no known key: bytes 19-23 are 16 81 32 32 120.\n"),
-        (settings(length=22), b"absent: %s holds 22 bytes"),
-        (None, b"There is no settings file %s."),
+        (settings(key=b"\x99F10 "), 3, b"", b"holds no known key: bytes 19-23 are 153 70 49 48 32\n"),
+        (settings(key=b"\x10q   "), 3, b"", b"holds no known key: bytes 19-23 are 16 113 32 32 32\n"),
+        (settings(key=b"\x10Q  x"), 3, b"", b"holds no known key: bytes 19-23 are 16 81 32 32 120\n"),
+        (settings(length=22), 3, b"", b"%s holds no trigger key: it ends at byte 22"),
+        (None, 1, b"", b"%s: No such file or directory\n"),
     ]
-    for contents, expected in cases:
+    for contents, status, out, err in cases:
         folder = Folder(bin_dir, contents)
         try:
             r = run([folder.program("tavrokey"), "--print"])
-            expected = expected.replace(b"%s", folder.file.encode())
-            assert r.returncode == 0 and r.stderr == b"" and expected in r.stdout, (contents, r)
+            assert (r.returncode, r.stdout) == (status, out), (contents, r)
+            if err is None:
+                assert r.stderr == b"", r
+            else:
+                err = err.replace(b"%s", folder.file.encode())
+                assert r.stderr.startswith(b"tavrokey: ") and err in r.stderr and r.stderr.count(b"\n") == 1, r
             assert folder.bytes() == contents, "--print changed the file"
         finally:
             folder.remove()
@@ -246,12 +330,27 @@ REFUSALS = [
     # A bad one among good ones: none is written.
     ("tavcolor", ["--set", "normal=1/1", "help=99/1"], "foreground of help must be 0-15"),
     ("tavcolor", ["--set", "normal=1/1", "--print"], "--print goes with --file only"),
+    ("tavcolor", ["--print", "--defaults"], "--print goes with --file only"),
+    ("tavcolor", ["--defaults=mono", "--print"], "--print goes with --file only"),
+    ("tavcolor", ["--set", "normal=white/dark-grey"], "background of normal must be 0-7, not \"dark-grey\" (8)"),
+    ("tavcolor", ["--set", "help=16/0"], "foreground of help must be 0-15, not \"16\""),
+    ("tavcolor", ["--print", "--filex"], "unknown option \"--filex\""),
+    ("tavcolor", ["--print", "--file-name=x"], "unknown option \"--file-name=x\""),
     ("tavcolor", ["--defaults=vga"], "--defaults takes color or mono"),
     ("tavcolor", ["--defaults", "--defaults"], "--defaults is given twice"),
-    ("tavcolor", ["--print", "extra"], "unknown argument \"extra\""),
+    ("tavcolor", ["--print", "extra"], "unexpected operand \"extra\""),
+    # No program takes operands: not even the editor starts.
+    ("tavcolor", ["foo"], "unexpected operand \"foo\""),
+    ("tavcolor", ["--", "--print"], "unexpected operand \"--print\""),
+    ("tavcolor", ["-x"], "unknown option \"-x\""),
+    ("tavrokey", ["foo"], "unexpected operand \"foo\""),
+    ("tavfresh", ["foo"], "unexpected operand \"foo\""),
+    ("tavfresh", ["--print"], "unknown option \"--print\""),
+    # Numbers of any length, refused as no colour.
+    ("tavcolor", ["--set", "bright=99999999999/1"], "foreground of bright must be 0-15, not \"99999999999\"\n"),
+    ("tavcolor", ["--set", "bright=1/99999999999999999999999"], "must be 0-7, not \"99999999999999999999999\"\n"),
     ("tavcolor", ["--file"], "--file needs the path"),
     ("tavcolor", ["--file", "x", "--print", "--file", "y"], "--file is given twice"),
-    ("tavcolor", ["--file", "x"], "--file goes with --print, --set or --defaults"),
     ("tavrokey", ["--set"], "--set needs a key"),
     ("tavrokey", ["--set", ""], "\"\" is no key TAVRO can take"),
     ("tavrokey", ["--set", "!"], "\"!\" is no key TAVRO can take"),
@@ -260,8 +359,12 @@ REFUSALS = [
     ("tavrokey", ["--set", "QQ"], "\"QQ\" is no key"),
     ("tavrokey", ["--set", " "], "\" \" is no key"),
     ("tavrokey", ["--set", "Q", "--set", "W"], "--set is given twice"),
+    # --set's key is the next word only when it is no option.
+    ("tavrokey", ["--set", "--file", "x"], "--set needs a key"),
+    ("tavrokey", ["--set", "--print"], "--set needs a key"),
+    ("tavrokey", ["--print", "--fileX"], "unknown option \"--fileX\""),
     ("tavrokey", ["--set", "Q", "--print"], "--print goes with --file only"),
-    ("tavrokey", ["--print", "--defaults"], "unknown argument \"--defaults\""),
+    ("tavrokey", ["--print", "--defaults"], "unknown option \"--defaults\""),
 ]
 
 
@@ -275,32 +378,40 @@ def test_tavcolor_command_line_refusals_change_nothing(bin_dir):
                 assert r.returncode == 2, (program, arguments, r)
                 assert r.stdout == b"" and r.stderr.startswith(program.encode() + b": "), (arguments, r)
                 assert message.encode() in r.stderr, (arguments, message, r.stderr)
-                assert b"Usage:" in r.stderr
+                # One line, then where help is; never the whole usage.
+                line, rest = r.stderr.split(b"\n", 1)
+                assert rest == b"Try '%s --help' for more information.\n" % program.encode(), (arguments, r.stderr)
                 assert folder.bytes() == contents, (arguments, "the file changed")
+                assert sorted(os.listdir(folder.path)) == sorted(PROGRAMS + ["tavdata"] * (contents is not None))
             finally:
                 folder.remove()
 
 
 def test_tavcolor_command_line_file_failures(bin_dir):
     # A directory that does not exist, a directory in place of the file:
-    # the programs' own report on standard error, status 1.
+    # the programs' own report on standard error, status 1, then the file
+    # and the system's reason; each line begins with the program's name.
     for program in MODULES:
         folder = Folder(bin_dir)
         try:
-            for path, message in [(os.path.join(folder.path, "none", "tavdata"), "Path not found"),
-                                  (folder.path, "Path/File access error")]:
+            for path, message, reason in [
+                    (os.path.join(folder.path, "none", "tavdata"), "Path not found", "No such file or directory"),
+                    (folder.path, "Path/File access error", "Is a directory")]:
                 for arguments in [["--print"], ["--set", "bright=1/1" if program == "tavcolor" else "Q"]]:
                     r = run([folder.program(program)] + arguments + ["--file", path])
-                    line = "\r\n%s in module %s at address 0001:0020\r\n" % (message, MODULES[program])
-                    assert (r.returncode, r.stdout, r.stderr) == (1, b"", line.encode()), (program, path, r)
-            assert os.listdir(folder.path) == sorted(MODULES) or set(os.listdir(folder.path)) == set(MODULES)
+                    lines = "%s: %s in module %s at address 0001:0020\n%s: %s: %s\n" % (
+                        program, message, MODULES[program], program, path, reason)
+                    assert (r.returncode, r.stdout, r.stderr) == (1, b"", lines.encode()), (program, path, r)
+            assert os.listdir(folder.path) == sorted(PROGRAMS) or set(os.listdir(folder.path)) == set(PROGRAMS)
         finally:
             folder.remove()
 
 
 def test_tavcolor_command_line_read_only_file(bin_dir):
-    # The same report as the interactive program's for a file it may not
-    # change, which runs with its keys on standard input: R and Esc, q.
+    # The same report and reason as the interactive program's for a file it
+    # may not change, which runs with its keys on standard input: R and Esc,
+    # q. The interactive program's report goes to its standard output after
+    # an empty line; on standard error each line begins with the name.
     if not can_run_unprivileged():
         print("skipped: no user that file modes bind")
         return
@@ -314,7 +425,9 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
             face = run(as_unprivileged([folder.program(program)] + arguments))
             interactive = run(as_unprivileged([folder.program(program)]), stdin=None, input=keys)
             assert interactive.returncode == 1 and b"Path/File access error" in interactive.stdout, interactive
-            assert (face.returncode, face.stdout, face.stderr) == (1, b"", interactive.stdout), (program, face)
+            assert interactive.stdout.startswith(b"\n") and interactive.stderr.startswith(program.encode() + b": ")
+            report = program.encode() + b": " + interactive.stdout[1:]
+            assert (face.returncode, face.stdout, face.stderr) == (1, b"", report + interactive.stderr), (program, face)
             assert folder.bytes() == contents
             # Reading needs no right to write.
             assert run(as_unprivileged([folder.program(program), "--print"])).returncode == 0
@@ -323,12 +436,46 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
 
 
 def test_tavcolor_command_line_output_failure(bin_dir):
+    # A full device takes no answer: status 1 and the reason, as other
+    # programs end on a failed write; --help and --version as well.
     folder = Folder(bin_dir, settings())
     try:
-        with open("/dev/full", "wb") as full:
-            r = subprocess.run([folder.program("tavcolor"), "--print"], stdout=full, stderr=subprocess.PIPE,
-                               stdin=subprocess.DEVNULL, start_new_session=True, timeout=30)
-        assert r.returncode == 1 and b"tavcolor: standard output: " in r.stderr, r
+        for program, option in [(p, o) for p in MODULES for o in ("--print", "--help", "--version")] + [
+                ("tavfresh", "--help"), ("tavfresh", "--version")]:
+            with open("/dev/full", "wb") as full:
+                r = subprocess.run([folder.program(program), option], stdout=full, stderr=subprocess.PIPE,
+                                   stdin=subprocess.DEVNULL, start_new_session=True, timeout=30)
+            want = program.encode() + b": standard output: No space left on device\n"
+            assert (r.returncode, r.stderr) == (1, want), (program, option, r)
+    finally:
+        folder.remove()
+
+
+def test_tavcolor_command_line_shows_control_bytes_escaped(bin_dir):
+    # A terminal takes control bytes for commands: none of an argument or
+    # a path reaches standard error raw; each is \xHH, a backslash \\.
+    folder = Folder(bin_dir)
+    try:
+        odd = os.path.join(folder.path, "a\x1b]0;title\x07b")
+        os.mkdir(odd)
+        shown = odd.replace("\x1b", "\\x1b").replace("\x07", "\\x07").encode()
+        cases = [
+            ("tavcolor", ["--set", "bright=\x1b[2J/1"], b"is \"\\x1b[2J\", not a colour"),
+            ("tavcolor", ["--print", b"\x9b" b"2J"], b"unexpected operand \"\\x9b2J\""),
+            ("tavcolor", ["--print", "\x9b" "2J"], b"unexpected operand \"\\xc2\\x9b2J\""),  # the same in UTF-8
+            ("tavcolor", ["--set", "help=gr\xfcn/1"], "is \"gr\xfcn\", not a colour".encode()),
+            ("tavrokey", ["--set", "\r"], b"\"\\x0d\" is no key"),
+            ("tavcolor", ["\\x1b"], b"unexpected operand \"\\\\x1b\""),
+            # A missing file, and the reason line after the report.
+            ("tavcolor", ["--print", "--file", os.path.join(odd, "tavdata")], shown + b"/tavdata: No such file"),
+            ("tavrokey", ["--print", "--file", os.path.join(odd, "none", "tavdata")],
+             b": " + shown + b"/none/tavdata: No such file or directory\n"),
+            ("tavcolor", ["--set", "help=1/1", "--file", odd], b": " + shown + b": Is a directory\n"),
+        ]
+        for program, arguments, piece in cases:
+            r = run([os.fsencode(folder.program(program))] + [os.fsencode(a) for a in arguments])
+            assert r.returncode in (1, 2) and piece in r.stderr, (arguments, r)
+            assert not any(b < 0x20 and b != 0x0A or b == 0x7F or 0x80 <= b < 0xA0 for b in r.stderr), (arguments, r)
     finally:
         folder.remove()
 

@@ -498,6 +498,81 @@ def test_reliability_settings_file_links(bin_dir):
     ])
 
 
+# ---------------------------------------------------------------- links along the path
+
+def scripted(tree, program, path):
+    """The program's command line on the file `path`: its status and the
+    lines it wrote on standard error."""
+    args = {"tavcolor": ["--set", "bright=1/2"], "tavrokey": ["--set", "A"]}[program]
+    r = subprocess.run([os.path.join(tree.bin_dir, program)] + args + ["--file", path], cwd=tree.root, env=ENV,
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+    return r.returncode, r.stderr.decode(errors="replace")
+
+
+def test_reliability_links_along_the_path(bin_dir):
+    # Every link met on the way to the file, in a directory or a link's
+    # own target, follows the rule of the shared sticky directory: another
+    # user's link there is not followed, whatever comes after it.
+    if os.geteuid() != 0 or not can_run_unprivileged():
+        print("skipped: links of another user need root to set up")
+        return
+    cases = [
+        # (what, the path given under the tree, followed)
+        ("a planted link to a directory", "shared/d/x", False),
+        ("a planted link met in another link's target", "via/x", False),
+        ("a planted link met through .. in a link's target", "up/x", False),
+        ("the directory owner's link to a directory", "shared/own/x", True),
+    ]
+    failures = []
+    for what, given, followed in cases:
+        for program in EDITORS:
+            tree = Tree(bin_dir)
+            try:
+                shared = tree.mkdir("shared", mode=0o1777)
+                target = tree.mkdir("private", mode=0o700)
+                write(os.path.join(target, "x"), settings_bytes())
+                plant(os.path.join(shared, "d"), target, NOBODY)
+                os.symlink(target, os.path.join(shared, "own"))
+                os.symlink("shared/d", tree.path("via"))
+                tree.mkdir("other")
+                os.symlink("other/../shared/d", tree.path("up"))
+                before = listing(tree.root)
+                status, err = scripted(tree, program, tree.path(given))
+                changes = differences(before, listing(tree.root))
+                if followed:
+                    ok = status == 0 and changes == ["/private/x: changed"]
+                else:
+                    ok = status == 1 and not changes and "shared sticky directory, not followed" in err
+                if not ok:
+                    failures.append("%s, %s: status %d, changes %s, %r" % (what, program, status, changes, err))
+            finally:
+                tree.remove()
+    print("links along the path: %d cases, %d problems" % (len(cases) * len(EDITORS), len(failures)))
+    assert not failures, "\n".join(failures)
+
+
+def test_reliability_true_reasons(bin_dir):
+    # The line after the error report names the entry as it is.
+    cases = [
+        ("a FIFO", lambda d: os.mkfifo(os.path.join(d, "tavdata")), "a FIFO"),
+        ("a dangling link", lambda d: os.symlink("nothing", os.path.join(d, "tavdata")), "a dangling symbolic link"),
+    ]
+    failures = []
+    for what, make, reason in cases:
+        for program in EDITORS:
+            tree = Tree(bin_dir)
+            try:
+                make(tree.root)
+                status, err = scripted(tree, program, tree.path("tavdata"))
+                line = "%s: %s\n" % (tree.path("tavdata"), reason)
+                if status != 1 or not err.endswith(line):
+                    failures.append("%s, %s: status %d, %r, want a line ending %r" % (what, program, status, err,
+                                                                                        line))
+            finally:
+                tree.remove()
+    assert not failures, "\n".join(failures)
+
+
 # ---------------------------------------------------------------- a file that goes away
 
 def while_waiting(action, outcome):
@@ -525,14 +600,48 @@ def renamed(tavro):
     os.rename(os.path.join(tavro, "tavdata"), os.path.join(tavro, "tavdata.old"))
 
 
+def renamed_and_copied_back(tavro):
+    # mv tavdata tavdata.bak; cp tavdata.bak tavdata
+    os.rename(os.path.join(tavro, "tavdata"), os.path.join(tavro, "tavdata.bak"))
+    shutil.copy(os.path.join(tavro, "tavdata.bak"), os.path.join(tavro, "tavdata"))
+
+
+def linked_as_backup_and_copied(tavro):
+    # ln tavdata tavdata.bak; rm tavdata; cp tavdata.bak tavdata: the file
+    # opened lives on as the backup.
+    os.link(os.path.join(tavro, "tavdata"), os.path.join(tavro, "tavdata.bak"))
+    os.unlink(os.path.join(tavro, "tavdata"))
+    shutil.copy(os.path.join(tavro, "tavdata.bak"), os.path.join(tavro, "tavdata"))
+
+
+def link_turned_elsewhere(tavro):
+    # tavdata is a link; it is pointed at another copy meanwhile.
+    shutil.copy(os.path.join(tavro, "settings"), os.path.join(tavro, "copy"))
+    os.unlink(os.path.join(tavro, "tavdata"))
+    os.symlink("copy", os.path.join(tavro, "tavdata"))
+
+
+def linked_settings(tree, program):
+    # tavdata a link to "settings" beside it, which is written through it.
+    tavro = tree.mkdir("tavro")
+    write(os.path.join(tavro, "settings"), settings_bytes())
+    os.symlink("settings", os.path.join(tavro, "tavdata"))
+    run = in_program_directory(tree, program)
+    run.meanwhile = lambda: link_turned_elsewhere(tavro)
+    return run, Refused("Path/File access error", "write")
+
+
 def test_reliability_file_removed_while_waiting(bin_dir):
+    # Whatever became of the file opened, the path no longer names it: the
+    # save would go where whoever reads the path never looks, or nowhere.
     refused = lambda tavro: Refused("Path/File access error", "write")  # noqa: E731
     check_table(bin_dir, "file removed while waiting", [
         ("removed", EDITORS, while_waiting(removed, refused)),
         ("replaced by another file renamed over it", EDITORS, while_waiting(replaced, refused)),
-        # Still the user's file, under its new name: the change goes there.
-        ("renamed within its directory", EDITORS,
-         while_waiting(renamed, lambda tavro: Written(os.path.join(tavro, "tavdata.old")))),
+        ("renamed within its directory", EDITORS, while_waiting(renamed, refused)),
+        ("renamed, and a copy put in its place", EDITORS, while_waiting(renamed_and_copied_back, refused)),
+        ("linked as a backup, removed and copied back", EDITORS, while_waiting(linked_as_backup_and_copied, refused)),
+        ("a link pointed at another copy", EDITORS, linked_settings),
     ])
 
 

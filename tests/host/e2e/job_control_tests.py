@@ -10,6 +10,7 @@ The shell is dash: it leaves the terminal's modes as the program leaves
 them, so a program that suspends with the terminal raw is seen."""
 
 import os
+import re
 import signal
 import subprocess
 import time
@@ -41,6 +42,21 @@ def wait_state(pid, stopped, timeout=10.0):
             return True
         time.sleep(0.02)
     return False
+
+
+def stopped_problems(pids, ticks, watch=0.3):
+    """What goes wrong while `pids` should stay stopped with processor
+    ticks `ticks`: each look at them over `watch` seconds (a stop can only
+    be watched, it shows no sign when it holds) ends at the first problem."""
+    end = time.time() + watch
+    while True:
+        if [proc_stat(pid)[1] for pid in pids] != ticks:
+            return ["processor time while stopped"]
+        if any(proc_stat(pid)[0] != "T" for pid in pids):
+            return ["did not stay stopped"]
+        if time.time() > end:
+            return []
+        time.sleep(0.02)
 
 
 def looks(cell):
@@ -138,17 +154,15 @@ def suspend_and_resume(shell, pids, compare=True, stop=ctrl_z, through_bg=False)
         return ["not stopped: states %s" % [proc_stat(pid)[0] for pid in pids]]
     ticks = [proc_stat(pid)[1] for pid in pids]
     problems += prompt_problems(shell)
-    time.sleep(0.3)
+    problems += stopped_problems(pids, ticks)
     problems += [
-        [proc_stat(pid)[1] for pid in pids] != ticks and "processor time while stopped",
-        any(proc_stat(pid)[0] != "T" for pid in pids) and "did not stay stopped",
         shell.modes() != shell.cooked and "the terminal's modes were not given back",
         not pane.cursor()[2] and "the cursor stays hidden at the prompt",
     ]
     if through_bg:
         shell.run("bg")
         problems += prompt_problems(shell)
-        time.sleep(0.3)
+        # bg lets the program run until it reaches for the terminal.
         problems += [
             not all(wait_state(pid, True) for pid in pids) and "not stopped again in the background",
             shell.modes() != shell.cooked and "the terminal taken from the background",
@@ -225,9 +239,11 @@ def tavrokey_failed_save(pane):
     hit_any_key(pane)
 
 
-def any_key(pane):
-    time.sleep(1.0)  # the report's pause throws keys away
-    pane.keys("x")
+def any_key(program):
+    def finish(pane):
+        pane.wait_waiting_for_key(pane.program_pid(program))  # the report's pause throws keys away
+        pane.keys("x")
+    return finish
 
 
 def with_bright_changed(before):
@@ -247,10 +263,12 @@ SITUATIONS = [
     ("TAVCOLOR at the column prompt", "tavcolor", "./tavcolor", tavcolor_column, tavcolor_saves_after("p"),
      with_bright_changed),
     ("TAVCOLOR in the hold", "tavcolor", "./tavcolor", tavcolor_hold, tavcolor_saves_after(), with_bright_changed),
-    ("TAVCOLOR at Hit any key", "tavcolor", FULL_DISK % "tavcolor", tavcolor_failed_save, any_key, lambda b: b),
+    ("TAVCOLOR at Hit any key", "tavcolor", FULL_DISK % "tavcolor", tavcolor_failed_save, any_key("tavcolor"),
+     lambda b: b),
     ("TAVROKEY waiting for its key", "tavrokey", "./tavrokey", tavrokey_waiting, lambda pane: pane.keys("q"),
      with_trigger_q),
-    ("TAVROKEY at Hit any key", "tavrokey", FULL_DISK % "tavrokey", tavrokey_failed_save, any_key, lambda b: b),
+    ("TAVROKEY at Hit any key", "tavrokey", FULL_DISK % "tavrokey", tavrokey_failed_save, any_key("tavrokey"),
+     lambda b: b),
 ]
 
 
@@ -309,21 +327,35 @@ def tavfresh_with_its_child(bin_dir, stop=ctrl_z, through_bg=False):
     return problems
 
 
-def test_reliability_job_control(bin_dir):
-    cases = Cases("job control cases")
-    for situation in SITUATIONS:
-        cases.check("%s, Ctrl+Z and fg" % situation[0], one_situation(bin_dir, situation))
-    cases.check("TAVCOLOR at its main wait, Ctrl+Z and fg 20 times", one_situation(bin_dir, SITUATIONS[0], 20))
-    cases.check("TAVCOLOR at its main wait, Ctrl+Z, bg and fg", one_situation(bin_dir, SITUATIONS[0], through_bg=True))
-    cases.check("TAVFRESH and its child, Ctrl+Z and fg", tavfresh_with_its_child(bin_dir))
-    cases.check("TAVFRESH and its child, Ctrl+Z, bg and fg", tavfresh_with_its_child(bin_dir, through_bg=True))
+def job_control_cases():
+    """(name, run(bin_dir) -> problems) of every job-control case."""
+    cases = [("%s, Ctrl+Z and fg" % s[0], lambda bin_dir, s=s: one_situation(bin_dir, s)) for s in SITUATIONS]
+    cases += [
+        ("TAVCOLOR at its main wait, Ctrl+Z and fg 20 times", lambda bin_dir: one_situation(bin_dir, SITUATIONS[0], 20)),
+        ("TAVCOLOR at its main wait, Ctrl+Z, bg and fg",
+         lambda bin_dir: one_situation(bin_dir, SITUATIONS[0], through_bg=True)),
+        ("TAVFRESH and its child, Ctrl+Z and fg", tavfresh_with_its_child),
+        ("TAVFRESH and its child, Ctrl+Z, bg and fg", lambda bin_dir: tavfresh_with_its_child(bin_dir, through_bg=True)),
+    ]
     # TAVFRESH stops only after TAVCOLOR has given the terminal back: sent
     # to TAVFRESH alone, the stop reaches TAVCOLOR through it; TAVCOLOR
     # stopped first, TAVFRESH follows.
     for name, order in (("TAVFRESH alone", (0,)), ("TAVCOLOR, then TAVFRESH", (1, 0))):
-        cases.check("TAVFRESH and its child, kill -TSTP to %s and fg" % name,
-                    tavfresh_with_its_child(bin_dir, tstp_in_turn(*order)))
-    cases.report()
+        cases.append(("TAVFRESH and its child, kill -TSTP to %s and fg" % name,
+                      lambda bin_dir, order=order: tavfresh_with_its_child(bin_dir, tstp_in_turn(*order))))
+    return cases
+
+
+def run_job_control_cases(bin_dir, cases):
+    results = Cases("job control cases")
+    for name, run in cases:
+        results.check(name, run(bin_dir))
+    results.report()
+
+
+def case_test_name(case_name):
+    """A case's name as a test name: reliability_job_control.tavcolor_at_its_main_wait_ctrl_z_and_fg."""
+    return "reliability_job_control." + "_".join(re.findall("[a-z0-9]+", case_name.lower()))
 
 
 # ---------------------------------------------------------------- TAVFRESH as a parent
@@ -364,7 +396,7 @@ def signal_to(sig):
 
 def kill_child(fresh, color):
     os.kill(color, signal.SIGKILL)  # leaves the terminal raw
-    return 0
+    return 1  # the interpreter (TAVCOLOR, exec'd) was killed: nothing was reset
 
 
 def test_reliability_tavfresh_parent(bin_dir):
@@ -400,3 +432,8 @@ def test_reliability_cursor_after_signal(bin_dir):
 
 
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
+# Each job-control case is a test of its own, so that they run side by side.
+TESTS.update({case_test_name(name): lambda bin_dir, case=(name, run): run_job_control_cases(bin_dir, [case])
+              for name, run in job_control_cases()})
+# All of them in one run, with one figure: by name, not listed as a test.
+GROUPS = {"reliability_job_control": lambda bin_dir: run_job_control_cases(bin_dir, job_control_cases())}

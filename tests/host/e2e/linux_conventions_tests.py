@@ -14,7 +14,7 @@ import time
 
 from tav_support import MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
 from probe_tests import check_page, probe_pane
-from terminal import Pane
+from terminal import Pane, waits_for_key, wait_until, whole_file
 
 PROGRAMS = ("tavcolor", "tavrokey", "tavfresh")
 SET_TABLE = b"004002004002004002004002036036036036"
@@ -28,14 +28,14 @@ def settings(table=SET_TABLE):
 
 class Place:
     """TAVRO's directory in a scratch folder, with the three programs and
-    command, the interpreter that ships with them."""
+    tavcom, the interpreter that ships with them."""
 
     def __init__(self, bin_dir, data=None):
         self.root = tempfile.mkdtemp(prefix="tav-linux-")
         os.chmod(self.root, 0o755)
         self.dir = os.path.join(self.root, "tavro")
         os.mkdir(self.dir)
-        for p in PROGRAMS + ("command",):
+        for p in PROGRAMS + ("tavcom",):
             shutil.copy(os.path.join(bin_dir, p), os.path.join(self.dir, p))
         self.file = os.path.join(self.dir, "tavdata")
         if data is not None:
@@ -59,9 +59,9 @@ def test_tavfresh_tells_what_was_not_done(bin_dir):
     long_comspec = "/" + "x" * 127
     cases = [
         # vt100 has no colours: the monochrome defaults.
-        ("the shipped command", "{dir}/command", False, 0, MONO_DEFAULTS, r"^$"),
+        ("the shipped tavcom", "{dir}/tavcom", False, 0, MONO_DEFAULTS, r"^$"),
         ("no COMSPEC", None, False, 1, marker,
-         r"^tavfresh: COMSPEC is not set \(COMSPEC={dir}/command runs it\), so TAVCOLOR did not run; the reset "
+         r"^tavfresh: COMSPEC is not set \(COMSPEC={dir}/tavcom runs it\), so TAVCOLOR did not run; the reset "
          r"marker is written into {dir}/tavdata, and TAVCOLOR writes the default colours the next time it starts"),
         ("a missing interpreter", "/nonexistent", False, 1, marker,
          r"^tavfresh: the interpreter /nonexistent could not be started \(No such file or directory\), so TAVCOLOR "
@@ -70,10 +70,12 @@ def test_tavfresh_tells_what_was_not_done(bin_dir):
          r"^tavfresh: COMSPEC is 128 characters or longer \(127 at most\), so TAVCOLOR did not run"),
         ("COMSPEC of 127 characters", long_comspec[:127], False, 1, marker,
          r"^tavfresh: the interpreter /x+ could not be started \(No such file or directory\)"),
-        # A shell is started and complains of "/C" itself: the interpreter
-        # ran, its status is its own.
-        ("a shell as COMSPEC", "/bin/sh", False, 0, marker, r"^(?!tavfresh).*/C"),
-        ("a read-only tavdata", "{dir}/command", True, 1, SET_TABLE,
+        # A shell is started, complains of "/C" itself and ends with a
+        # status other than 0: TAVCOLOR did not run.
+        ("a shell as COMSPEC", "/bin/sh", False, 1, marker,
+         r"^(?!tavfresh).*/C.*\ntavfresh: the interpreter /bin/sh ended with status [1-9][0-9]*, so TAVCOLOR did not "
+         r"run or failed; the reset marker is written into {dir}/tavdata"),
+        ("a read-only tavdata", "{dir}/tavcom", True, 1, SET_TABLE,
          r"^tavfresh: the reset marker could not be written into {dir}/tavdata \(Permission denied\); the interpreter "
          r"ran, but the colours were not reset\n$"),
         ("a read-only tavdata and no COMSPEC", None, True, 1, SET_TABLE,
@@ -118,21 +120,27 @@ def test_tavcolor_options_leave_the_terminal_and_the_files_alone(bin_dir):
     try:
         failures = []
         for program in PROGRAMS:
+            # The GNU conventions: --help and --version wherever they stand
+            # before "--", which ends the options; an unknown option or an
+            # operand is one line and where help is, status 2.
             for option, status, stream, pattern in (
-                    ("--help", 0, "out", r"^Usage: {p}\n.*\n{p} [a-z].*\.\nSettings file: {tavdata}\nManual: man {p}"),
-                    ("-h", 0, "out", r"^Usage: {p}\n"),
+                    ("--help", 0, "out", r"^Usage: {p} .*\n{p} [a-z].*\.\nSettings file: {tavdata}\nManual: "),
+                    ("-h", 0, "out", r"^Usage: {p} \[--file PATH\]\n"),
                     ("--version", 0, "out", r"^{p} \(TAVRO's configuration tools\) \d+\.\d+\.\d+\n$"),
-                    ("-x", 2, "err", r"^{p}: unknown option -x\nUsage: {p}\n"),
-                    ("--", 2, "err", r"^{p}: unknown option --\n")):
+                    ("foo --help", 0, "out", r"^Usage: {p} "),
+                    ("--file x -x --version", 0, "out", r"^{p} \(TAVRO's"),
+                    ("-x", 2, "err", r"^{p}: unknown option \"-x\"\nTry '{p} --help' for more information\.\n$"),
+                    ("foo", 2, "err", r"^{p}: unexpected operand \"foo\"\nTry '{p} --help' for more information\.\n$"),
+                    ("-- --help", 2, "err", r"^{p}: unexpected operand \"--help\"\nTry '{p} --help'"),
+                    ("--file -- -h", 0, "out", r"^Usage: {p} ")):
                 script = ("stty -g > before; ./%s %s > out 2> err; echo $? > status; stty -g > after"
                           % (program, option))
                 # A tmux server of its own for each run, in a folder of its own.
                 workdir = tempfile.mkdtemp(dir=place.root)
                 with Pane(["sh", "-c", script + "; sleep 5"], cwd=place.dir, workdir=workdir):
-                    deadline = time.time() + 15
-                    while not os.path.exists(os.path.join(place.dir, "after")) and time.time() < deadline:
-                        time.sleep(0.05)
-                    time.sleep(0.1)
+                    # "after" is written last; its newline ends it.
+                    wait_until(lambda: whole_file(os.path.join(place.dir, "after")) is not None,
+                               "the script's end")
                     files = {n: open(os.path.join(place.dir, n)).read() for n in ("before", "after", "status",
                                                                                 "out", "err")}
                 tavdata = re.escape(place.file)
@@ -149,9 +157,121 @@ def test_tavcolor_options_leave_the_terminal_and_the_files_alone(bin_dir):
                     failures.append("%s: the terminal's modes changed" % what)
                 if os.path.exists(place.file):
                     failures.append("%s: created %s" % (what, place.file))
+                if os.path.exists(os.path.join(place.dir, "x")):
+                    failures.append("%s: created its --file" % what)
                 for n in ("before", "after", "status", "out", "err"):
                     os.remove(os.path.join(place.dir, n))
         assert not failures, "\n".join(failures)
+    finally:
+        place.remove()
+
+
+def test_tavcolor_help_names_the_manual_as_installed(bin_dir):
+    # Where man finds the page (share/man/man1 beside the program's bin
+    # directory, or a directory of MANPATH): "man NAME"; in an unpacked
+    # archive (man1/ beside the programs) the page's path; else that it is
+    # not installed.
+    root = tempfile.mkdtemp(prefix="tav-man-")
+    try:
+        failures = []
+        for layout, page, env, want in (
+                ("bin", "share/man/man1/{p}.1", {}, "Manual: man {p}\n"),
+                ("bin", "share/man/man1/{p}.1.gz", {}, "Manual: man {p}\n"),
+                ("tavro", "pages/man1/{p}.1", {"MANPATH": "{root}/pages"}, "Manual: man {p}\n"),
+                ("tavro", "tavro/man1/{p}.1", {}, "Manual: man {root}/tavro/man1/{p}.1\n"),
+                ("tavro", None, {}, "Manual: not installed; the page {p}.1 comes in man1/ of the archive\n"),
+                ("bin", "share/man/man1/{p}.1", {"MANPATH": "{root}/elsewhere"}, "Manual: not installed")):
+            for program in PROGRAMS:
+                shutil.rmtree(root)
+                os.makedirs(os.path.join(root, layout))
+                shutil.copy(os.path.join(bin_dir, program), os.path.join(root, layout, program))
+                if page is not None:
+                    path = os.path.join(root, page.format(p=program))
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    open(path, "w").close()
+                environment = {"PATH": "/usr/bin:/bin", "TERM": "vt100"}
+                environment.update({k: v.format(root=root) for k, v in env.items()})
+                r = subprocess.run([os.path.join(root, layout, program), "--help"], env=environment,
+                                   capture_output=True, text=True, timeout=30)
+                line = want.format(p=program, root=root)
+                if r.returncode != 0 or "\n" + line not in r.stdout:
+                    failures.append("%s in %s with %s: %r, want %r" % (program, page, env, r.stdout, line))
+        assert not failures, "\n".join(failures)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+# ---------------------------------------------------------------- --file for the programs themselves
+
+def test_tavcolor_and_tavrokey_open_their_screen_on_the_file_given(bin_dir):
+    # One copy of the programs serves a settings file anywhere, such as a
+    # DOSBox drive's TAVRO/TAVDATA: --file or TAVDATA names it, and nothing
+    # is made beside the programs.
+    place = Place(bin_dir)
+    try:
+        drive = os.path.join(place.root, "drive", "TAVRO")
+        os.makedirs(drive)
+        data = settings(b"014001007001015001000003030023048023")
+        data = data[:18] + b"\x68F1  " + data[23:]
+        for program, how, keys, screen, change in (
+                ("tavcolor", "--file", ["F2", "3", "e", "Escape"], (2, "Instructions to change the colors"),
+                 {47: b"014001004002015001000003030036048036"}),
+                ("tavcolor", "TAVDATA", ["Escape"], (2, "Instructions to change the colors"), {}),
+                ("tavrokey", "--file=", ["q"], (3, "Currently the trigger key is : <F1>"), {18: b"\x10Q   "}),
+                ("tavrokey", "TAVDATA", ["F10"], (3, "Currently the trigger key is : <F1>"), {18: b"\x71F10 "})):
+            path = os.path.join(drive, "TAVDATA")
+            with open(path, "wb") as f:
+                f.write(data)
+            command, env = ["./" + program], {"TERM": "xterm-256color"}
+            if how == "--file":
+                command += ["--file", path]
+            elif how == "--file=":
+                command += ["--file=" + path]
+            else:
+                env[how] = path
+            with Pane(command, env=env, cwd=place.dir, workdir=tempfile.mkdtemp(dir=place.root)) as pane:
+                pane.wait_for_text(*screen)
+                pane.wait_waiting_for_key(pane.program_pid(program))
+                pane.keys(*keys)
+                assert pane.status() == 0, (program, how)
+            want = bytearray(data)
+            for offset, new in change.items():
+                want[offset:offset + len(new)] = new
+            after = read_bytes(path)
+            assert after[:83] == bytes(want)[:83] and after[83:] == data[83:], (program, how, after)
+            assert sorted(os.listdir(place.dir)) == sorted(PROGRAMS + ("tavcom",)), os.listdir(place.dir)
+    finally:
+        place.remove()
+
+
+def test_tavfresh_resets_the_file_given_through_its_tavcolor(bin_dir):
+    # The marker goes into --file's file, and the TAVCOLOR that the
+    # interpreter runs (with DOS's own command tail, " /C tavcolor") takes
+    # the same file from TAVDATA: the defaults land there, and no other
+    # directory gets a tavdata.
+    place = Place(bin_dir)
+    try:
+        drive = os.path.join(place.root, "drive")
+        os.mkdir(drive)
+        path = os.path.join(drive, "TAVDATA")
+        with open(path, "wb") as f:
+            f.write(settings())
+        env = {"TERM": "vt100", "PATH": place.dir + ":/usr/bin:/bin", "COMSPEC": place.dir + "/tavcom"}
+        r = subprocess.run([os.path.join(place.dir, "tavfresh"), "--file", path], cwd=place.root, env=env,
+                           capture_output=True, timeout=30)
+        assert (r.returncode, r.stderr) == (0, b""), r
+        assert read_bytes(path) == settings(MONO_DEFAULTS)
+        assert sorted(os.listdir(place.root)) == ["drive", "tavro"] and os.listdir(drive) == ["TAVDATA"]
+        assert "tavdata" not in os.listdir(place.dir)
+        # Without an interpreter the line names the file given.
+        del env["COMSPEC"]
+        with open(path, "wb") as f:
+            f.write(settings())
+        r = subprocess.run([os.path.join(place.dir, "tavfresh"), "--file", path], cwd=place.root, env=env,
+                           capture_output=True, timeout=30)
+        assert r.returncode == 1 and ("the reset marker is written into %s, and TAVCOLOR writes the default colours "
+                                      "the next time it opens that file" % path).encode() in r.stderr, r
+        assert read_bytes(path)[47:50] == b"100"
     finally:
         place.remove()
 
@@ -197,7 +317,7 @@ def codes_sent(bin_dir, place, env):
                 data += os.read(fd, 65536)
             except OSError:
                 break
-    time.sleep(0.2)
+    wait_until(lambda: waits_for_key(pid), "TAVCOLOR to wait for a key")
     os.write(fd, b"\x1b")
     deadline = time.time() + 5
     while time.time() < deadline:

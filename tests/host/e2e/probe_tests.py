@@ -120,7 +120,8 @@ def test_error_report(bin_dir):
                       "the report's last line")
         text = [pane.row_text(r) for r in range(1, 26)]
         assert any("Illegal function call in module TAVPROBE at address 0002:0010" in t for t in text), text
-        time.sleep(1.0)  # keys typed during the report's pause are thrown away
+        # Keys typed during the report's pause are thrown away; then it waits for one.
+        pane.wait_waiting_for_key(pane.program_pid("tav_probe"))
         pane.keys("x")
         assert pane.status() == 1
         assert pane.terminal_restored()
@@ -167,7 +168,7 @@ def test_crash_signal(bin_dir):
         assert pane.terminal_restored(), "the terminal's modes are given back"
         text = "\n".join(pane.row_text(r) for r in range(1, 26))
         if "Sanitizer" not in text:  # a checked build reports the crash over the screen
-            moved_up_for_the_prompt(pane, shell_lines=1)  # "Segmentation fault"
+            moved_up_for_the_prompt(pane)  # the shell's "Segmentation fault" goes to the wrapper's file
 
 
 def test_resize(bin_dir):

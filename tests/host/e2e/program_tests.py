@@ -7,10 +7,9 @@ import os
 import shutil
 import signal
 import tempfile
-import time
 
 from tav_support import COLOR_DEFAULTS, MONO_DEFAULTS, as_unprivileged, read_bytes
-from terminal import Pane, cell_matches
+from terminal import Pane, bytes_read, cell_matches
 
 
 def tavro_file(table=COLOR_DEFAULTS, trigger=b"\x68F1  "):
@@ -107,8 +106,10 @@ def test_tavcolor_escape_at_a_prompt(bin_dir):
         pane.wait_for(editor_shown, "the editor screen")
         pane.keys("F3")
         pane.wait_for_text(10, "Enter the row (1-8) for    : Help text")
+        pid = pane.program_pid("tavcolor")
+        read = bytes_read(pid)
         pane.keys("M-3", "F1")
-        time.sleep(0.3)
+        pane.wait_taken(pid, read, len(b"\x1b3" + b"\x1bOP"))
         assert pane.row_text(10).rstrip() == "Enter the row (1-8) for    : Help text", "no echo"
         assert pane.row_text(11).strip() == ""
         pane.keys("Escape")
@@ -141,7 +142,8 @@ def failing_save(bin_dir, setup, command, message):
                       "the error report")
         text = [pane.row_text(r) for r in range(1, 26)]
         assert any(message + " in module TAVCOLOR at address " in t for t in text), text
-        time.sleep(1.0)
+        # The report's pause throws keys away; then it waits for one.
+        pane.wait_waiting_for_key(pane.program_pid("tavcolor"))
         pane.keys("x")
         assert pane.status() == 1
         assert pane.terminal_restored()
@@ -227,8 +229,11 @@ def test_tavrokey_ignores_other_keys_and_takes_f10(bin_dir):
     setup = Setup(bin_dir, programs=("tavrokey",), data=tavro_file(trigger=b"\x10Q   "))
     with setup.pane(["./tavrokey"]) as pane:
         pane.wait_for_text(15, "Press the key now...")
+        pid = pane.program_pid("tavrokey")
+        read = bytes_read(pid)
         pane.keys("Escape", "Enter", "M-q", "S-F1", "Up", "C-a", "!")
-        time.sleep(0.3)
+        # Up is Esc [ A or, in the keypad's mode, Esc O A: three bytes either way.
+        pane.wait_taken(pid, read, len(b"\x1b" b"\r" b"\x1bq" b"\x1b[1;2P" b"\x1b[A" b"\x01" b"!"))
         assert "The trigger key is now" not in pane.row_text(19)
         pane.keys("F10")
         pane.wait_for_text(19, "The trigger key is now <F10>")

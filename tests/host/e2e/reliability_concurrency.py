@@ -2,8 +2,9 @@
 holding it while its TAVCOLOR reads and writes it (the reset), and programs
 started on the same file together, their saves one after the other and at
 the same moment. Every record ends up as one of the programs wrote it
-(records are written one at a time, so two saves at once may interleave
-record by record); no byte outside the records written changes."""
+(each program locks the file while it reads or writes it, so that two
+saves at once stand one after the other; file_locks_tests.py holds them
+to that); no byte outside the records written changes."""
 
 import os
 import shutil

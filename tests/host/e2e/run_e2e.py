@@ -17,7 +17,10 @@ sys.path.insert(0, HERE)
 
 
 def all_tests():
+    """The tests by name, and the groups: names that run several tests in
+    one go (for figures over all of them), never listed as tests."""
     tests = {}
+    groups = {}
     paths = glob.glob(os.path.join(HERE, "*_tests.py")) + glob.glob(os.path.join(HERE, "reliability_*.py"))
     for path in sorted(set(paths)):
         module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
@@ -25,7 +28,8 @@ def all_tests():
             if name in tests:
                 raise RuntimeError("two tests are named %s" % name)
         tests.update(module.TESTS)
-    return tests
+        groups.update(getattr(module, "GROUPS", {}))
+    return tests, groups
 
 
 def main():
@@ -33,12 +37,12 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("name")
     args = parser.parse_args()
-    tests = all_tests()
+    tests, groups = all_tests()
     if args.name == "list":
         print("\n".join(sorted(tests)))
         return 0
     try:
-        tests[args.name](os.path.abspath(args.bin))
+        dict(groups, **tests)[args.name](os.path.abspath(args.bin))
     except Exception:
         traceback.print_exc()
         print("0 passed, 1 failed")

@@ -152,8 +152,6 @@ def expected_pen(attribute, depth):
             p.bold = bool(attribute & 0x08)
             p.underline = attribute & 0x07 == 1
         return p
-    if attribute == 0x07:
-        return p
     fg = attribute & 15
     p.bg = attribute >> 4 & 7
     p.blink = bool(attribute & 0x80)
@@ -199,10 +197,56 @@ def pc_attribute(cell):
     return (bg & 7) << 4 | (fg & 15) | (0x80 if p.blink else 0)
 
 
+# The system call our programs wait in for the next key: ppoll (its x86-64
+# number) without a time limit. A ppoll with a limit is a pause or an
+# escape delay still running.
+PPOLL = 271
+
+
+def waits_for_key(pid):
+    """Whether process `pid` waits for a key and for nothing else: every
+    key it has read is decided, and the screen it drew has been sent."""
+    try:
+        fields = open("/proc/%d/syscall" % pid).read().split()
+        return fields[0] == str(PPOLL) and int(fields[3], 16) == 0
+    except (OSError, IndexError, ValueError):
+        return False
+
+
+def bytes_read(pid):
+    """The bytes process `pid` has read so far (its terminal's and any file's)."""
+    try:
+        for line in open("/proc/%d/io" % pid):
+            if line.startswith("rchar:"):
+                return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def wait_until(condition, what, timeout=15.0):
+    end = time.time() + timeout
+    while not condition():
+        if time.time() > end:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.02)
+
+
+def whole_file(path):
+    """The text of `path` once a writer has ended it with its newline; None before."""
+    try:
+        text = open(path).read()
+    except OSError:
+        return None
+    return text if text.endswith("\n") else None
+
+
 class Pane:
     """One program in a fresh tmux server. The wrapper records the
     terminal's modes before and after the program and its exit status,
-    then keeps the pane open so the last screen can be read."""
+    then keeps the pane open so the last screen can be read. The wrapper's
+    own messages (a shell's "Terminated" after an end by signal) go to a
+    file, not the pane: the pane shows only what the program left."""
 
     def __init__(self, command, env=None, cwd=None, columns=80, rows=25, workdir=None):
         self.own_dir = workdir is None
@@ -215,8 +259,8 @@ class Pane:
                     "set -g history-limit 0\n")
         wrapper = os.path.join(self.dir, "wrapper.sh")
         with open(wrapper, "w") as f:
-            f.write('#!/bin/sh\ntrap : INT QUIT\nstty -g > "$TAV_E2E/stty.before"\n"$@"\necho $? > "$TAV_E2E/status"\n'
-                    'stty -g > "$TAV_E2E/stty.after"\nexec sleep 600\n')
+            f.write('#!/bin/sh\ntrap : INT QUIT\nstty -g > "$TAV_E2E/stty.before"\nexec 3>&2 2>"$TAV_E2E/wrapper.err"\n'
+                    '("$@") 2>&3 3>&-\necho $? > "$TAV_E2E/status"\nstty -g > "$TAV_E2E/stty.after"\nexec sleep 600\n')
         os.chmod(wrapper, 0o755)
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8", "HOME": self.dir,
                     "TAV_E2E": self.dir, "TERM": "xterm-256color"}
@@ -259,6 +303,18 @@ class Pane:
             # on its own even on a busy machine.
             time.sleep(0.3 if n == "Escape" else gap)
 
+    def wait_taken(self, pid, since, count, timeout=15.0):
+        """Waits until process `pid` has read `count` bytes more than
+        `since` (its bytes_read before the keys) and waits for the next key:
+        it has taken every key sent and done what they ask."""
+        wait_until(lambda: bytes_read(pid) >= since + count and waits_for_key(pid),
+                   "the program to take %d bytes" % count, timeout)
+
+    def wait_waiting_for_key(self, pid, timeout=15.0):
+        """Waits until process `pid` waits for a key without a time limit
+        (after a pause, say, that throws keys away)."""
+        wait_until(lambda: waits_for_key(pid), "the program to wait for a key", timeout)
+
     def text(self, s):
         self.tmux("send-keys", "-t", "0", "-l", s)
 
@@ -300,14 +356,10 @@ class Pane:
     def status(self, timeout=15.0):
         """The program's exit status, once it has ended."""
         path = os.path.join(self.dir, "status")
-        end = time.time() + timeout
-        while not os.path.exists(path) or not open(path).read().strip():
-            if time.time() > end:
-                raise AssertionError("the program did not end")
-            time.sleep(0.05)
-        while not os.path.exists(os.path.join(self.dir, "stty.after")):
-            time.sleep(0.05)
-        time.sleep(0.1)
+        # The wrapper writes the status, then the modes after the program.
+        wait_until(lambda: whole_file(path) is not None, "the program's end", timeout)
+        wait_until(lambda: whole_file(os.path.join(self.dir, "stty.after")) is not None,
+                   "the terminal's modes after the program", timeout)
         return int(open(path).read())
 
     def terminal_restored(self):

@@ -7,11 +7,11 @@ refuse it in one line."""
 
 import os
 import subprocess
-import time
 
 from program_tests import Setup, tavro_file
 from job_control_tests import BRIGHT_CHANGED, same_screen, tavcolor_main
 from reliability_signals import Cases
+from terminal import bytes_read
 
 # Each carries bytes that would be keys of the dialogues: R, digits, letters.
 STRINGS = [
@@ -32,12 +32,15 @@ def send_bytes(pane, data):
     pane.tmux("send-keys", "-t", "0", "-H", *("%02x" % b for b in data))
 
 
-def unchanged_after_each(pane, where, cases):
-    """Sends each string; the screen must stay as it is."""
+def unchanged_after_each(pane, program, where, cases):
+    """Sends each string; once `program` has read it and waits for the next
+    key, the screen must be as it was."""
+    pid = pane.program_pid(program)
     for name, data in STRINGS:
         before = pane.screen()
+        read = bytes_read(pid)
         send_bytes(pane, data)
-        time.sleep(0.25)
+        pane.wait_taken(pid, read, len(data))
         after = pane.screen()
         cases.check("%s, %s" % (where, name), [not same_screen(before, after) and "the screen changed"])
 
@@ -50,10 +53,10 @@ def tavcolor_run(bin_dir, cases):
         pane.keys("F1", "8", "p")
         pane.wait_for_text(10, "Bright text has been changed.")
         pane.wait_for_text(9, "Press R to retrieve the colors", timeout=10)
-        unchanged_after_each(pane, "TAVCOLOR at its main wait", cases)
+        unchanged_after_each(pane, "tavcolor", "TAVCOLOR at its main wait", cases)
         pane.keys("F1")
         pane.wait_for_text(10, "Enter the row (1-8) for    : Bright text")
-        unchanged_after_each(pane, "TAVCOLOR at the row prompt", cases)
+        unchanged_after_each(pane, "tavcolor", "TAVCOLOR at the row prompt", cases)
         # Esc, then F1 in one burst: the prompt is left and asked again.
         send_bytes(pane, b"\x1b\x1bOQ")
         pane.wait_for_text(10, "Enter the row (1-8) for    : Normal text")
@@ -71,7 +74,7 @@ def tavrokey_run(bin_dir, cases):
     setup = Setup(bin_dir, programs=("tavrokey",), data=tavro_file(trigger=b"\x10Q   "))
     with setup.pane(["./tavrokey"]) as pane:
         pane.wait_for_text(15, "Press the key now...")
-        unchanged_after_each(pane, "TAVROKEY waiting for its key", cases)
+        unchanged_after_each(pane, "tavrokey", "TAVROKEY waiting for its key", cases)
         send_bytes(pane, b"\x1b\x1bOP")  # Esc, ignored, then F1
         pane.wait_for_text(19, "The trigger key is now <F1>")
         status = pane.status()

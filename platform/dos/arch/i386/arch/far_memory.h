@@ -1,0 +1,103 @@
+// The program's own segment and bytes outside it: the BIOS data area, the
+// environment block, the video buffer. FS is loaded for each access; the
+// compiler never uses it, so nothing else has to be saved.
+#pragma once
+
+#include <stdint.h>
+
+namespace dos {
+
+inline uint8_t far_load(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile("mov %w1, %%fs\n\tmovb %%fs:(%2), %0"
+                 : "=q"(value)
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
+                 : "memory");
+    return value;
+}
+
+inline uint16_t far_load_word(uint16_t segment, uint16_t offset) {
+    uint16_t value;
+    asm volatile("mov %w1, %%fs\n\tmovw %%fs:(%2), %0"
+                 : "=r"(value)
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
+                 : "memory");
+    return value;
+}
+
+inline void far_store(uint16_t segment, uint16_t offset, uint8_t value) {
+    asm volatile("mov %w0, %%fs\n\tmovb %2, %%fs:(%1)"
+                 :
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
+                 : "memory");
+}
+
+inline void far_store_word(uint16_t segment, uint16_t offset, uint16_t value) {
+    asm volatile("mov %w0, %%fs\n\tmovw %2, %%fs:(%1)"
+                 :
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset)), "r"(value)
+                 : "memory");
+}
+
+// `count` cells at segment:offset: each character of `characters` with
+// `attribute` behind it.
+inline void far_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
+                            uint8_t attribute) {
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t at = static_cast<uint16_t>(offset + 2 * i);
+        far_store(segment, at, characters[i]);
+        far_store(segment, static_cast<uint16_t>(at + 1), attribute);
+    }
+}
+
+// IBM's Colour Graphics Adapter shows snow where the processor reaches its
+// video memory while the adapter reads it for the display, which it does
+// not during a horizontal retrace. The wait lets the retrace under way end
+// (status port 3DAh, bit 0 set) and then, with interrupts off, waits for
+// the next to begin, so that the access that follows at once has the whole
+// retrace; retrace_done() turns interrupts on again after it.
+inline void wait_for_retrace() {
+    asm volatile(
+        "mov $0x3DA, %%dx\n"
+        "1:\tin %%dx, %%al\n\ttest $1, %%al\n\tjnz 1b\n\t"
+        "cli\n"
+        "2:\tin %%dx, %%al\n\ttest $1, %%al\n\tjz 2b"
+        :
+        :
+        : "eax", "edx", "cc", "memory");
+}
+inline void retrace_done() {
+    asm volatile("sti" ::: "memory");
+}
+
+// far_load, far_store and far_store_cells, each access in a retrace of its
+// own; a cell, character and attribute, is one word.
+inline uint8_t far_load_in_retrace(uint16_t segment, uint16_t offset) {
+    wait_for_retrace();
+    uint8_t value = far_load(segment, offset);
+    retrace_done();
+    return value;
+}
+inline void far_store_in_retrace(uint16_t segment, uint16_t offset, uint8_t value) {
+    wait_for_retrace();
+    far_store(segment, offset, value);
+    retrace_done();
+}
+inline void far_store_cells_in_retrace(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
+                                       uint8_t attribute) {
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t cell = static_cast<uint16_t>(attribute << 8 | characters[i]);
+        wait_for_retrace();
+        far_store_word(segment, static_cast<uint16_t>(offset + 2 * i), cell);
+        retrace_done();
+    }
+}
+
+// The program's own segment: that of its PSP, its code, data and stack.
+inline uint16_t own_segment() {
+    uint16_t segment;
+    asm("mov %%cs, %0" : "=r"(segment));
+    return segment;
+}
+
+}  // namespace dos

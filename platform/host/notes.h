@@ -1,0 +1,38 @@
+// What the Linux machine notes of a run for the lines it writes on
+// standard error: the program's name and path, and what went wrong last.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+namespace host {
+
+// Why a file call failed where the errno would not tell it truly: the
+// entry is no file of records, a link is not followed, or the path names
+// another file than the one opened.
+enum class FileProblem : uint8_t {
+    none,           // the errno tells it
+    fifo,           // a FIFO: it holds no records, and opening it could wait
+    socket,         // a socket, likewise
+    dangling_link,  // a symbolic link to nothing: nothing is made through it
+    planted_link,   // a link of another user in a sticky directory all may write to
+    locked,         // another program held its lock for all of lock_wait_ms
+    not_opened,     // the path names another file than the one opened now
+};
+
+struct Notes {
+    std::string program_name;  // "tavcolor": the program's name on Linux, which each line begins with
+    std::string program_path;  // the running program, as its environment block gives it
+    std::string failed_path;   // the file of the last file call that failed
+    int failed_errno = 0;      // its reason; 0 once a later open succeeded
+    int exec_errno = 0;        // why the last load-and-execute did not start
+    std::string farewell;      // written to standard error once the terminal is released
+    // The reason of the last file call that failed, where failed_errno is
+    // not the true one.
+    FileProblem failed_problem = FileProblem::none;
+};
+
+Notes& notes();
+
+}  // namespace host

@@ -1,0 +1,28 @@
+// A program that runs the command interpreter never runs beneath itself:
+// with COMSPEC naming it, or naming an interpreter that runs it, each run
+// would start the next without end, and no process limit holds root. The
+// Linux machine marks the environment of every child it loads with the
+// loading program's process id; a program that runs the interpreter
+// refuses to start where it finds that mark, or where COMSPEC names the
+// running program itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// "TAVFRESH_PARENT=<process id>" in the environment of each child of
+// load-and-execute: TAVFRESH is the one program that loads a child.
+constexpr char parent_variable[] = "TAVFRESH_PARENT";
+
+// The environment for a child: ours without any mark of our own parent,
+// and the mark that names us.
+std::vector<std::string> child_environment(char** environment, int own_process_id);
+
+// Before anything is done: ends the program with status 1 and one line on
+// standard error when it runs beneath a program that loaded it, or when
+// COMSPEC names the running program; returns otherwise.
+void refuse_a_run_beneath_itself();
+
+}  // namespace host

@@ -1,0 +1,65 @@
+// The terminal that stands in for the PC's screen: its modes, what the
+// renderer has drawn into it, and the functions that take it, draw the
+// emulated PC's page into it and give it back.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <termios.h>
+
+#include <string>
+
+#include "platform/host/renderer.h"
+
+namespace host {
+
+struct Terminal {
+    int tty = -1;                   // drawn into; keys read from it while standard input is the console
+    bool raw = false;               // the terminal is in our mode
+    bool cursor_addressing = true;  // the terminal can show the page at all
+    termios saved{};                // the terminal's modes at start
+    bool modes_saved = false;
+    Renderer renderer;
+    bool drawn = false;             // something has been drawn: the screen is ours
+    bool dirty = false;             // the page or the cursor changed since the last update
+    std::string bell;               // the terminal's bell
+    std::string pending;            // bytes for the next update (bells)
+    uint16_t start_shape = 0x0607;  // the cursor's shape at start, shown in the terminal's own style
+};
+
+Terminal& terminal();
+
+// A terminal that cannot move its cursor cannot show the program's
+// screen: one line on standard error, and the program ends with status 1.
+[[noreturn]] void cannot_show_screen();
+
+// The terminal's size in rows and columns, for the renderer.
+void read_window_size(Terminal& t);
+
+// Sends what changed on the page to the terminal in one write.
+void update_display(bool place_cursor = false);
+
+// The terminal as it was before the program: modes, colours, cursor; the
+// last update (the cursor placed) and the colours and cursor given back go
+// out in one write.
+void release_terminal();
+void take_terminal();
+
+// Writes all of `data`, waiting while the terminal is busy, giving up when
+// it is gone. Async-signal-safe.
+void write_all(int fd, const char* data, size_t length);
+
+// Writes the bytes that give the terminal its colours and cursor back, as
+// they stand since the last update. Async-signal-safe: the signal handlers
+// give the terminal back with the same bytes.
+void write_release_bytes(int tty);
+
+// The same, then the cursor at the start of a fresh line below the last
+// row drawn: where the shell's prompt goes after an end by signal or a
+// suspension. Async-signal-safe.
+void write_end_by_signal_bytes(int tty);
+
+// Milliseconds of a monotonic clock.
+int64_t now_ms();
+
+}  // namespace host

@@ -1,0 +1,12 @@
+; ENTER and LEAVE (C8h, C9h): nasm takes them
+; under cpu 186; scripts/check-8086, given a source it accepts, must not.
+cpu 186
+org 0x100
+%ifdef MAP
+[map symbols MAP]
+%endif
+code_start:
+    enter   4, 0
+    leave
+    ret
+code_end:

@@ -72,6 +72,20 @@ TEST_F(FileServices, RecordsAreReadAndWrittenInPlace) {
     EXPECT_EQ(machine::dos_read(f.value, &byte, 1).error, e::invalid_handle);
 }
 
+TEST_F(FileServices, APositionPast4GiBReadsAsTheGreatestDosCanName) {
+    // A sparse file of 4 GiB and 40 bytes: cut to 32 bits its end would
+    // be 40, and the records would count as missing.
+    write("tavdata", "");
+    ASSERT_EQ(::truncate(at("tavdata").c_str(), (off_t{1} << 32) + 40), 0);
+    machine::DosResult f = machine::dos_open(at("tavdata").c_str(), machine::access::read_only);
+    ASSERT_EQ(f.error, 0);
+    machine::SeekResult end = machine::dos_seek(f.value, 0, machine::seek_from::end);
+    EXPECT_EQ(end.error, 0);
+    EXPECT_EQ(end.position, 0xFFFFFFFFu);
+    EXPECT_EQ(machine::dos_seek(f.value, 47, machine::seek_from::start).position, 47u);
+    machine::dos_close(f.value);
+}
+
 TEST_F(FileServices, AccessGrantedIsAccessChecked) {
     write("tavdata", "abc");
     machine::DosResult ro = machine::dos_open(at("tavdata").c_str(), machine::access::read_only);

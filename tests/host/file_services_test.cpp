@@ -19,6 +19,7 @@
 #include "platform/host/notes.h"
 #include "platform/host/program_path.h"
 #include "platform/machine.h"
+#include "tests/host/temp_folder.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -27,23 +28,7 @@ namespace fs = std::filesystem;
 namespace e = machine::dos_error;
 constexpr uint16_t file_exists = 80;  // DOS's answer to "create new" over an existing entry
 
-class FileServices : public ::testing::Test {
-   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tav-host-XXXXXX";
-        dir = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string at(const std::string& name) const { return (dir / name).string(); }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) const {
-        Bytes bytes = read_bytes(dir / name);
-        return {bytes.begin(), bytes.end()};
-    }
-    fs::path dir;
-};
+class FileServices : public TempFolder {};
 
 TEST_F(FileServices, OpenTellsMissingFileFromMissingDirectory) {
     EXPECT_EQ(machine::dos_open(at("tavdata").c_str(), machine::access::read_write).error, e::file_not_found);

@@ -353,7 +353,11 @@ SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
     off_t at = base + distance;
     if (at < 0) return {failed(FileCall::seek, f->path, EINVAL), 0};
     f->position = at;
-    return {0, static_cast<uint32_t>(at)};
+    // DOS's position has 32 bits. Past them it reads as the greatest it can
+    // name, so a file longer than 4 GiB is long enough for every record,
+    // never short (its length cut to the low 32 bits would be).
+    constexpr off_t greatest = 0xFFFFFFFF;
+    return {0, static_cast<uint32_t>(at > greatest ? greatest : at)};
 }
 
 DosResult dos_read(Handle handle, void* buffer, uint16_t count) {

@@ -13,6 +13,7 @@
 
 #include "platform/host/notes.h"
 #include "platform/machine.h"
+#include "tests/host/temp_folder.h"
 
 namespace {
 
@@ -22,12 +23,11 @@ namespace e = machine::dos_error;
 constexpr uid_t another_user = 65534;
 constexpr uid_t directory_owner = 1000;
 
-class LinksOnTheWay : public ::testing::Test {
+class LinksOnTheWay : public TempFolder {
    protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "owners of links can be chosen by root only";
-        char pattern[] = "/tmp/tav-links-XXXXXX";
-        dir = ::mkdtemp(pattern);
+        TempFolder::SetUp();
         // shared/ as /tmp; private/ holds the file a planted link leads to.
         fs::create_directory(dir / "shared");
         ASSERT_EQ(::chmod(at("shared").c_str(), 01777), 0);
@@ -35,16 +35,11 @@ class LinksOnTheWay : public ::testing::Test {
         fs::create_directory(dir / "private");
         std::ofstream(dir / "private" / "tavdata", std::ios::binary) << "0123";
     }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-    std::string at(const std::string& name) const { return (dir / name).string(); }
     // The link `name` to `target`, owned by `owner`.
     void link(const std::string& name, const std::string& target, uid_t owner) const {
         fs::create_symlink(target, dir / name);
         ASSERT_EQ(::lchown(at(name).c_str(), owner, owner), 0);
     }
-    fs::path dir;
 };
 
 TEST_F(LinksOnTheWay, AnotherUsersLinkIsNotFollowedAnywhereInThePath) {

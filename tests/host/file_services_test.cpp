@@ -19,6 +19,7 @@
 #include "platform/host/notes.h"
 #include "platform/host/program_path.h"
 #include "platform/machine.h"
+#include "tests/host/temp_folder.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -27,23 +28,7 @@ namespace fs = std::filesystem;
 namespace e = machine::dos_error;
 constexpr uint16_t file_exists = 80;  // DOS's answer to "create new" over an existing entry
 
-class FileServices : public ::testing::Test {
-   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tav-host-XXXXXX";
-        dir = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string at(const std::string& name) const { return (dir / name).string(); }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) const {
-        Bytes bytes = read_bytes(dir / name);
-        return {bytes.begin(), bytes.end()};
-    }
-    fs::path dir;
-};
+class FileServices : public TempFolder {};
 
 TEST_F(FileServices, OpenTellsMissingFileFromMissingDirectory) {
     EXPECT_EQ(machine::dos_open(at("tavdata").c_str(), machine::access::read_write).error, e::file_not_found);
@@ -70,6 +55,20 @@ TEST_F(FileServices, RecordsAreReadAndWrittenInPlace) {
     EXPECT_EQ(machine::dos_close(f.value), 0);
     EXPECT_EQ(machine::dos_close(f.value), e::invalid_handle);
     EXPECT_EQ(machine::dos_read(f.value, &byte, 1).error, e::invalid_handle);
+}
+
+TEST_F(FileServices, APositionPast4GiBReadsAsTheGreatestDosCanName) {
+    // A sparse file of 4 GiB and 40 bytes: cut to 32 bits its end would
+    // be 40, and the records would count as missing.
+    write("tavdata", "");
+    ASSERT_EQ(::truncate(at("tavdata").c_str(), (off_t{1} << 32) + 40), 0);
+    machine::DosResult f = machine::dos_open(at("tavdata").c_str(), machine::access::read_only);
+    ASSERT_EQ(f.error, 0);
+    machine::SeekResult end = machine::dos_seek(f.value, 0, machine::seek_from::end);
+    EXPECT_EQ(end.error, 0);
+    EXPECT_EQ(end.position, 0xFFFFFFFFu);
+    EXPECT_EQ(machine::dos_seek(f.value, 47, machine::seek_from::start).position, 47u);
+    machine::dos_close(f.value);
 }
 
 TEST_F(FileServices, AccessGrantedIsAccessChecked) {

@@ -15,6 +15,7 @@
 #include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
 #include "platform/machine.h"
+#include "tests/host/temp_folder.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -22,23 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace e = machine::dos_error;
 
-class FileSharing : public ::testing::Test {
-   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tav-sharing-XXXXXX";
-        dir = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string at(const std::string& name) const { return (dir / name).string(); }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) const {
-        Bytes bytes = read_bytes(dir / name);
-        return {bytes.begin(), bytes.end()};
-    }
-    fs::path dir;
-};
+class FileSharing : public TempFolder {};
 
 // Whatever was done to the name while the file stood open, a write goes
 // to the file the path names now or nowhere: never into a file under

@@ -122,13 +122,15 @@ demo: build
 
 # Sizes of the DOS programs and their largest functions; of the 8086
 # programs also their memory, and TAVCOLOR's first screen and key echo in
-# DOSBox at the speed of a 4.77 MHz 8088 (the 386 build at the same speed
-# beside it); figures of the Linux programs in a pseudo-terminal: processor
-# time while waiting, bytes sent to the terminal, time to the first screen.
+# DOSBox at the speed of a 4.77 MHz 8088, on a VGA and on a CGA (the 386
+# build at the same speed beside it); figures of the Linux programs in a
+# pseudo-terminal: processor time while waiting, bytes sent to the
+# terminal, time to the first screen.
 bench: build
 	@scripts/dos-sizes build/dos
 	@scripts/dos8086-sizes build/dos8086
 	@scripts/dos-timing build/dos build/dos8086
+	@scripts/dos-timing build/dos build/dos8086 265 cga
 	@scripts/dos-timing build/dos build/dos
 	@python3 scripts/bench build/bin
 

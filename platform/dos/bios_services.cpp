@@ -37,45 +37,37 @@ bool answers_ega_information() {
 // reaches it outside a retrace: that of IBM's Colour Graphics Adapter, a
 // colour adapter whose BIOS answers neither of the calls above. (The
 // monochrome adapters, the EGA, the VGA and the MCGA give the processor
-// their memory at any time.) Asked once a run.
+// their memory at any time.) Asked once a run, at the first access of the
+// colour memory, out of line: the accesses themselves then make no call
+// but their machine call, and on the 8086 build need no frame of their
+// own.
 enum : uint8_t { not_asked, clean, snowy };
 uint8_t snow_answer = not_asked;
 
+void ask_snow() {
+    snow_answer = answers_display_combination() || answers_ega_information() ? clean : snowy;
+}
+
+bool color_not_asked(uint16_t segment) {
+    return segment == color_segment && snow_answer == not_asked;
+}
 bool snows(uint16_t segment) {
-    if (segment != color_segment) return false;
-    if (snow_answer == not_asked)
-        snow_answer = answers_display_combination() || answers_ega_information() ? clean : snowy;
-    return snow_answer == snowy;
+    return segment == color_segment && snow_answer == snowy;
 }
 
-// Whether an access to `segment` may have to wait for a retrace: the
-// colour memory, unless the adapter is known not to snow. The accesses
-// that may go out of line to the functions below, whose calls of the
-// video BIOS (to ask, once) and of the waiting access stay out of the
-// plain accesses, which then need no frame of their own: on the 8086
-// build each access is a few RV32 instructions and its machine call.
-bool may_snow(uint16_t segment) {
-    return segment == color_segment && snow_answer != clean;
+// The first access of the colour memory: asks, then makes it.
+[[gnu::noinline]] uint8_t first_color_load(uint16_t offset) {
+    ask_snow();
+    return video_load(color_segment, offset);
 }
-
-[[gnu::noinline]] uint8_t load_from_color(uint16_t offset) {
-    return snows(color_segment) ? dos::far_load_in_retrace(color_segment, offset)
-                                : dos::far_load(color_segment, offset);
+[[gnu::noinline]] void first_color_store(uint16_t offset, uint8_t value) {
+    ask_snow();
+    video_store(color_segment, offset, value);
 }
-
-[[gnu::noinline]] void store_to_color(uint16_t offset, uint8_t value) {
-    if (snows(color_segment))
-        dos::far_store_in_retrace(color_segment, offset, value);
-    else
-        dos::far_store(color_segment, offset, value);
-}
-
-[[gnu::noinline]] void store_cells_to_color(uint16_t offset, const uint8_t* characters, uint16_t count,
-                                            uint8_t attribute) {
-    if (snows(color_segment))
-        dos::far_store_cells_in_retrace(color_segment, offset, characters, count, attribute);
-    else
-        dos::far_store_cells(color_segment, offset, characters, count, attribute);
+[[gnu::noinline]] void first_color_cells(uint16_t offset, const uint8_t* characters, uint16_t count,
+                                         uint8_t attribute) {
+    ask_snow();
+    video_store_cells(color_segment, offset, characters, count, attribute);
 }
 
 }  // namespace
@@ -126,14 +118,17 @@ void bell() {
 // well as stores: a read of its memory shows snow too.
 uint8_t video_load(uint16_t segment, uint16_t offset) {
     if (offset >= video_page_bytes) return 0;
-    if (may_snow(segment)) return load_from_color(offset);
-    return dos::far_load(segment, offset);
+    if (color_not_asked(segment)) return first_color_load(offset);
+    return snows(segment) ? dos::far_load_in_retrace(segment, offset) : dos::far_load(segment, offset);
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
     if (offset >= video_page_bytes) return;
-    if (may_snow(segment)) return store_to_color(offset, value);
-    dos::far_store(segment, offset, value);
+    if (color_not_asked(segment)) return first_color_store(offset, value);
+    if (snows(segment))
+        dos::far_store_in_retrace(segment, offset, value);
+    else
+        dos::far_store(segment, offset, value);
 }
 
 void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
@@ -141,8 +136,11 @@ void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* charact
     if (offset >= video_page_bytes) return;
     uint16_t room = static_cast<uint16_t>((video_page_bytes - offset) / 2);  // as video_store, none past the page
     if (count > room) count = room;
-    if (may_snow(segment)) return store_cells_to_color(offset, characters, count, attribute);
-    dos::far_store_cells(segment, offset, characters, count, attribute);
+    if (color_not_asked(segment)) return first_color_cells(offset, characters, count, attribute);
+    if (snows(segment))
+        dos::far_store_cells_in_retrace(segment, offset, characters, count, attribute);
+    else
+        dos::far_store_cells(segment, offset, characters, count, attribute);
 }
 
 }  // namespace machine

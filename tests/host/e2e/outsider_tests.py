@@ -1,0 +1,95 @@
+"""The Linux programs as a hostile or careless user meets them from outside:
+an interpreter that clears the environment before it runs TAVFRESH again,
+standard handles closed at start, and control bytes in the environment
+and in the names the interpreter is given, which reach the terminal only
+as \\xHH. Every run that could start itself again runs as nobody under a
+process limit, in a process group of its own that is ended by its id."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import time
+
+from tav_support import RUN_UNPRIVILEGED, can_run_unprivileged, read_bytes
+from linux_conventions_tests import SET_TABLE, Place, settings
+
+ENV = {"TERM": "vt100", "PATH": "/usr/bin:/bin"}
+# Processes that nobody may have at once: a few runs deep, far below what
+# a chain that starts itself reaches in a moment.
+PROCESS_LIMIT = 32
+
+
+def can_bound():
+    if os.geteuid() != 0 or not can_run_unprivileged() or shutil.which("prlimit") is None:
+        print("skipped: needs root to run as nobody under prlimit --nproc")
+        return False
+    return True
+
+
+def shared_place(bin_dir):
+    """A Place that nobody may write in, with a set table."""
+    place = Place(bin_dir, settings())
+    os.chmod(place.dir, 0o777)
+    os.chmod(place.file, 0o666)
+    return place
+
+
+def script(place, name, body):
+    path = os.path.join(place.root, name)
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n" + body)
+    os.chmod(path, 0o755)
+    return path
+
+
+def run_bounded(place, command, env, timeout=20):
+    """`command` in TAVRO's directory as nobody under PROCESS_LIMIT, its
+    process group ended by its id afterwards: (status or None, standard
+    error)."""
+    command = [shutil.which("prlimit"), "--nproc=%d" % PROCESS_LIMIT, RUN_UNPRIVILEGED] + list(command)
+    proc = subprocess.Popen(command, cwd=place.dir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, start_new_session=True)
+    try:
+        _, err = proc.communicate(timeout=timeout)
+        return proc.returncode, err.decode("latin-1")
+    except subprocess.TimeoutExpired:
+        return None, "did not end within %d s" % timeout
+    finally:
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        proc.wait()
+
+
+# ---------------------------------------------------------------- a run beneath itself
+
+def test_tavfresh_refuses_to_run_beneath_itself_in_a_cleared_environment(bin_dir):
+    # The interpreter runs TAVFRESH again with an environment of its own
+    # making (env -i, a service manager, sudo's reset), which carries no
+    # mark of the TAVFRESH above: the one beneath still finds itself among
+    # the processes above it and refuses, so the chain is one run deep
+    # however many processes the user may have.
+    if not can_bound():
+        return
+    place = shared_place(bin_dir)
+    try:
+        runs = os.path.join(place.root, "runs")
+        again = script(place, "again", 'echo run >> "%s"\nexec env -i COMSPEC="$0" PATH=/usr/bin:/bin "%s/tavfresh"\n'
+                       % (runs, place.dir))
+        os.chmod(place.root, 0o777)
+        status, err = run_bounded(place, ["./tavfresh"], dict(ENV, COMSPEC=again))
+        refusal = (r"^tavfresh: started again beneath tavfresh \(process \d+\), through its interpreter: each run would "
+                   r"start the next without end; nothing was done\ntavfresh: the interpreter %s ended with status 1, "
+                   % re.escape(again))
+        assert status == 1, (status, err)
+        assert re.search(refusal, err), err
+        assert open(runs).read() == "run\n", "the interpreter ran %d times" % open(runs).read().count("run")
+        assert read_bytes(place.file)[47:83] == b"100" + SET_TABLE[3:]
+    finally:
+        place.remove()
+
+
+TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

@@ -32,11 +32,14 @@ namespace {
 
 // Standard input, output and error always stand open: with one of them
 // closed at start, the terminal or the settings file would get its number
-// and be read for keys, or take the error report and any diagnostic.
+// and be read for keys, or take the error report and any diagnostic. Each
+// is held by /dev/null opened for reading only, so that a write to a
+// closed output still fails as on a closed handle (EBADF), and what was to
+// be printed (--print's lines) is not taken for printed.
 void reserve_standard_handles() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        int null = ::open("/dev/null", O_RDONLY);
         if (null >= 0 && null != fd) {
             ::dup2(null, fd);
             ::close(null);

@@ -92,4 +92,48 @@ def test_tavfresh_refuses_to_run_beneath_itself_in_a_cleared_environment(bin_dir
         place.remove()
 
 
+# ---------------------------------------------------------------- closed standard handles
+
+def test_answers_on_a_closed_standard_output_are_failures(bin_dir):
+    # "tavcolor --print >&-": the lines go nowhere, so the run failed as
+    # --help's does on a closed handle; the handle stands reserved all the
+    # same, so the settings file never takes its number or the lines. A
+    # closed standard error only loses the line about the failure.
+    # (what, command, shell redirection, status, standard error)
+    cases = [
+        ("--print, output closed", ["./tavcolor", "--print"], ">&-", 1,
+         r"^tavcolor: standard output: Bad file descriptor\n$"),
+        ("TAVROKEY's --print, output closed", ["./tavrokey", "--print"], ">&-", 1,
+         r"^tavrokey: standard output: Bad file descriptor\n$"),
+        ("--print, input and both outputs closed", ["./tavcolor", "--print"], "<&- >&- 2>&-", 1, r"^$"),
+        ("--help, output closed", ["./tavcolor", "--help"], ">&-", 1,
+         r"^tavcolor: standard output: Bad file descriptor\n$"),
+        # Nothing to say: the table is set all the same.
+        ("--set, output closed", ["./tavcolor", "--set", "bright=1/2"], ">&- 2>&-", 0, r"^$"),
+    ]
+    failures = []
+    for what, command, redirection, status, pattern in cases:
+        place = Place(bin_dir, settings())
+        try:
+            # A key TAVROKEY knows, so that --print has a line to print.
+            subprocess.run(["./tavrokey", "--set", "A"], cwd=place.dir, env=ENV, check=True, timeout=30)
+            before = read_bytes(place.file)
+            r = subprocess.run(["sh", "-c", "exec %s %s" % (" ".join(command), redirection)], cwd=place.dir, env=ENV,
+                               stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+            err = r.stderr.decode("latin-1")
+            if r.returncode != status:
+                failures.append("%s: status %d, want %d (%r)" % (what, r.returncode, status, err))
+            if not re.search(pattern, err):
+                failures.append("%s: standard error %r does not match %r" % (what, err, pattern))
+            data = read_bytes(place.file)
+            want = before
+            if command[1] == "--set":  # Bright 1 on 2, and its attribute byte 33
+                want = want[:47] + b"001002" + want[53:71] + b"033" + want[74:]
+            if data != want:
+                failures.append("%s: the file became %r" % (what, data))
+        finally:
+            place.remove()
+    assert not failures, "\n".join(failures)
+
+
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

@@ -10,7 +10,6 @@
 
 #include "platform/host/notes.h"
 #include "platform/host/program_path.h"
-#include "platform/host/terminal.h"
 
 namespace host {
 
@@ -22,18 +21,11 @@ bool is_mark(const char* string) {
     return ::strncmp(string, parent_variable, parent_variable_length) == 0 && string[parent_variable_length] == '=';
 }
 
-[[noreturn]] void refuse(const std::string& why) {
-    std::string line =
-        notes().program_name + ": " + why + ": each run would start the next without end; nothing was done\n";
-    write_all(2, line.data(), line.size());
-    ::exit(1);
-}
-
 // The process that started `pid`, as /proc tells it; 0 when it cannot.
 pid_t parent_of(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    std::getline(stat, line);
+    std::getline(file, line);
     // After the name in parentheses (which may hold any byte, a ")" too)
     // come the state and the parent's id.
     size_t end = line.rfind(')');
@@ -71,21 +63,22 @@ std::vector<std::string> child_environment(char** environment, int own_process_i
     return strings;
 }
 
-void refuse_a_run_beneath_itself() {
+std::string run_beneath_itself() {
     const std::string& name = notes().program_name;
     if (const char* parent = ::getenv(parent_variable))
-        refuse("started again beneath " + name + " (process " + parent + ", see " + parent_variable +
-               "), through its interpreter");
+        return "started again beneath " + name + " (process " + parent + ", see " + parent_variable +
+               "), through its interpreter";
     RunningProgram running = running_program();
     if (pid_t above = ancestor_running(running))
-        refuse("started again beneath " + name + " (process " + std::to_string(above) + "), through its interpreter");
+        return "started again beneath " + name + " (process " + std::to_string(above) + "), through its interpreter";
     // The first COMSPEC, as the program takes it; the same file by any
     // path or link is the same program.
     const char* comspec = ::getenv("COMSPEC");
     struct stat st {};
     if (comspec != nullptr && running.known && ::stat(comspec, &st) == 0 && st.st_dev == running.device &&
         st.st_ino == running.inode)
-        refuse(std::string("COMSPEC=") + comspec + " is " + name + " itself");
+        return std::string("COMSPEC=") + comspec + " is " + name + " itself";
+    return {};
 }
 
 }  // namespace host

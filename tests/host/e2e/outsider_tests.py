@@ -92,6 +92,32 @@ def test_tavfresh_refuses_to_run_beneath_itself_in_a_cleared_environment(bin_dir
         place.remove()
 
 
+def test_tavfresh_shows_control_bytes_of_its_refusal_as_hex(bin_dir):
+    # The refusal names the mark and COMSPEC as it found them; whoever set
+    # them may have put a terminal's commands in (a clear screen, a title),
+    # which reach the terminal only as \xHH.
+    place = shared_place(bin_dir)
+    try:
+        os.symlink("tavfresh", os.path.join(place.dir, "fresh\x1b]0;x\x07"))
+        cases = [
+            ("the mark", dict(ENV, TAVFRESH_PARENT=b"1\x1b[2J\x9b"),
+             "tavfresh: started again beneath tavfresh (process 1\\x1b[2J\\x9b, see TAVFRESH_PARENT), through its "
+             "interpreter: each run would start the next without end; nothing was done\n"),
+            ("COMSPEC naming itself", dict(ENV, COMSPEC="./fresh\x1b]0;x\x07"),
+             "tavfresh: COMSPEC=./fresh\\x1b]0;x\\x07 is tavfresh itself: each run would start the next without "
+             "end; nothing was done\n"),
+        ]
+        failures = []
+        for what, env, want in cases:
+            status, _, err = place.run(["./tavfresh"], env)
+            if (status, err) != (1, want):
+                failures.append("%s: status %d, standard error %r, want %r" % (what, status, err, want))
+        assert read_bytes(place.file) == settings(), "the refused run wrote the file"
+        assert not failures, "\n".join(failures)
+    finally:
+        place.remove()
+
+
 # ---------------------------------------------------------------- closed standard handles
 
 def test_answers_on_a_closed_standard_output_are_failures(bin_dir):

@@ -15,12 +15,12 @@
 
 #include "core/common/program.h"
 #include "core/common/settings_file.h"
-#include "faces/linux/shown.h"
 #include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
 #include "platform/host/paths.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
+#include "platform/host/shown.h"
 #include "platform/machine.h"
 
 namespace u = undone;
@@ -169,5 +169,5 @@ void tell_undone(uint8_t what) {
     } else {
         sentence = host::reset_sentence(n, what);
     }
-    n.farewell = n.program_name + ": " + command_line::shown(sentence) + "\n";
+    n.farewell = n.program_name + ": " + host::shown(sentence) + "\n";
 }

@@ -18,6 +18,7 @@
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
+#include "platform/host/shown.h"
 #include "platform/host/signals.h"
 #include "platform/host/standard_handles.h"
 #include "platform/host/terminal.h"
@@ -69,10 +70,12 @@ int64_t escape_delay() {
 
 void cannot_show_screen() {
     release_terminal();
-    const std::string& path = notes().program_path;
-    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    // The program's own name, as in its other lines: the file it was
+    // started by may be named anything, and TERM may hold anything a
+    // terminfo entry can be named.
     const char* term = ::getenv("TERM");
-    std::string line = name + ": the terminal cannot show the program's screen: TERM=" + (term != nullptr ? term : "") +
+    std::string line = notes().program_name +
+                       ": the terminal cannot show the program's screen: TERM=" + shown(term != nullptr ? term : "") +
                        " cannot move the cursor\n";
     write_all(2, line.data(), line.size());
     ::exit(1);  // the status of a run that failed; no file was written

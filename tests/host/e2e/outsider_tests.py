@@ -14,6 +14,7 @@ import time
 
 from tav_support import RUN_UNPRIVILEGED, can_run_unprivileged, read_bytes
 from linux_conventions_tests import SET_TABLE, Place, settings
+from terminal import Pane
 
 ENV = {"TERM": "vt100", "PATH": "/usr/bin:/bin"}
 # Processes that nobody may have at once: a few runs deep, far below what
@@ -114,6 +115,38 @@ def test_tavfresh_shows_control_bytes_of_its_refusal_as_hex(bin_dir):
                 failures.append("%s: status %d, standard error %r, want %r" % (what, status, err, want))
         assert read_bytes(place.file) == settings(), "the refused run wrote the file"
         assert not failures, "\n".join(failures)
+    finally:
+        place.remove()
+
+
+def test_the_terminal_line_shows_control_bytes_as_hex(bin_dir):
+    # A terminal without cursor addressing ends the editors with one line
+    # naming TERM; an entry named with a terminal's commands, and the
+    # program started through a link named so, reach the terminal as
+    # \xHH, the program as its own name.
+    term = b"tav\x1b[2Jx"
+    place = Place(bin_dir, settings())
+    try:
+        source = os.path.join(place.root, "nocup.src")
+        with open(source, "w") as f:
+            f.write("tav-nocup|a terminal without cursor addressing,\n\tam, cols#80, lines#25, bel=^G, cr=\\r,\n")
+        terminfo = os.path.join(place.root, "terminfo")
+        subprocess.run(["tic", "-o", terminfo, source], check=True, capture_output=True)
+        shutil.copy(os.path.join(terminfo, "t", "tav-nocup"), os.path.join(terminfo.encode(), b"t", term))
+        for program in ("tavcolor", "tavrokey"):
+            link = program.encode().replace(b"tav", b"tav\x1b]0;x\x07")
+            os.symlink(program, os.path.join(place.dir.encode(), link))
+            err = os.path.join(place.root, program + ".err")
+            run = script(place, program + ".sh", "")
+            with open(run, "wb") as f:
+                f.write(b"#!/bin/sh\nexec './" + link + b"' 2> '" + err.encode() + b"'\n")
+            with Pane([run], env={"TERM": term.decode("latin-1"), "TERMINFO": terminfo}, cwd=place.dir) as pane:
+                status = pane.status()
+            want = (program + ": the terminal cannot show the program's screen: TERM=tav\\x1b[2Jx cannot move the "
+                    "cursor\n")
+            got = open(err, encoding="latin-1").read()
+            assert (status, got) == (1, want), (program, status, got)
+        assert read_bytes(place.file) == settings()
     finally:
         place.remove()
 

@@ -44,7 +44,13 @@ std::string usage() {
 // keeps the directory in front, so that the program sees where it was
 // loaded from.
 std::string find_program(const std::string& program) {
-    if (program.find('/') != std::string::npos) return program;
+    // A path that leads to no file (or through a link to none) names no
+    // program; one the system will not let us follow or run is found, and
+    // fails with the system's reason.
+    if (program.find('/') != std::string::npos) {
+        bool nowhere = ::access(program.c_str(), F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR);
+        return nowhere ? std::string{} : program;
+    }
     if (host::is_program("./" + program)) return "./" + program;
     const char* path = ::getenv("PATH");
     if (path == nullptr) return {};

@@ -55,6 +55,8 @@ std::string why(const Notes& n) {
             return "a FIFO";
         case FileProblem::socket:
             return "a socket";
+        case FileProblem::terminal:
+            return "a terminal, which holds no records";
         case FileProblem::dangling_link:
             return "a dangling symbolic link";
         case FileProblem::planted_link:

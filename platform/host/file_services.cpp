@@ -206,6 +206,15 @@ machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std:
         note_failure(path, S_ISDIR(st.st_mode) ? EISDIR : ESPIPE);
         return {machine::dos_error::access_denied, 0};
     }
+    if (::isatty(fd) == 1) {
+        // Nor is a terminal: a read would wait for a line the user types,
+        // or take the keys meant for the screen, and a write land on it.
+        // Other devices (/dev/null, /dev/zero, /dev/full) read and write
+        // as files do.
+        ::close(fd);
+        note_failure(path, ENOTTY, FileProblem::terminal);
+        return {machine::dos_error::access_denied, 0};
+    }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (fd > 0xFFFF) {

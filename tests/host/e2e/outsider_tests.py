@@ -151,6 +151,50 @@ def test_the_terminal_line_shows_control_bytes_as_hex(bin_dir):
         place.remove()
 
 
+# ---------------------------------------------------------------- a terminal as the settings file
+
+def test_a_terminal_is_no_settings_file(bin_dir):
+    # --file /dev/tty (or TAVDATA naming the terminal): reading records
+    # from it would wait for lines the user types, or take the editor's
+    # keys as the file's bytes, and the save would write onto the screen.
+    # The terminal is refused at once, as a FIFO is, and nothing is read
+    # from it or written to it; the screens show the error report, whose
+    # key ends them.
+    # (what, command, environment, whether the screen shows the report)
+    cases = [
+        ("TAVCOLOR's --print", ["tavcolor", "--print", "--file", "/dev/tty"], {}, False),
+        ("TAVROKEY's --set", ["tavrokey", "--set", "A", "--file", "/dev/tty"], {}, False),
+        ("TAVROKEY's dialogue through TAVDATA", ["tavrokey"], {"TAVDATA": "/dev/tty"}, True),
+        ("TAVCOLOR's editor", ["tavcolor", "--file", "/dev/tty"], {}, True),
+    ]
+    failures = []
+    for what, command, env, screen in cases:
+        place = Place(bin_dir, settings())
+        try:
+            err = os.path.join(place.root, "err")
+            run = script(place, "run.sh", "exec ./%s 2> '%s'\n" % (" ".join(command), err))
+            with Pane([run], env=env, cwd=place.dir) as pane:
+                try:
+                    if screen:
+                        pane.wait_for(lambda s: any("Path/File access error" in "".join(c.char for c in row)
+                                                    for row in s), "the error report", timeout=10)
+                        pane.wait_waiting_for_key(pane.program_pid(command[0]), timeout=10)
+                        pane.keys("x")
+                    status = pane.status(timeout=10)
+                except AssertionError:
+                    failures.append("%s: still running; screen %r" % (what, pane.capture_text().strip()[:200]))
+                    continue
+                got = open(err).read()
+                want = "%s: /dev/tty: a terminal, which holds no records\n" % command[0]
+                if status != 1 or not got.endswith(want):
+                    failures.append("%s: status %d, standard error %r" % (what, status, got))
+            if read_bytes(place.file) != settings():
+                failures.append("%s: the settings file changed" % what)
+        finally:
+            place.remove()
+    assert not failures, "\n".join(failures)
+
+
 # ---------------------------------------------------------------- closed standard handles
 
 def test_answers_on_a_closed_standard_output_are_failures(bin_dir):

@@ -61,6 +61,8 @@ std::string why(const Notes& n) {
             return "a dangling symbolic link";
         case FileProblem::planted_link:
             return "through another user's symbolic link in a shared sticky directory, not followed";
+        case FileProblem::planted_hard_link:
+            return "a file with other names (hard links) in a shared sticky directory, not opened";
         case FileProblem::locked:
             return "locked by another program for " + std::to_string(lock_wait_ms / 1000) + " seconds";
         case FileProblem::not_opened:

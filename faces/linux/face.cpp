@@ -121,6 +121,11 @@ OpenedFile open_file(int argc, char** argv, const char* program, const char* mod
         PathText directory = program_directory(opened.console);
         opened.name = std::string(directory.text, directory.length) + settings_file_name;
     }
+    // The core ends the run before any file call when the path is longer
+    // than it keeps one: the line after the report then names the path and
+    // that reason. Any file call replaces the note with its own outcome.
+    host::notes().failed_path = opened.name;
+    host::notes().failed_errno = ENAMETOOLONG;
     opened.found = open_named_settings_file(opened.console, opened.name.c_str(), create, opened.file);
     return opened;
 }

@@ -8,11 +8,9 @@ process limit, in a process group of its own that is ended by its id."""
 import os
 import re
 import shutil
-import signal
 import subprocess
-import time
 
-from tav_support import RUN_UNPRIVILEGED, can_run_unprivileged, read_bytes
+from tav_support import can_run_unprivileged, read_bytes, run_bounded
 from linux_conventions_tests import SET_TABLE, Place, settings
 from terminal import Pane
 
@@ -45,26 +43,6 @@ def script(place, name, body):
     return path
 
 
-def run_bounded(place, command, env, timeout=20):
-    """`command` in TAVRO's directory as nobody under PROCESS_LIMIT, its
-    process group ended by its id afterwards: (status or None, standard
-    error)."""
-    command = [shutil.which("prlimit"), "--nproc=%d" % PROCESS_LIMIT, RUN_UNPRIVILEGED] + list(command)
-    proc = subprocess.Popen(command, cwd=place.dir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, start_new_session=True)
-    try:
-        _, err = proc.communicate(timeout=timeout)
-        return proc.returncode, err.decode("latin-1")
-    except subprocess.TimeoutExpired:
-        return None, "did not end within %d s" % timeout
-    finally:
-        try:
-            os.killpg(proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        proc.wait()
-
-
 # ---------------------------------------------------------------- a run beneath itself
 
 def test_tavfresh_refuses_to_run_beneath_itself_in_a_cleared_environment(bin_dir):
@@ -81,7 +59,8 @@ def test_tavfresh_refuses_to_run_beneath_itself_in_a_cleared_environment(bin_dir
         again = script(place, "again", 'echo run >> "%s"\nexec env -i COMSPEC="$0" PATH=/usr/bin:/bin "%s/tavfresh"\n'
                        % (runs, place.dir))
         os.chmod(place.root, 0o777)
-        status, err = run_bounded(place, ["./tavfresh"], dict(ENV, COMSPEC=again))
+        r = run_bounded(["./tavfresh"], nproc=PROCESS_LIMIT, timeout=20, cwd=place.dir, env=dict(ENV, COMSPEC=again))
+        status, err = r.returncode, r.stderr.decode("latin-1")
         refusal = (r"^tavfresh: started again beneath tavfresh \(process \d+\), through its interpreter: each run would "
                    r"start the next without end; nothing was done\ntavfresh: the interpreter %s ended with status 1, "
                    % re.escape(again))

@@ -3,7 +3,9 @@
 // "tavcom /C PROGRAM [ARGUMENTS]" runs PROGRAM as DOS's interpreter runs
 // the words after /C: a name with a "/" as written, a bare name from the
 // current directory first, then from each directory of PATH. No shell
-// reads the words; the program's exit status is the interpreter's own.
+// reads the words; the program's exit status is the interpreter's own. The
+// words come from whoever set COMSPEC's command up: in its lines a name's
+// control bytes are shown as \xHH, never sent to the terminal.
 // Its name (TAV_COMMAND_INTERPRETER) is no shell's builtin, as "command"
 // is, so that it is found where a shell would run its own instead.
 #include <errno.h>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "platform/host/paths.h"
+#include "platform/host/shown.h"
 
 namespace {
 
@@ -41,7 +44,13 @@ std::string usage() {
 // keeps the directory in front, so that the program sees where it was
 // loaded from.
 std::string find_program(const std::string& program) {
-    if (program.find('/') != std::string::npos) return program;
+    // A path that leads to no file (or through a link to none) names no
+    // program; one the system will not let us follow or run is found, and
+    // fails with the system's reason.
+    if (program.find('/') != std::string::npos) {
+        bool nowhere = ::access(program.c_str(), F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR);
+        return nowhere ? std::string{} : program;
+    }
     if (host::is_program("./" + program)) return "./" + program;
     const char* path = ::getenv("PATH");
     if (path == nullptr) return {};
@@ -68,11 +77,11 @@ int main(int argc, char** argv) {
     if (argc < 3) return 0;  // nothing to run
     std::string program = find_program(argv[2]);
     if (program.empty()) {
-        ::fprintf(stderr, "%s: %s: Bad command or file name\n", name, argv[2]);
+        ::fprintf(stderr, "%s: %s: Bad command or file name\n", name, host::shown(argv[2]).c_str());
         return not_found;
     }
     argv[2] = program.data();
     ::execv(program.c_str(), argv + 2);
-    ::fprintf(stderr, "%s: %s: %s\n", name, program.c_str(), ::strerror(errno));
+    ::fprintf(stderr, "%s: %s: %s\n", name, host::shown(program).c_str(), ::strerror(errno));
     return cannot_run;
 }

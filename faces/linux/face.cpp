@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "core/common/program_end.h"
-#include "faces/linux/shown.h"
 #include "platform/host/host.h"
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
+#include "platform/host/shown.h"
 
 namespace command_line {
 
@@ -100,13 +100,13 @@ void hand_file_to_program(const FileOption& file) {
 
 int refuse(const char* program, std::string_view message) {
     std::string text =
-        std::string(program) + ": " + shown(message) + "\nTry '" + program + " --help' for more information.\n";
+        std::string(program) + ": " + host::shown(message) + "\nTry '" + program + " --help' for more information.\n";
     write_whole(2, text);
     return status_refused;
 }
 
 void tell(const char* program, std::string_view text) {
-    write_whole(2, std::string(program) + ": " + shown(text) + "\n");
+    write_whole(2, std::string(program) + ": " + host::shown(text) + "\n");
 }
 
 OpenedFile open_file(int argc, char** argv, const char* program, const char* module, const FileOption& option,
@@ -121,6 +121,11 @@ OpenedFile open_file(int argc, char** argv, const char* program, const char* mod
         PathText directory = program_directory(opened.console);
         opened.name = std::string(directory.text, directory.length) + settings_file_name;
     }
+    // The core ends the run before any file call when the path is longer
+    // than it keeps one: the line after the report then names the path and
+    // that reason. Any file call replaces the note with its own outcome.
+    host::notes().failed_path = opened.name;
+    host::notes().failed_errno = ENAMETOOLONG;
     opened.found = open_named_settings_file(opened.console, opened.name.c_str(), create, opened.file);
     return opened;
 }

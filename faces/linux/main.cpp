@@ -5,15 +5,24 @@
 // DOS and the BIOS would leave it for a program, and the program runs.
 #include "core/common/program.h"
 #include "faces/linux/command_line.h"
+#include "faces/linux/face.h"
 #include "faces/linux/options.h"
 #include "platform/host/host.h"
+#include "platform/host/notes.h"
 #include "platform/host/own_interpreter.h"
 #include "platform/machine.h"
 
 int main(int argc, char** argv) {
     host::answer_options(argc, argv, program_about);
     if (int status = host::run_command_line(argc, argv); status >= 0) return status;
-    if (program_about.runs_interpreter) host::refuse_a_run_beneath_itself();
+    if (program_about.runs_interpreter) {
+        std::string beneath = host::run_beneath_itself();
+        if (!beneath.empty()) {
+            command_line::tell(host::notes().program_name.c_str(),
+                               beneath + ": each run would start the next without end; nothing was done");
+            return command_line::status_failed;
+        }
+    }
     host::start_machine(argc, argv);
     program_main();
 }

@@ -11,12 +11,12 @@
 #include "core/common/settings_file.h"
 #include "faces/linux/command_line.h"
 #include "faces/linux/face.h"
-#include "faces/linux/shown.h"
 #include "platform/host/host.h"
 #include "platform/host/notes.h"
 #include "platform/host/paths.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
+#include "platform/host/shown.h"
 
 namespace host {
 
@@ -67,9 +67,8 @@ std::string usage(int argc, char** argv, const ProgramAbout& about) {
     std::string forms =
         *help.usage != 0 ? help.usage : "Usage: " + name + "\n       " + name + " --help | -h | --version\n";
     std::string options = *help.options != 0 ? std::string("Options:\n") + help.options : std::string();
-    return forms + name + what_it_does(about) +
-           ".\nSettings file: " + command_line::shown(settings_file(argc, argv, about)) +
-           "\nManual: " + command_line::shown(manual(name, find_program_path(argc, argv))) + "\n" + options;
+    return forms + name + what_it_does(about) + ".\nSettings file: " + host::shown(settings_file(argc, argv, about)) +
+           "\nManual: " + host::shown(manual(name, find_program_path(argc, argv))) + "\n" + options;
 }
 
 // `text` on standard output, then the end with status 0; or, where

@@ -15,12 +15,12 @@
 
 #include "core/common/program.h"
 #include "core/common/settings_file.h"
-#include "faces/linux/shown.h"
 #include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
 #include "platform/host/paths.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
+#include "platform/host/shown.h"
 #include "platform/machine.h"
 
 namespace u = undone;
@@ -55,10 +55,14 @@ std::string why(const Notes& n) {
             return "a FIFO";
         case FileProblem::socket:
             return "a socket";
+        case FileProblem::terminal:
+            return "a terminal, which holds no records";
         case FileProblem::dangling_link:
             return "a dangling symbolic link";
         case FileProblem::planted_link:
             return "through another user's symbolic link in a shared sticky directory, not followed";
+        case FileProblem::planted_hard_link:
+            return "a file with other names (hard links) in a shared sticky directory, not opened";
         case FileProblem::locked:
             return "locked by another program for " + std::to_string(lock_wait_ms / 1000) + " seconds";
         case FileProblem::not_opened:
@@ -169,5 +173,5 @@ void tell_undone(uint8_t what) {
     } else {
         sentence = host::reset_sentence(n, what);
     }
-    n.farewell = n.program_name + ": " + command_line::shown(sentence) + "\n";
+    n.farewell = n.program_name + ": " + host::shown(sentence) + "\n";
 }

@@ -78,6 +78,18 @@ bool may_follow(const std::string& directory, const struct stat& link) {
     return !shared || link.st_uid == dir.st_uid || link.st_uid == ::geteuid();
 }
 
+// A file of several names (hard links) in such a directory: any user may
+// have given one of the user's own files its name there, the file the
+// program would then write wherever it lives. The kernel refuses to make
+// such links when fs.protected_hardlinks is on; where it is off, who made
+// the name cannot be told, and the file is not taken.
+bool planted_hard_link(const std::string& name, const struct stat& entry) {
+    if (!S_ISREG(entry.st_mode) || entry.st_nlink < 2) return false;
+    struct stat dir {};
+    if (::stat(host::directory_of(name).c_str(), &dir) != 0) return true;
+    return (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+}
+
 // The target of the link `name`; empty when it cannot be read.
 std::string link_target(const std::string& name) {
     std::vector<char> target(PATH_MAX + 1);
@@ -144,7 +156,8 @@ bool links_on_the_way_may_be_followed(const std::string& path) {
 // Opens the entry `name` as it was examined: a link only where every link
 // on its way may be followed, anything else without following a link that
 // takes its place meanwhile. A FIFO or a socket is not opened at all: it
-// holds no records, and opening it could wait for another program.
+// holds no records, and opening it could wait for another program; nor is
+// a file of several names in a shared sticky directory (planted_hard_link).
 // Refusals fail with EACCES, `problem` telling why.
 int open_entry(const std::string& name, int flags, FileProblem& problem) {
     struct stat entry {};
@@ -154,10 +167,11 @@ int open_entry(const std::string& name, int flags, FileProblem& problem) {
     bool refused = !links_on_the_way_may_be_followed(name);
     struct stat target = entry;
     if (link && !refused && ::stat(name.c_str(), &target) != 0) target = {};
-    problem = refused                    ? FileProblem::planted_link
-              : S_ISFIFO(target.st_mode) ? FileProblem::fifo
-              : S_ISSOCK(target.st_mode) ? FileProblem::socket
-                                         : FileProblem::none;
+    problem = refused                                   ? FileProblem::planted_link
+              : !link && planted_hard_link(name, entry) ? FileProblem::planted_hard_link
+              : S_ISFIFO(target.st_mode)                ? FileProblem::fifo
+              : S_ISSOCK(target.st_mode)                ? FileProblem::socket
+                                                        : FileProblem::none;
     if (problem != FileProblem::none) {
         errno = EACCES;
         return -1;
@@ -204,6 +218,15 @@ machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std:
         // A directory, a pipe or a socket is no file to keep records in.
         ::close(fd);
         note_failure(path, S_ISDIR(st.st_mode) ? EISDIR : ESPIPE);
+        return {machine::dos_error::access_denied, 0};
+    }
+    if (::isatty(fd) == 1) {
+        // Nor is a terminal: a read would wait for a line the user types,
+        // or take the keys meant for the screen, and a write land on it.
+        // Other devices (/dev/null, /dev/zero, /dev/full) read and write
+        // as files do.
+        ::close(fd);
+        note_failure(path, ENOTTY, FileProblem::terminal);
         return {machine::dos_error::access_denied, 0};
     }
     int flags = ::fcntl(fd, F_GETFL);

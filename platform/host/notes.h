@@ -12,13 +12,15 @@ namespace host {
 // entry is no file of records, a link is not followed, or the path names
 // another file than the one opened.
 enum class FileProblem : uint8_t {
-    none,           // the errno tells it
-    fifo,           // a FIFO: it holds no records, and opening it could wait
-    socket,         // a socket, likewise
-    dangling_link,  // a symbolic link to nothing: nothing is made through it
-    planted_link,   // a link of another user in a sticky directory all may write to
-    locked,         // another program held its lock for all of lock_wait_ms
-    not_opened,     // the path names another file than the one opened now
+    none,               // the errno tells it
+    fifo,               // a FIFO: it holds no records, and opening it could wait
+    socket,             // a socket, likewise
+    terminal,           // a terminal: its "records" are the keys the user types
+    dangling_link,      // a symbolic link to nothing: nothing is made through it
+    planted_link,       // a link of another user in a sticky directory all may write to
+    planted_hard_link,  // a file of several names, one in a sticky directory all may write to
+    locked,             // another program held its lock for all of lock_wait_ms
+    not_opened,         // the path names another file than the one opened now
 };
 
 struct Notes {

@@ -3,8 +3,9 @@
 // would start the next without end, and no process limit holds root. The
 // Linux machine marks the environment of every child it loads with the
 // loading program's process id; a program that runs the interpreter
-// refuses to start where it finds that mark, or where COMSPEC names the
-// running program itself.
+// refuses to start where it finds that mark, where a process above it runs
+// the same program file (the mark dropped with the environment on the
+// way), or where COMSPEC names the running program itself.
 #pragma once
 
 #include <string>
@@ -20,9 +21,10 @@ constexpr char parent_variable[] = "TAVFRESH_PARENT";
 // and the mark that names us.
 std::vector<std::string> child_environment(char** environment, int own_process_id);
 
-// Before anything is done: ends the program with status 1 and one line on
-// standard error when it runs beneath a program that loaded it, or when
-// COMSPEC names the running program; returns otherwise.
-void refuse_a_run_beneath_itself();
+// Why the program must not run, checked before anything is done: it runs
+// beneath a program that loaded it or beneath itself, or COMSPEC names the
+// running program. Empty when it may run. The text holds the mark and
+// COMSPEC as they were found, control bytes and all.
+std::string run_beneath_itself();
 
 }  // namespace host

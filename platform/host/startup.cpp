@@ -18,6 +18,7 @@
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
+#include "platform/host/shown.h"
 #include "platform/host/signals.h"
 #include "platform/host/standard_handles.h"
 #include "platform/host/terminal.h"
@@ -32,11 +33,14 @@ namespace {
 
 // Standard input, output and error always stand open: with one of them
 // closed at start, the terminal or the settings file would get its number
-// and be read for keys, or take the error report and any diagnostic.
+// and be read for keys, or take the error report and any diagnostic. Each
+// is held by /dev/null opened for reading only, so that a write to a
+// closed output still fails as on a closed handle (EBADF), and what was to
+// be printed (--print's lines) is not taken for printed.
 void reserve_standard_handles() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        int null = ::open("/dev/null", O_RDONLY);
         if (null >= 0 && null != fd) {
             ::dup2(null, fd);
             ::close(null);
@@ -66,10 +70,12 @@ int64_t escape_delay() {
 
 void cannot_show_screen() {
     release_terminal();
-    const std::string& path = notes().program_path;
-    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    // The program's own name, as in its other lines: the file it was
+    // started by may be named anything, and TERM may hold anything a
+    // terminfo entry can be named.
     const char* term = ::getenv("TERM");
-    std::string line = name + ": the terminal cannot show the program's screen: TERM=" + (term != nullptr ? term : "") +
+    std::string line = notes().program_name +
+                       ": the terminal cannot show the program's screen: TERM=" + shown(term != nullptr ? term : "") +
                        " cannot move the cursor\n";
     write_all(2, line.data(), line.size());
     ::exit(1);  // the status of a run that failed; no file was written

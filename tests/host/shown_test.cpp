@@ -1,6 +1,6 @@
 // Arguments and paths in the Linux programs' messages: no byte that a
 // terminal takes for a command reaches it raw.
-#include "faces/linux/shown.h"
+#include "platform/host/shown.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(MessageText, ControlBytesAreShownEscapedAndEveryOtherCharacterAsItIs) {
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
     };
-    for (const Case& c : cases) EXPECT_EQ(command_line::shown(c.text), c.shown) << c.shown;
+    for (const Case& c : cases) EXPECT_EQ(host::shown(c.text), c.shown) << c.shown;
 }
 
 }  // namespace

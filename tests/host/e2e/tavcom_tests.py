@@ -16,6 +16,12 @@ CASES = [
     ("no /C", ["tool"], 2, b"Usage: tavcom /C PROGRAM", b""),
     ("a program of the folder, with its words", ["/c", "tool", "a b", "c"], 7, b"", b"tool a b|c\n"),
     ("a name found nowhere", ["/C", "missing"], 1, b"tavcom: missing: Bad command or file name\n", b""),
+    # A path is taken as written; where it leads to no file the program
+    # is found nowhere as well.
+    ("a path to nothing", ["/C", "./gone"], 1, b"tavcom: ./gone: Bad command or file name\n", b""),
+    # The name as given, its terminal's commands shown as \xHH.
+    ("a name of control bytes found nowhere", ["/C", b"tav\x1b[2J\x9bcolor"], 1,
+     b"tavcom: tav\\x1b[2J\\x9bcolor: Bad command or file name\n", b""),
     # Found, but the system cannot run it: 126, as a shell ends.
     ("a file of no known format", ["/C", "./garbage"], 126, b"tavcom: ./garbage: Exec format error\n", b""),
     ("a file without the right to run", ["/C", "./plain"], 126, b"tavcom: ./plain: Permission denied\n", b""),

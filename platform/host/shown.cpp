@@ -1,8 +1,8 @@
-#include "faces/linux/shown.h"
+#include "platform/host/shown.h"
 
 #include <stdint.h>
 
-namespace command_line {
+namespace host {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string shown(std::string_view text) {
     return out;
 }
 
-}  // namespace command_line
+}  // namespace host

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace command_line {
+namespace host {
 
 // `text` with every byte that a terminal could take for a command written
 // as "\x" and two lower-case hex digits: the C0 controls 00-1f, DEL 7f, the
@@ -16,4 +16,4 @@ namespace command_line {
 // as exactly one text. Any other UTF-8 character stays as it is.
 std::string shown(std::string_view text);
 
-}  // namespace command_line
+}  // namespace host

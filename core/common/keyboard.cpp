@@ -21,10 +21,26 @@ KeyStroke poll_key(Console& console) {
     return KeyStroke{0, {0, 0}};
 }
 
-KeyStroke wait_for_key(Console& console) {
+namespace {
+
+// Polls the keyboard and, given `click`, the mouse.
+KeyStroke wait_for_input(Console& console, Click* click) {
     for (;;) {
         KeyStroke key = poll_key(console);
-        if (key.length != 0) return key;
+        if (key.length != 0 || (click != nullptr && machine::take_click(click->row, click->column))) return key;
         machine::idle(machine::wait_for_input);
     }
+}
+
+}  // namespace
+
+KeyStroke wait_for_key(Console& console) {
+    return wait_for_input(console, nullptr);
+}
+
+KeyStroke wait_for_key_or_click(Console& console, Click& click) {
+    machine::mouse_show();
+    KeyStroke key = wait_for_input(console, &click);
+    machine::mouse_hide();
+    return key;
 }

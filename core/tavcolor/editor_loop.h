@@ -16,6 +16,11 @@ struct ColorEditor {
     AdapterKind adapter;
     SettingsFile file;
     ColorTable table;
+    // The last click on a palette cell: its row's digit and its column's
+    // letter, the answers to both questions of the dialogue under way; 0
+    // when there was none since the dialogue began.
+    uint8_t picked_row;
+    uint8_t picked_column;
 };
 
 // The name the error report gives the program.
@@ -36,7 +41,9 @@ constexpr float confirmation_hold = 2.0f;
 
 // The row and column dialogue for one type: its colours change, its label
 // bar is recoloured and the confirmation held, or Esc leaves everything as
-// it was. Returns to the main prompt either way.
+// it was. Returns to the main prompt either way. A click on a palette cell
+// answers both questions, as its row's digit and its column's letter typed
+// would.
 void edit_type_colors(ColorEditor& editor, TextType type);
 
 // Writes the table, blanks the screen in the current colours and ends with

@@ -58,15 +58,20 @@ namespace {
 KeyStroke wait_for_stroke(ColorEditor& editor) {
     Click click;
     KeyStroke key = wait_for_key_or_click(editor.console, click);
-    if (key.length != 0) return key;
-    int row = click.row + 1;
-    int column = click.column + 1;
-    if (int type = type_at(row, column)) return KeyStroke{2, {0, static_cast<uint8_t>(key_f1 - 1 + type)}};
-    if (int cell = grid_cell_at(row, column); cell >= 0) {
-        editor.picked_row = static_cast<uint8_t>('1' + cell / grid_columns);
-        editor.picked_column = static_cast<uint8_t>('A' + cell % grid_columns);
+    if (key.length == 0) {
+        int row = click.row + 1;
+        int column = click.column + 1;
+        if (int type = type_at(row, column)) key = KeyStroke{2, {0, static_cast<uint8_t>(key_f1 - 1 + type)}};
+        if (int cell = grid_cell_at(row, column); cell >= 0) editor.picked = static_cast<uint8_t>(cell + 1);
     }
     return key;
+}
+
+// The key the picked cell stands for at the row question (`first` "1"):
+// its row's digit; at the column question ("A"): its column's letter.
+uint8_t picked_key(const ColorEditor& editor, uint8_t first) {
+    uint8_t cell = static_cast<uint8_t>(editor.picked - 1);
+    return static_cast<uint8_t>(first + (first == '1' ? cell / grid_columns : cell % grid_columns));
 }
 
 // Waits for Esc or a character from `first` to `last`, lower-case letters
@@ -77,10 +82,13 @@ KeyStroke wait_for_stroke(ColorEditor& editor) {
 uint8_t wait_for_key_in(Console& console, ColorEditor* editor, uint8_t first, uint8_t last) {
     for (;;) {
         uint8_t ch;
-        if (editor != nullptr && editor->picked_row != 0) {
-            ch = first == '1' ? editor->picked_row : editor->picked_column;
+        if (editor != nullptr && editor->picked != 0) {
+            ch = picked_key(*editor, first);
         } else {
-            KeyStroke key = editor != nullptr ? wait_for_stroke(*editor) : wait_for_key(console);
+            // Without the editor a click is no key; TAVCOLOR's waits all
+            // take clicks, so that it links one wait loop.
+            Click ignored;
+            KeyStroke key = editor != nullptr ? wait_for_stroke(*editor) : wait_for_key_or_click(console, ignored);
             ch = key.length == 1 ? key.bytes[0] : 0;
             if (ch == key_escape) return key_escape;
             if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - ('a' - 'A'));
@@ -111,7 +119,7 @@ void edit_type_colors(ColorEditor& editor, TextType type) {
     write(console, row_prompt, false);
     write(console, type_name(type), false);
     write(console, " ", false);
-    editor.picked_row = 0;
+    editor.picked = 0;
     uint8_t row_key = wait_for_key_in(console, &editor, '1', '8');
     if (row_key != key_escape) {
         move_cursor(console, column_prompt_row, 1, show);
@@ -120,7 +128,8 @@ void edit_type_colors(ColorEditor& editor, TextType type) {
         write(console, " ", false);
         // A cell picked at the row question answers this one at once.
         uint8_t column_key = wait_for_key_in(console, &editor, 'A', 'P');
-        if (editor.picked_row != 0) row_key = editor.picked_row;  // a cell picked here answers the row too
+        // A cell picked here answers the row too.
+        if (editor.picked != 0) row_key = picked_key(editor, '1');
         if (column_key != key_escape) {
             // Row and column are applied together, once both are known.
             background(editor.table, type) = static_cast<int16_t>(row_key - '1');

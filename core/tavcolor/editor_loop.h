@@ -16,11 +16,10 @@ struct ColorEditor {
     AdapterKind adapter;
     SettingsFile file;
     ColorTable table;
-    // The last click on a palette cell: its row's digit and its column's
-    // letter, the answers to both questions of the dialogue under way; 0
-    // when there was none since the dialogue began.
-    uint8_t picked_row;
-    uint8_t picked_column;
+    // The last click on a palette cell, the answer to both questions of the
+    // dialogue under way: the cell r * 16 + c, plus 1; 0 when there was
+    // none since the dialogue began.
+    uint8_t picked;
 };
 
 // The name the error report gives the program.

@@ -237,6 +237,18 @@ bool take_key(uint16_t& key_word);
 
 void bell();
 
+// ---------------------------------------------------------------- mouse
+// The mouse driver (INT 33h). AX=0000h: resets the driver and tells
+// whether one answers (AX=FFFFh). A machine without one (or an INT 33h
+// vector of 0) says false, and the other calls then do nothing.
+bool mouse_reset();
+void mouse_show();  // AX=0001h: the driver's text cursor
+void mouse_hide();  // AX=0002h
+// A click since the last call: a press and a release of the left button on
+// the same character cell, in the BIOS's rows and columns (from 0); false
+// when there is none. Never waits; movement and other buttons are no click.
+bool take_click(uint8_t& row, uint8_t& column);
+
 // ---------------------------------------------------------------- video
 constexpr uint16_t monochrome_segment = 0xB000;
 constexpr uint16_t color_segment = 0xB800;

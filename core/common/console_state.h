@@ -47,6 +47,11 @@ struct Console {
 
     machine::Handle open_files[max_open_files];
     uint8_t open_file_count;
+
+    // The program reset the mouse driver and one answered: the end of the
+    // run resets it again, so that its cursor leaves the screen with the
+    // program.
+    bool mouse;
 };
 
 // The cursor shape of a shown cursor: a thin line at the bottom of its cell.

@@ -21,10 +21,29 @@ KeyStroke poll_key(Console& console) {
     return KeyStroke{0, {0, 0}};
 }
 
-KeyStroke wait_for_key(Console& console) {
+namespace {
+
+// Polls the keyboard and, with `clicks`, the mouse: one loop for the two
+// waits, each program linking only the one it uses.
+template <bool clicks>
+KeyStroke wait_for_input(Console& console, Click& click) {
     for (;;) {
         KeyStroke key = poll_key(console);
-        if (key.length != 0) return key;
+        if (key.length != 0 || (clicks && machine::take_click(click.row, click.column))) return key;
         machine::idle(machine::wait_for_input);
     }
+}
+
+}  // namespace
+
+KeyStroke wait_for_key(Console& console) {
+    Click unused;
+    return wait_for_input<false>(console, unused);
+}
+
+KeyStroke wait_for_key_or_click(Console& console, Click& click) {
+    machine::mouse_show();
+    KeyStroke key = wait_for_input<true>(console, click);
+    machine::mouse_hide();
+    return key;
 }

@@ -30,3 +30,16 @@ KeyStroke poll_key(Console& console);
 
 // Polls until a key comes; the machine idles between two polls.
 KeyStroke wait_for_key(Console& console);
+
+// A click of the mouse's left button on a character cell, in the BIOS's
+// rows and columns (from 0).
+struct Click {
+    uint8_t row;
+    uint8_t column;
+};
+
+// As wait_for_key, and a click ends the wait too: it comes as a stroke of
+// length 0, the cell in `click`. The mouse driver's cursor shows while the
+// program waits and is hidden again before it returns, so that nothing the
+// program stores into the page meets it.
+KeyStroke wait_for_key_or_click(Console& console, Click& click);

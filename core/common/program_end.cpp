@@ -30,6 +30,13 @@ void restore_cursor(Console& c) {
     machine::set_cursor_shape(shape);
 }
 
+// The mouse driver as a reset leaves it, its cursor off the screen: for the
+// next program, and for the error report's text, which the cursor would
+// otherwise cover.
+void reset_mouse(Console& c) {
+    if (c.mouse) machine::mouse_reset();
+}
+
 }  // namespace
 
 void keep_open_file(Console& c, machine::Handle handle) {
@@ -37,6 +44,7 @@ void keep_open_file(Console& c, machine::Handle handle) {
 }
 
 void end_program(Console& c) {
+    reset_mouse(c);
     end_drawings(c);
     close_files(c);
     restore_cursor(c);
@@ -44,6 +52,7 @@ void end_program(Console& c) {
 }
 
 void report_error(Console& c, uint8_t number, Site place) {
+    reset_mouse(c);
     end_drawings(c);
     out("\r\n");
     out(error_message(number));

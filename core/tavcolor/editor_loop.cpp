@@ -52,16 +52,47 @@ bool is_character(const KeyStroke& key, uint8_t character) {
 
 namespace {
 
+// The editor's next stroke: a key, or the key a click stands for. A click
+// on a type's label or bar is that type's F key; one on a palette cell is
+// kept in `picked` and, as any other click, is a stroke of no key (length 0).
+KeyStroke wait_for_stroke(ColorEditor& editor) {
+    Click click;
+    KeyStroke key = wait_for_key_or_click(editor.console, click);
+    if (key.length == 0) {
+        int row = click.row + 1;
+        int column = click.column + 1;
+        if (int type = type_at(row, column)) key = KeyStroke{2, {0, static_cast<uint8_t>(key_f1 - 1 + type)}};
+        if (int cell = grid_cell_at(row, column); cell >= 0) editor.picked = static_cast<uint8_t>(cell + 1);
+    }
+    return key;
+}
+
+// The key the picked cell stands for at the row question (`first` "1"):
+// its row's digit; at the column question ("A"): its column's letter.
+uint8_t picked_key(const ColorEditor& editor, uint8_t first) {
+    uint8_t cell = static_cast<uint8_t>(editor.picked - 1);
+    return static_cast<uint8_t>(first + (first == '1' ? cell / grid_columns : cell % grid_columns));
+}
+
 // Waits for Esc or a character from `first` to `last`, lower-case letters
 // counting as their capitals, and echoes an accepted character. Every other
-// key, an extended one included, is consumed without effect.
-uint8_t wait_for_key_in(Console& console, uint8_t first, uint8_t last) {
+// key, an extended one included, is consumed without effect. With the
+// editor, clicks count too: a cell picked answers with its row's digit or
+// its column's letter, without a wait once it is known.
+uint8_t wait_for_key_in(Console& console, ColorEditor* editor, uint8_t first, uint8_t last) {
     for (;;) {
-        KeyStroke key = wait_for_key(console);
-        if (is_extended(key)) continue;
-        uint8_t ch = key.bytes[0];
-        if (ch == key_escape) return key_escape;
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - ('a' - 'A'));
+        uint8_t ch;
+        if (editor != nullptr && editor->picked != 0) {
+            ch = picked_key(*editor, first);
+        } else {
+            // Without the editor a click is no key; TAVCOLOR's waits all
+            // take clicks, so that it links one wait loop.
+            Click ignored;
+            KeyStroke key = editor != nullptr ? wait_for_stroke(*editor) : wait_for_key_or_click(console, ignored);
+            ch = key.length == 1 ? key.bytes[0] : 0;
+            if (ch == key_escape) return key_escape;
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - ('a' - 'A'));
+        }
         if (ch >= first && ch <= last) {
             echo(console, ch);
             return ch;
@@ -72,11 +103,11 @@ uint8_t wait_for_key_in(Console& console, uint8_t first, uint8_t last) {
 }  // namespace
 
 uint8_t wait_for_row_key(Console& console) {
-    return wait_for_key_in(console, '1', '8');
+    return wait_for_key_in(console, nullptr, '1', '8');
 }
 
 uint8_t wait_for_column_key(Console& console) {
-    return wait_for_key_in(console, 'A', 'P');
+    return wait_for_key_in(console, nullptr, 'A', 'P');
 }
 
 void edit_type_colors(ColorEditor& editor, TextType type) {
@@ -88,13 +119,17 @@ void edit_type_colors(ColorEditor& editor, TextType type) {
     write(console, row_prompt, false);
     write(console, type_name(type), false);
     write(console, " ", false);
-    uint8_t row_key = wait_for_row_key(console);
+    editor.picked = 0;
+    uint8_t row_key = wait_for_key_in(console, &editor, '1', '8');
     if (row_key != key_escape) {
         move_cursor(console, column_prompt_row, 1, show);
         write(console, column_prompt, false);
         write(console, type_name(type), false);
         write(console, " ", false);
-        uint8_t column_key = wait_for_column_key(console);
+        // A cell picked at the row question answers this one at once.
+        uint8_t column_key = wait_for_key_in(console, &editor, 'A', 'P');
+        // A cell picked here answers the row too.
+        if (editor.picked != 0) row_key = picked_key(editor, '1');
         if (column_key != key_escape) {
             // Row and column are applied together, once both are known.
             background(editor.table, type) = static_cast<int16_t>(row_key - '1');
@@ -130,6 +165,7 @@ void run_color_editor() {
     if (start.reset) save_and_exit(editor);
     draw_editor_screen(console);
     recolor_all(editor);
+    console.mouse = machine::mouse_reset();
     for (;;) {
         set_colors(console, 7, 0);
         move_cursor(console, restore_row, 1);
@@ -137,7 +173,7 @@ void run_color_editor() {
         set_colors(console, 15, 0);
         // The cursor stays hidden here: it is hidden at start, and every
         // dialogue ends by hiding it.
-        KeyStroke key = wait_for_key(console);
+        KeyStroke key = wait_for_stroke(editor);
         if (is_character(key, key_escape)) save_and_exit(editor);
         if (is_extended(key)) {
             uint8_t code = key_code(key);

@@ -16,6 +16,10 @@ struct ColorEditor {
     AdapterKind adapter;
     SettingsFile file;
     ColorTable table;
+    // The last click on a palette cell, the answer to both questions of the
+    // dialogue under way: the cell r * 16 + c, plus 1; 0 when there was
+    // none since the dialogue began.
+    uint8_t picked;
 };
 
 // The name the error report gives the program.
@@ -36,7 +40,9 @@ constexpr float confirmation_hold = 2.0f;
 
 // The row and column dialogue for one type: its colours change, its label
 // bar is recoloured and the confirmation held, or Esc leaves everything as
-// it was. Returns to the main prompt either way.
+// it was. Returns to the main prompt either way. A click on a palette cell
+// answers both questions, as its row's digit and its column's letter typed
+// would.
 void edit_type_colors(ColorEditor& editor, TextType type);
 
 // Writes the table, blanks the screen in the current colours and ends with

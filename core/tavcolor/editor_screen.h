@@ -71,6 +71,43 @@ static_assert(grid_middle_offset(0, 0) == 2086 && grid_middle_offset(7, 15) == 1
 static_assert(grid_middle_offset(grid_rows - 1, grid_columns - 1) + 2 <
               page_offset(editor_columns, grid_first_row + grid_rows, 1));
 
+// ---- where a click lands, in the screen's rows and columns from 1
+
+// The type whose label or bar holds (row, column), or 0: each label and its
+// bar take the label's columns up to the gap before the next label.
+constexpr int type_at(int row, int column) {
+    int k = (column - 1) / label_spacing + 1;
+    if (row != label_row || column < 1 || k > 4) return 0;
+    return column < label_bar_column(static_cast<TextType>(k)) + label_bar_width ? k : 0;
+}
+static_assert(label_column(Bright) == 1 && label_column(Normal) == label_spacing + 1);
+static_assert(type_at(label_row, 1) == Bright &&
+              type_at(label_row, label_bar_column(Bright) + label_bar_width - 1) == Bright);
+static_assert(type_at(label_row, label_bar_column(Bright) + label_bar_width) == 0);  // the gap
+static_assert(type_at(label_row, label_column(Highlighted)) == Highlighted && type_at(label_row, 80) == 0);
+static_assert(type_at(label_row - 1, 1) == 0 && type_at(label_row + 1, 1) == 0);
+
+// A palette cell answers on its three x's and the blank on either side of
+// them, the two blanks between two cells shared one each; the row digit
+// in column 1 belongs to no cell.
+constexpr int grid_cell_first_column(int c) {
+    return grid_cell_width * c + 2;
+}
+static_assert(grid_middle_offset(0, 0) == page_offset(editor_columns, grid_first_row, grid_cell_first_column(0) + 2));
+static_assert(grid_cell_first_column(grid_columns - 1) + 3 == editor_columns);  // P's last x ends the row
+
+// Grid cell `r * grid_columns + c` at (row, column), or -1.
+constexpr int grid_cell_at(int row, int column) {
+    int r = row - grid_first_row;
+    int c = (column - grid_cell_first_column(0)) / grid_cell_width;
+    if (r < 0 || r >= grid_rows || column < grid_cell_first_column(0) || c >= grid_columns) return -1;
+    return r * grid_columns + c;
+}
+static_assert(grid_cell_at(grid_first_row, 1) == -1 && grid_cell_at(grid_first_row, 2) == 0);
+static_assert(grid_cell_at(grid_first_row, 6) == 0 && grid_cell_at(grid_first_row, 7) == 1);
+static_assert(grid_cell_at(grid_first_row + grid_rows - 1, editor_columns) == grid_rows * grid_columns - 1);
+static_assert(grid_cell_at(grid_first_row - 1, 4) == -1 && grid_cell_at(grid_first_row + grid_rows, 4) == -1);
+
 // The type's name as the prompts show it: its label from the fourth
 // character on.
 constexpr std::string_view type_name(TextType type) {

@@ -143,4 +143,15 @@ void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* charact
         dos::far_store_cells(segment, offset, characters, count, attribute);
 }
 
+// The mouse driver: not asked yet. Every DOS machine answers as one
+// without a driver, so the programs run as they do without a mouse.
+bool mouse_reset() {
+    return false;
+}
+void mouse_show() {}
+void mouse_hide() {}
+bool take_click(uint8_t&, uint8_t&) {
+    return false;
+}
+
 }  // namespace machine

@@ -124,11 +124,23 @@ uint16_t modified_character(uint32_t code, unsigned m) {
 
 enum class Parse { complete, incomplete, invalid };
 
+// A mouse report in xterm's SGR form: the button number with its
+// modifier, motion and wheel bits, the cell from 1, and whether the
+// button went down (M) or up (m).
+struct MouseReport {
+    bool valid = false;
+    bool press = false;
+    int button = 0;
+    int column = 0;
+    int row = 0;
+};
+
 struct Result {
     Parse status;
     size_t length;                      // bytes taken (complete and invalid)
     uint16_t key;                       // 0: the bytes name no key of the PC keyboard
     Skipping then = Skipping::nothing;  // what the bytes after these belong to
+    MouseReport mouse{};
 };
 
 constexpr Result incomplete{Parse::incomplete, 0, 0};
@@ -164,6 +176,25 @@ bool begins_string8(uint8_t c) {
 // An 8-bit control that begins a sequence of its own.
 bool begins_sequence8(uint8_t c) {
     return c == csi8 || c == ss3_8 || begins_string8(c);
+}
+
+// "<" and three numbers between ";": the parameters of an SGR mouse report.
+bool is_sgr_mouse_body(std::string_view body) {
+    if (body.empty() || body[0] != '<') return false;
+    int numbers = 0;
+    size_t digits = 0;
+    for (size_t k = 1; k <= body.size(); ++k) {
+        if (k < body.size() && body[k] >= '0' && body[k] <= '9') {
+            ++digits;
+        } else if (k == body.size() || body[k] == ';') {
+            if (digits == 0) return false;
+            ++numbers;
+            digits = 0;
+        } else {
+            return false;
+        }
+    }
+    return numbers == 3;
 }
 
 // ESC [ ... or CSI ...: parameters, intermediates and a final byte from
@@ -217,6 +248,8 @@ Result parse_csi(std::string_view s, size_t start, bool forced) {
     }
     uint8_t final = static_cast<uint8_t>(s[i]);
     size_t length = i + 1;
+    if ((final == 'M' || final == 'm') && is_sgr_mouse_body(s.substr(start, i - start)))
+        return {Parse::complete, length, 0, Skipping::nothing, {true, final == 'M', params[0], params[1], params[2]}};
     if (private_marker || length > longest_key_sequence) return {Parse::complete, length, 0};
     int first = params[0];
     unsigned m = params.size() > 1 ? modifiers_of(params[1]) : 0;
@@ -381,6 +414,24 @@ size_t skip(KeyDecoder& d, std::string_view s, bool forced) {
     return s.size();
 }
 
+// A report the program asked for: the left button's press, and its
+// release on the same cell, a click. Cells beyond what a PC screen's row
+// or column byte can name, and cell 0, are no place.
+void take_mouse_report(KeyDecoder& d, const MouseReport& r) {
+    constexpr int motion = 32, wheel = 64, button_bits = 3;
+    if (!d.mouse || !r.valid || r.row < 1 || r.column < 1 || r.row > 255 || r.column > 255) return;
+    if ((r.button & (button_bits | motion | wheel)) != 0) return;  // another button, movement, the wheel
+    uint8_t row = static_cast<uint8_t>(r.row - 1), column = static_cast<uint8_t>(r.column - 1);
+    if (r.press) {
+        d.left_down = true;
+        d.press_row = row;
+        d.press_column = column;
+    } else if (d.left_down) {
+        d.left_down = false;
+        if (row == d.press_row && column == d.press_column) d.clicks.emplace_back(row, column);
+    }
+}
+
 // Decodes the pending bytes. `forced`: the first sequence has waited the
 // escape delay and is decided with what has come.
 void run(KeyDecoder& d, std::deque<uint16_t>& out, bool forced) {
@@ -399,6 +450,7 @@ void run(KeyDecoder& d, std::deque<uint16_t>& out, bool forced) {
         if (r.status == Parse::incomplete) break;
         forced = false;
         if (r.status == Parse::complete && r.key != 0) out.push_back(r.key);
+        if (r.status == Parse::complete) take_mouse_report(d, r.mouse);
         d.skipping = r.then;
         at += r.length;
     }

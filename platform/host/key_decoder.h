@@ -28,6 +28,17 @@ struct KeyDecoder {
     std::string pending;  // the start of a sequence still incomplete
     int64_t pending_since_ms = 0;
     Skipping skipping = Skipping::nothing;
+
+    // Mouse reports in xterm's SGR form (ESC [ < b ; x ; y M, m for a
+    // release) count once the program asked for them; before, and when
+    // malformed, they are no key, as every other report is. A press and a
+    // release of the left button on the same cell is a click, appended to
+    // `clicks` as its row and column from 0.
+    bool mouse = false;
+    bool left_down = false;
+    uint8_t press_row = 0;
+    uint8_t press_column = 0;
+    std::deque<std::pair<uint8_t, uint8_t>> clicks;
 };
 
 // A control sequence longer than this names no key; from this length on

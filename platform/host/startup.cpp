@@ -132,6 +132,7 @@ void start_machine(int argc, char** argv, bool with_terminal) {
     r.bce = caps.bce;
     t.cursor_addressing = caps.cursor_addressing;
     t.bell = caps.bell_bytes;
+    t.mouse_capable = mouse_reports_wanted(caps.mouse_key, ::getenv("TERM"), ::getenv("TAV_MOUSE"));
     k.decoder.sequences = caps.keys;
     k.decoder.utf8 = utf8;
     k.decoder.escape_delay_ms = escape_delay();

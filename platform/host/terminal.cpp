@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "platform/emulated_pc/pc.h"
 #include "platform/host/key_input.h"
@@ -45,8 +46,9 @@ std::string fresh_line(const Renderer& renderer) {
     return "\x1b[" + std::to_string(renderer.rows) + "H\r\n";  // below the bottom row: one line up
 }
 
-void keep_release_bytes(const Renderer& renderer) {
-    std::string release = release_sequence(renderer);
+void keep_release_bytes(const Terminal& t) {
+    const Renderer& renderer = t.renderer;
+    std::string release = release_sequence(renderer) + (t.mouse ? mouse_off : "");
     std::string end = release + fresh_line(renderer);
     if (end.size() > sizeof release_bytes) return;
     release_length = 0;  // a signal meanwhile writes nothing rather than half
@@ -66,6 +68,9 @@ std::string display_update(Terminal& t, emulated_pc::Pc& pc, bool place_cursor) 
         return {};
     }
     if (window_resized()) {
+        // Back from a suspension, which switched the mouse reports off.
+        std::string again = t.mouse && t.raw ? mouse_on : "";
+        t.pending.insert(0, again);
         read_window_size(t);
         t.renderer.valid = false;
         // After a suspension the terminal shows its own cursor again.
@@ -87,7 +92,7 @@ std::string display_update(Terminal& t, emulated_pc::Pc& pc, bool place_cursor) 
         t.drawn = true;
         t.dirty = false;
         // A signal now leaves the terminal with this cursor style reset too.
-        keep_release_bytes(t.renderer);
+        keep_release_bytes(t);
     }
     return out;
 }
@@ -139,10 +144,29 @@ void take_terminal() {
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     signals_know_terminal(term.tty, term.saved, t);
-    keep_release_bytes(term.renderer);
+    keep_release_bytes(term);
     if (::tcsetattr(term.tty, TCSANOW, &t) != 0) return;
     term.raw = true;
     set_terminal_taken(true);
+    if (term.mouse) write_all(term.tty, mouse_on, sizeof mouse_on - 1);
+}
+
+void ask_for_mouse_reports() {
+    Terminal& t = terminal();
+    if (t.mouse) return;
+    t.mouse = true;
+    keep_release_bytes(t);
+    write_all(t.tty, mouse_on, sizeof mouse_on - 1);
+}
+
+bool mouse_reports_wanted(bool has_kmous, const char* term, const char* tav_mouse) {
+    if (tav_mouse != nullptr && std::string_view(tav_mouse) == "off") return false;
+    if (has_kmous) return true;
+    std::string_view name = term != nullptr ? term : "";
+    // Terminals that speak xterm's mouse protocol whatever their entry says.
+    for (std::string_view kind : {"xterm", "screen", "tmux", "rxvt", "alacritty", "foot", "kitty", "wezterm"})
+        if (name.substr(0, kind.size()) == kind) return true;
+    return false;
 }
 
 void release_terminal() {
@@ -151,6 +175,7 @@ void release_terminal() {
     // one write.
     std::string out = display_update(t, emulated_pc::machine_pc(), true);
     if (t.raw && t.drawn) out += release_sequence(t.renderer, true);
+    if (t.raw && t.mouse) out += mouse_off;
     if (!out.empty()) write_all(t.tty, out.data(), out.size());
     if (!t.raw) return;
     set_terminal_taken(false);

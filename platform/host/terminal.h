@@ -25,7 +25,26 @@ struct Terminal {
     std::string bell;               // the terminal's bell
     std::string pending;            // bytes for the next update (bells)
     uint16_t start_shape = 0x0607;  // the cursor's shape at start, shown in the terminal's own style
+    // The terminal can report the mouse (terminfo's kmous, or an
+    // xterm-like TERM) and TAV_MOUSE does not say "off".
+    bool mouse_capable = false;
+    bool mouse = false;  // its reports asked for: on while the terminal is ours
 };
+
+// Whether the terminal can report mouse clicks in xterm's way: its entry
+// has a mouse key (kmous), or its TERM names a terminal of xterm's kind;
+// TAV_MOUSE=off says no to either.
+bool mouse_reports_wanted(bool has_kmous, const char* term, const char* tav_mouse);
+
+// xterm's mouse modes: button presses and releases (1000) in the SGR form
+// (1006), and the two off again.
+constexpr char mouse_on[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char mouse_off[] = "\x1b[?1006l\x1b[?1000l";
+
+// Asks the terminal for mouse reports from now on while it is ours: each
+// giving back (release_terminal, the signal handlers) switches them off,
+// each taking it again on.
+void ask_for_mouse_reports();
 
 Terminal& terminal();
 

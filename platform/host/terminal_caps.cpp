@@ -49,6 +49,7 @@ TerminalCaps read_terminal_caps(int fd) {
     caps.erase_line = usable(tigetstr(const_cast<char*>("el")));
     caps.erase_characters = usable(tigetstr(const_cast<char*>("ech")));
     caps.bce = tigetflag(const_cast<char*>("bce")) > 0;
+    caps.mouse_key = usable(tigetstr(const_cast<char*>("kmous")));
     for (const KeyCap& k : key_caps) {
         const char* s = tigetstr(const_cast<char*>(k.name));
         // Only escape sequences: single bytes (Backspace as ^H or ^?) are

@@ -24,6 +24,7 @@ struct TerminalCaps {
     bool erase_line = true;
     bool erase_characters = true;
     bool bce = true;
+    bool mouse_key = false;  // kmous: the terminal reports the mouse
     // Key sequences of the entry and the key words they stand for.
     std::vector<std::pair<std::string, uint16_t>> keys;
 };

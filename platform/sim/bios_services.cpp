@@ -27,6 +27,7 @@ uint8_t read_status(sim::Machine& m) {
 uint8_t& page_access(sim::Machine& m, uint16_t segment, uint16_t offset) {
     uint8_t* byte = emulated_pc::page_byte(m, segment, offset);
     if (byte == nullptr) throw std::logic_error("video access outside text page 0 of B000h/B800h");
+    if (m.mouse_cursor == 0) ++m.accesses_under_mouse_cursor;
     if (m.cga && segment == machine::color_segment) {
         ++(m.retrace_unused ? m.accesses_in_retrace : m.accesses_with_snow);
         m.retrace_unused = false;
@@ -60,6 +61,10 @@ void set_cursor_shape(uint16_t shape) {
 
 bool take_key(uint16_t& key_word) {
     auto& m = current();
+    while (sim::mouse_event_due(m)) {
+        if (m.mouse_cursor == 0) return false;  // take_click takes it first
+        m.mouse_events.pop_front();
+    }
     if (m.keys.empty() && m.on_empty_keyboard) m.on_empty_keyboard(m);
     if (m.keys.empty()) {
         if (!m.later_keys.empty()) {
@@ -71,6 +76,7 @@ bool take_key(uint16_t& key_word) {
         return false;
     }
     m.idle_reads = 0;
+    ++m.keys_taken;
     return emulated_pc::take_key(m, key_word);
 }
 

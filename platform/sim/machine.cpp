@@ -139,6 +139,9 @@ void Machine::type_extended(uint8_t code) {
 void Machine::type_word(uint16_t word) {
     keys.push_back(word);
 }
+void Machine::mouse(uint8_t buttons, uint8_t row, uint8_t column) {
+    mouse_events.push_back({buttons, row, column, keys_taken + keys.size()});
+}
 void Machine::redirect_stdin(const std::string& data) {
     stdin_console = false;
     stdin_data = data;

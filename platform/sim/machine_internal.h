@@ -40,6 +40,9 @@ int64_t disk_seek(Machine& m, OpenFile& f, int64_t offset, int whence);
 int64_t disk_read(Machine& m, OpenFile& f, void* buffer, uint16_t count);
 int64_t disk_write(Machine& m, OpenFile& f, const void* buffer, uint16_t count);
 
+// Whether the next mouse event of the script comes before the next key.
+bool mouse_event_due(const Machine& m);
+
 // Counts a poll that found nothing to do; too many in a row throw Stalled
 // with `what`.
 void note_idle(Machine& m, const char* what);

@@ -172,6 +172,33 @@ struct Machine : emulated_pc::Pc {
     int accesses_in_retrace = 0;
     int accesses_with_snow = 0;
 
+    // ---- the mouse driver (INT 33h), absent unless a test installs it.
+    // Each event is the state of the buttons (bit 0 the left, bit 1 the
+    // right) and the pointer's cell after it, in the BIOS's rows and columns
+    // (from 0); it comes in order with the keys, after those typed before
+    // it. While the driver's cursor shows (the program waits for a key or a
+    // click) an event that is due comes before the next key; while it is
+    // hidden, nobody looks at the mouse and a due event is lost.
+    struct MouseEvent {
+        uint8_t buttons;
+        uint8_t row;
+        uint8_t column;
+        size_t after_keys;  // key words taken before it comes
+    };
+    bool mouse_driver = false;
+    std::deque<MouseEvent> mouse_events;
+    size_t keys_taken = 0;
+    // The driver's calls in order: 'R' reset, 'S' show, 'H' hide.
+    std::string mouse_calls;
+    int mouse_cursor = -1;  // the driver's show counter: the cursor shows at 0
+    bool mouse_was_reset = false;
+    uint8_t mouse_buttons = 0;
+    uint8_t press_row = 0;  // where the left button went down
+    uint8_t press_column = 0;
+    // Accesses to the video pages while the driver's cursor showed: each
+    // would have met the cursor's attribute in the page.
+    int accesses_under_mouse_cursor = 0;
+
     // Consecutive empty polls or unmoving clock reads before Stalled.
     int stall_limit = 200000;
     int idle_reads = 0;
@@ -182,6 +209,7 @@ struct Machine : emulated_pc::Pc {
     void type_extended(uint8_t code);          // NUL + code
     void type_word(uint16_t word);
     void redirect_stdin(const std::string& data);
+    void mouse(uint8_t buttons, uint8_t row, uint8_t column);  // after the keys typed so far
 
     // ---- files, by DOS path (host_path: on the host folder only)
     std::filesystem::path host_path(const std::string& dos_path) const;

@@ -12,8 +12,14 @@
 // Without UTF-8 the pieces take the 8-bit forms of the controls too (CSI,
 // SS3, the string introducers and ST).
 //
+// Mouse reports (SGR form, any button, cell and final, well formed or not)
+// are no key whether the program asked for them or not; asked for, the
+// clicks they make do not depend on the reads either, each takes two
+// reports, and none lies beyond a row or column byte.
+//
 // Input: a flag byte (bit 0: UTF-8, else Latin-1; bit 1: the terminal's own
-// sequences are known; bit 2: the rest builds pieces), then either reads,
+// sequences are known; bit 2: the rest builds pieces; bit 3: mouse reports
+// were asked for), then either reads,
 // each a control byte (bits 0-5: its length; bits 6-7: the time since the
 // read before) and its bytes, or the choices that build the pieces.
 #include <stdint.h>
@@ -40,6 +46,7 @@ struct Read {
 host::KeyDecoder decoder_for(uint8_t flags) {
     host::KeyDecoder d;
     d.utf8 = (flags & 1) != 0;
+    d.mouse = (flags & 8) != 0;
     if (flags & 2) {
         // What a terminfo entry supplies: some sequences that are prefixes
         // of the common forms, some that are not.
@@ -49,14 +56,27 @@ host::KeyDecoder decoder_for(uint8_t flags) {
     return d;
 }
 
+// The shortest SGR report, ESC [ < 0 ; 1 ; 1 m, twice for a click.
+constexpr size_t shortest_click = 2 * 9;
+
 void check(const host::KeyDecoder& d, const std::deque<uint16_t>& out, size_t fed) {
     if (d.pending.size() > pending_limit) abort();
     if (out.size() > fed) abort();
+    if (!d.mouse && !d.clicks.empty()) abort();
+    if (d.clicks.size() > fed / shortest_click) abort();
+    for (const auto& [row, column] : d.clicks)
+        if (row == 255 || column == 255) abort();
     for (uint16_t k : out)
         if (k == 0) abort();
 }
 
-std::vector<uint16_t> decode_all(host::KeyDecoder d, const std::vector<Read>& reads, bool same_time) {
+struct Decoded {
+    std::vector<uint16_t> keys;
+    std::deque<std::pair<uint8_t, uint8_t>> clicks;
+    bool operator==(const Decoded&) const = default;
+};
+
+Decoded decode_all(host::KeyDecoder d, const std::vector<Read>& reads, bool same_time) {
     std::deque<uint16_t> out;
     int64_t now = 1000000;
     size_t fed = 0;
@@ -71,7 +91,7 @@ std::vector<uint16_t> decode_all(host::KeyDecoder d, const std::vector<Read>& re
     host::expire_keys(d, now + d.escape_delay_ms, out);
     check(d, out, fed);
     if (!d.pending.empty() || host::key_deadline(d) != -1) abort();
-    return {out.begin(), out.end()};
+    return {{out.begin(), out.end()}, d.clicks};
 }
 
 // ---------------------------------------------------------------- pieces
@@ -204,11 +224,19 @@ std::string unknown_ss3(Choices& c, bool utf8) {
     return p + unknown_ss3_finals[c.next() % (sizeof unknown_ss3_finals - 1)];
 }
 
+// An SGR mouse report, or one broken in its numbers or its final byte.
+std::string mouse_report(Choices& c, bool utf8) {
+    std::string p = eight_bit(c, utf8) ? "\x9b<" : "\x1b[<";
+    p += std::to_string(c.next()) + ";" + std::to_string(c.next() * 3) + ";" + std::to_string(c.next() * 2);
+    if (c.next() % 4 == 0) p += ";";
+    return p + "MmMx"[c.next() % 4];
+}
+
 Stream build_stream(Choices& c, bool utf8) {
     Stream s;
     const KeyPiece* last = nullptr;  // the piece before, when it was a key
     while (c.left()) {
-        unsigned kind = c.next() % 4;
+        unsigned kind = c.next() % 5;
         std::string piece;
         const KeyPiece* key = nullptr;
         bool open = false;
@@ -219,8 +247,10 @@ Stream build_stream(Choices& c, bool utf8) {
             piece = string_piece(c, utf8, open);
         } else if (kind == 2) {
             piece = unknown_csi(c, utf8);
-        } else {
+        } else if (kind == 3) {
             piece = unknown_ss3(c, utf8);
+        } else {
+            piece = mouse_report(c, utf8);
         }
         // A lone Esc is decided at once by an Esc after it; all else that
         // waits needs the delay.
@@ -243,6 +273,7 @@ void check_pieces(const uint8_t* data, size_t size, bool utf8) {
     Stream s = build_stream(c, utf8);
     host::KeyDecoder d;
     d.utf8 = utf8;
+    d.mouse = (size & 1) != 0;
     std::deque<uint16_t> out;
     int64_t now = 1000000;
     uint32_t random = 2463534242u ^ static_cast<uint32_t>(size);
@@ -273,6 +304,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const host::KeyDecoder d = decoder_for(data[0]);
+    host::KeyDecoder without_mouse = d;
+    without_mouse.mouse = false;
     std::vector<Read> reads;
     std::string all;
     for (size_t at = 1; at < size;) {
@@ -286,8 +319,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     decode_all(d, reads, false);
     // The same bytes in one read and in these reads, all at one moment.
-    std::vector<uint16_t> split = decode_all(d, reads, true);
-    std::vector<uint16_t> whole = decode_all(d, {{all, 0}}, true);
-    if (split != whole) abort();
+    Decoded split = decode_all(d, reads, true);
+    Decoded whole = decode_all(d, {{all, 0}}, true);
+    if (!(split == whole)) abort();
+    // Mouse reports asked for or not, the keys are the same.
+    if (decode_all(without_mouse, reads, true).keys != split.keys) abort();
     return 0;
 }

@@ -252,4 +252,55 @@ TEST(KeyDecoder, EightBitControlsAreTheirSevenBitFormsOutsideUtf8) {
     for (const Case& c : utf8_controls) EXPECT_EQ(decode(c.chunks), c.keys) << c.what;
 }
 
+// Mouse reports in xterm's SGR form, asked for: a press and a release of
+// the left button on one cell is a click on it (row and column from 0);
+// no report is a key.
+struct MouseCase {
+    const char* what;
+    std::vector<std::string> chunks;
+    std::vector<std::pair<uint8_t, uint8_t>> clicks;
+    std::vector<uint16_t> keys;
+};
+
+const MouseCase mouse_cases[] = {
+    {"a click", {"\x1b[<0;5;14M\x1b[<0;5;14m"}, {{13, 4}}, {}},
+    {"a click in two reads, split inside a report", {"\x1b[<0;5;1", "4M\x1b[<0;5;14m"}, {{13, 4}}, {}},
+    {"the corners of a PC screen", {"\x1b[<0;1;1M\x1b[<0;1;1m\x1b[<0;80;25M\x1b[<0;80;25m"}, {{0, 0}, {24, 79}}, {}},
+    {"with Shift or Ctrl it is still the left button", {"\x1b[<4;2;2M\x1b[<16;2;2m"}, {{1, 1}}, {}},
+    {"between keys", {"a\x1b[<0;2;3M\x1b[<0;2;3mb"}, {{2, 1}}, {0x1E61, 0x3062}},
+    {"release on another cell", {"\x1b[<0;5;14M\x1b[<0;6;14m"}, {}, {}},
+    {"the right button", {"\x1b[<2;5;14M\x1b[<2;5;14m"}, {}, {}},
+    {"the middle button", {"\x1b[<1;5;14M\x1b[<1;5;14m"}, {}, {}},
+    {"the wheel", {"\x1b[<64;5;14M\x1b[<65;5;14M"}, {}, {}},
+    {"movement with the button down", {"\x1b[<32;5;14M\x1b[<32;6;14M"}, {}, {}},
+    {"a release alone", {"\x1b[<0;5;14m"}, {}, {}},
+    {"two presses, one release: a click where the last went down",
+     {"\x1b[<0;1;1M\x1b[<0;2;2M\x1b[<0;2;2m"},
+     {{1, 1}},
+     {}},
+    {"cell 0 is none", {"\x1b[<0;0;1M\x1b[<0;0;1m"}, {}, {}},
+    {"beyond a byte", {"\x1b[<0;256;1M\x1b[<0;256;1m"}, {}, {}},
+    {"malformed: two numbers", {"\x1b[<0;5M\x1b[<0;5mq"}, {}, {0x1071}},
+    {"malformed: four numbers", {"\x1b[<0;5;14;1M\x1b[<0;5;14;1m"}, {}, {}},
+    {"malformed: an empty number", {"\x1b[<0;;14M\x1b[<0;;14m"}, {}, {}},
+    {"malformed: a colon", {"\x1b[<0:5;14M\x1b[<0:5;14m"}, {}, {}},
+    {"malformed: another final", {"\x1b[<0;5;14X\x1b[<0;5;14m"}, {}, {}},
+};
+
+TEST(KeyDecoder, SgrMouseReportsMakeClicksOnlyWhenAskedFor) {
+    for (const MouseCase& c : mouse_cases) {
+        KeyDecoder d;
+        d.mouse = true;
+        std::deque<uint16_t> out;
+        int64_t t = 1000;
+        for (const auto& chunk : c.chunks) host::decode_keys(d, chunk, t++, out);
+        host::expire_keys(d, t + d.escape_delay_ms, out);
+        std::vector<std::pair<uint8_t, uint8_t>> clicks(d.clicks.begin(), d.clicks.end());
+        EXPECT_EQ(clicks, c.clicks) << c.what;
+        EXPECT_EQ(std::vector<uint16_t>(out.begin(), out.end()), c.keys) << c.what;
+        // Not asked for, the same bytes make no click and the same keys.
+        EXPECT_EQ(decode(c.chunks), c.keys) << c.what << ", not asked for";
+    }
+}
+
 }  // namespace

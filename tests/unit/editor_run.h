@@ -32,13 +32,16 @@ inline sim::Machine& fresh_machine(Display display = Display::color) {
     return m;
 }
 
-// Types the key script `keys` (tests/support/key_script.h).
+// Types the key script `keys` (tests/support/key_script.h), its mouse
+// events for the machine's mouse driver.
 inline void type_keys(sim::Machine& m, std::string_view keys) {
-    for (uint16_t word : key_words(keys)) {
-        if (word == snapshot_mark)
+    for (const ScriptStep& step : script_steps(keys)) {
+        if (step.mouse)
+            m.mouse(step.buttons, step.row, step.column);
+        else if (step.word == snapshot_mark)
             ADD_FAILURE() << "<Snapshot> is for DOSBox runs: " << keys;
         else
-            m.type_word(word);
+            m.type_word(step.word);
     }
 }
 

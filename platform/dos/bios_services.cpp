@@ -33,26 +33,21 @@ bool answers_ega_information() {
     return dos::low(dos::video_call(0x1200, 0x0010).bx) != 0x10;
 }
 
-// Whether the video memory at `segment` shows snow where the processor
-// reaches it outside a retrace: that of IBM's Colour Graphics Adapter, a
-// colour adapter whose BIOS answers neither of the calls above. (The
-// monochrome adapters, the EGA, the VGA and the MCGA give the processor
-// their memory at any time.) Asked once a run, at the first access of the
-// colour memory, out of line: the accesses themselves then make no call
-// but their machine call, and on the 8086 build need no frame of their
-// own.
-enum : uint8_t { not_asked, clean, snowy };
-uint8_t snow_answer = not_asked;
+// The video memory of IBM's Colour Graphics Adapter shows snow where the
+// processor reaches it outside a retrace: a colour adapter whose BIOS
+// answers neither of the calls above. (The monochrome adapters, the EGA,
+// the VGA and the MCGA give the processor their memory at any time.)
+// Asked once a run, at the first access of the colour memory, out of line;
+// on a CGA the accesses of its page wait from then on (arch/far_memory.h:
+// the 8086 programs' interpreter compares the segment), so an access on
+// any adapter is its bounds, this one comparison and the access itself,
+// and on the 8086 build needs no frame of its own. The colour segment
+// until asked, then none.
+uint16_t unasked_segment = color_segment;
 
 void ask_snow() {
-    snow_answer = answers_display_combination() || answers_ega_information() ? clean : snowy;
-}
-
-bool color_not_asked(uint16_t segment) {
-    return segment == color_segment && snow_answer == not_asked;
-}
-bool snows(uint16_t segment) {
-    return segment == color_segment && snow_answer == snowy;
+    unasked_segment = 0;
+    if (!answers_display_combination() && !answers_ega_information()) dos::wait_for_retraces_at(color_segment);
 }
 
 // The first access of the colour memory: asks, then makes it.
@@ -118,17 +113,14 @@ void bell() {
 // well as stores: a read of its memory shows snow too.
 uint8_t video_load(uint16_t segment, uint16_t offset) {
     if (offset >= video_page_bytes) return 0;
-    if (color_not_asked(segment)) return first_color_load(offset);
-    return snows(segment) ? dos::far_load_in_retrace(segment, offset) : dos::far_load(segment, offset);
+    if (segment == unasked_segment) return first_color_load(offset);
+    return dos::video_memory_load(segment, offset);
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
     if (offset >= video_page_bytes) return;
-    if (color_not_asked(segment)) return first_color_store(offset, value);
-    if (snows(segment))
-        dos::far_store_in_retrace(segment, offset, value);
-    else
-        dos::far_store(segment, offset, value);
+    if (segment == unasked_segment) return first_color_store(offset, value);
+    dos::video_memory_store(segment, offset, value);
 }
 
 void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
@@ -136,11 +128,8 @@ void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* charact
     if (offset >= video_page_bytes) return;
     uint16_t room = static_cast<uint16_t>((video_page_bytes - offset) / 2);  // as video_store, none past the page
     if (count > room) count = room;
-    if (color_not_asked(segment)) return first_color_cells(offset, characters, count, attribute);
-    if (snows(segment))
-        dos::far_store_cells_in_retrace(segment, offset, characters, count, attribute);
-    else
-        dos::far_store_cells(segment, offset, characters, count, attribute);
+    if (segment == unasked_segment) return first_color_cells(offset, characters, count, attribute);
+    dos::video_memory_store_cells(segment, offset, characters, count, attribute);
 }
 
 }  // namespace machine

@@ -63,8 +63,7 @@ HEADER_SEGMENT    equ IMAGE_BASE + 40  ; the program's segment, written here at 
 ; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
 ; CALL_<NAME> and CALLS (one past the last) come from the image's own
 ; header, platform/dos/arch/rv32/arch/machine_call.h, through the include that the
-; build makes of it, and so do IN_RETRACE, a flag of the far accesses,
-; and the PSP's offsets (PSP_*, platform/dos/psp.h).
+; build makes of it, and so do the PSP's offsets (PSP_*, platform/dos/psp.h).
 %include "interpreter_constants.inc"
 ; The two Linux system calls an RV32 test image uses, so that the same
 ; image runs under qemu-riscv32 and here.
@@ -1871,12 +1870,13 @@ call_done:
 
 ; IBM's Colour Graphics Adapter shows snow where the processor reaches its
 ; video memory while the adapter reads it for the display, which it does
-; not during a horizontal retrace. With IN_RETRACE in the last argument,
-; far_load, far_store and far_store_cells make each access in a retrace
-; of its own: RETRACE lets the retrace under way end (status port 3DAh,
-; bit 0 set) and then, with interrupts off, waits for the next to begin;
-; the access follows at once, and the STI behind it ends the wait. It
-; changes AL and DX alone.
+; not during a horizontal retrace. From wait_for_retraces on, far_load,
+; far_store and far_store_cells of the segment it names (RETRACE_SEGMENT)
+; make each access in a retrace of its own: RETRACE lets the retrace under
+; way end (status port 3DAh, bit 0 set) and then, with interrupts off,
+; waits for the next to begin; the access follows at once, and the STI
+; behind it ends the wait. It changes AL and DX alone. Every other access
+; costs the comparison alone.
 %macro RETRACE 0
     mov     dx, 0x3DA
 %%during:
@@ -1890,12 +1890,15 @@ call_done:
     jz      %%before
 %endmacro
 
-call_far_load:                     ; a2: in_retrace or 0
+call_wait_for_retraces:
+    mov     [retrace_segment], bx
+    NEXT
+call_far_load:
     push    ds
+    cmp     bx, [retrace_segment]  ; ZF through the moves, which leave the flags
     mov     ds, bx
     mov     bx, cx
-    test    dh, IN_RETRACE >> 8
-    jz      .load
+    jne     .load
     RETRACE
 .load:
     mov     al, [bx]
@@ -1914,11 +1917,11 @@ call_far_load_word:
     jmp     call_done
 call_far_store:                    ; leaves a0 as it was: there is no result
     push    ds
+    cmp     bx, [retrace_segment]
     mov     ds, bx
     mov     bx, cx
     mov     ah, dl                 ; the byte, out of RETRACE's way
-    test    dh, IN_RETRACE >> 8
-    jz      .store
+    jne     .store
     RETRACE
 .store:
     mov     [bx], ah
@@ -1927,14 +1930,14 @@ call_far_store:                    ; leaves a0 as it was: there is no result
     NEXT
 call_far_store_cells:              ; leaves a0 as it was: there is no result
     push    si
+    cmp     bx, [retrace_segment]
     mov     es, bx
     mov     di, cx
     mov     si, dx
     mov     cx, [X(13)]
     mov     ah, [X(14)]
     jcxz    .done
-    test    byte [X(14) + 1], IN_RETRACE >> 8
-    jnz     .retraced
+    je      .retraced
 .cell:
     lodsb
     stosw
@@ -2390,6 +2393,8 @@ call_handlers_table:
     dw      call_fill
     AT_CALL CALL_LENGTH
     dw      call_length
+    AT_CALL CALL_WAIT_FOR_RETRACES
+    dw      call_wait_for_retraces
     AT_CALL CALLS                     ; a handler for every call
 
 memory_message:  db "Not enough memory", 13, 10, "$"
@@ -2412,6 +2417,7 @@ result_ax:      dw 0
 result_flags:   db 0
 div_signs:      db 0, 0
 critical_byte:  dw 0
+retrace_segment: dw 0xFFFF       ; whose far accesses wait for a retrace: none (no page starts at FFFFh) or a CGA's
 data_start:     dw 0             ; the image's own data, where its stores may go
 data_room:      dw 0             ; its bytes, to the decoded instructions
 last_byte:      dw 0             ; the greatest offset from data_start a store of 1, 2, 4 bytes may begin at

@@ -70,21 +70,33 @@ inline void retrace_done() {
     asm volatile("sti" ::: "memory");
 }
 
-// far_load, far_store and far_store_cells, each access in a retrace of its
-// own; a cell, character and attribute, is one word.
-inline uint8_t far_load_in_retrace(uint16_t segment, uint16_t offset) {
+// The segment whose accesses wait for a retrace: none (FFFFh, which no
+// video page, BIOS data or environment block begins at) until
+// wait_for_retraces_at names the CGA's page.
+inline uint16_t retrace_segment = 0xFFFF;
+inline void wait_for_retraces_at(uint16_t segment) {
+    retrace_segment = segment;
+}
+
+// The accesses of the video memory: far_load, far_store and
+// far_store_cells, each access in a retrace of its own in the retrace
+// segment; a cell, character and attribute, is one word there.
+inline uint8_t video_memory_load(uint16_t segment, uint16_t offset) {
+    if (segment != retrace_segment) return far_load(segment, offset);
     wait_for_retrace();
     uint8_t value = far_load(segment, offset);
     retrace_done();
     return value;
 }
-inline void far_store_in_retrace(uint16_t segment, uint16_t offset, uint8_t value) {
+inline void video_memory_store(uint16_t segment, uint16_t offset, uint8_t value) {
+    if (segment != retrace_segment) return far_store(segment, offset, value);
     wait_for_retrace();
     far_store(segment, offset, value);
     retrace_done();
 }
-inline void far_store_cells_in_retrace(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
-                                       uint8_t attribute) {
+inline void video_memory_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
+                                     uint8_t attribute) {
+    if (segment != retrace_segment) return far_store_cells(segment, offset, characters, count, attribute);
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t cell = static_cast<uint16_t>(attribute << 8 | characters[i]);
         wait_for_retrace();

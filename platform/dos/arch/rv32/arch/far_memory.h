@@ -36,19 +36,26 @@ inline void far_store_cells(uint16_t segment, uint16_t offset, const uint8_t* ch
                        attribute);
 }
 
-// The same, each access in a horizontal retrace of IBM's Colour Graphics
-// Adapter (the 386 programs' arch/far_memory.h tells why): the
-// interpreter waits for it where it makes the access.
-inline uint8_t far_load_in_retrace(uint16_t segment, uint16_t offset) {
-    return static_cast<uint8_t>(rv32::machine_call(rv32::call::far_load, segment, offset, rv32::in_retrace));
+// From this call on, every far_load, far_store and far_store_cells of
+// `segment` (the page of IBM's Colour Graphics Adapter) makes each access
+// in a horizontal retrace (the 386 programs' arch/far_memory.h tells why):
+// the interpreter compares the segment where it makes the access, so an
+// access of the video memory is one plain machine call on every adapter.
+inline void wait_for_retraces_at(uint16_t segment) {
+    rv32::machine_call(rv32::call::wait_for_retraces, segment);
 }
-inline void far_store_in_retrace(uint16_t segment, uint16_t offset, uint8_t value) {
-    rv32::machine_call(rv32::call::far_store, segment, offset, rv32::in_retrace | value);
+
+// The accesses of the video memory: far_load, far_store and
+// far_store_cells, which wait where they must.
+inline uint8_t video_memory_load(uint16_t segment, uint16_t offset) {
+    return far_load(segment, offset);
 }
-inline void far_store_cells_in_retrace(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
-                                       uint8_t attribute) {
-    rv32::machine_call(rv32::call::far_store_cells, segment, offset, reinterpret_cast<uintptr_t>(characters), count,
-                       rv32::in_retrace | attribute);
+inline void video_memory_store(uint16_t segment, uint16_t offset, uint8_t value) {
+    far_store(segment, offset, value);
+}
+inline void video_memory_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
+                                     uint8_t attribute) {
+    far_store_cells(segment, offset, characters, count, attribute);
 }
 
 // The program's own segment: that of its PSP, the interpreter and the image.

@@ -36,26 +36,26 @@ inline void far_store_cells(uint16_t segment, uint16_t offset, const uint8_t* ch
                        attribute);
 }
 
-// From this call on, every far_load, far_store and far_store_cells of
-// `segment` (the page of IBM's Colour Graphics Adapter) makes each access
-// in a horizontal retrace (the 386 programs' arch/far_memory.h tells why):
-// the interpreter compares the segment where it makes the access, so an
-// access of the video memory is one plain machine call on every adapter.
-inline void wait_for_retraces_at(uint16_t segment) {
-    rv32::machine_call(rv32::call::wait_for_retraces, segment);
+// The accesses of the video memory: those of the segment named by
+// set_retrace_segment (the page of IBM's Colour Graphics Adapter) make
+// each access in a horizontal retrace (the 386 programs' arch/far_memory.h
+// tells why). The interpreter compares the segment where it makes the
+// access, so an access is one plain machine call on every adapter. Until
+// the segment is named, none is made: the load gives a value past a byte,
+// the stores true.
+inline void set_retrace_segment(uint16_t segment) {
+    rv32::machine_call(rv32::call::retrace_segment, segment);
 }
-
-// The accesses of the video memory: far_load, far_store and
-// far_store_cells, which wait where they must.
-inline uint8_t video_memory_load(uint16_t segment, uint16_t offset) {
-    return far_load(segment, offset);
+inline uint16_t video_memory_load(uint16_t segment, uint16_t offset) {
+    return static_cast<uint16_t>(rv32::machine_call(rv32::call::video_load, segment, offset));
 }
-inline void video_memory_store(uint16_t segment, uint16_t offset, uint8_t value) {
-    far_store(segment, offset, value);
+inline bool video_memory_store(uint16_t segment, uint16_t offset, uint8_t value) {
+    return rv32::machine_call(rv32::call::video_store, segment, offset, value) != 0;
 }
-inline void video_memory_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
+inline bool video_memory_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
                                      uint8_t attribute) {
-    far_store_cells(segment, offset, characters, count, attribute);
+    return rv32::machine_call(rv32::call::video_store_cells, segment, offset, reinterpret_cast<uintptr_t>(characters),
+                              count, attribute) != 0;
 }
 
 // The program's own segment: that of its PSP, the interpreter and the image.

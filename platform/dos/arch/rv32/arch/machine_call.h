@@ -22,7 +22,10 @@ constexpr uint32_t register_interrupt = 8;  // vector, AX, BX, CX, DX -> AX, BX,
 constexpr uint32_t copy = 9;                // destination, source, count: upwards, a byte at a time
 constexpr uint32_t fill = 10;               // destination, byte, count
 constexpr uint32_t length = 11;             // text -> bytes before its NUL
-constexpr uint32_t wait_for_retraces = 12;  // segment: far_load, far_store, far_store_cells there wait
+constexpr uint32_t retrace_segment = 12;    // segment whose video accesses wait (FFFFh: none)
+constexpr uint32_t video_load = 13;         // segment, offset -> the byte there (100h: not yet)
+constexpr uint32_t video_store = 14;        // segment, offset, byte -> 0 (not 0: not yet)
+constexpr uint32_t video_store_cells = 15;  // as far_store_cells -> 0 (not 0: not yet)
 }  // namespace call
 
 // What an INT gets in its registers and gives back, flags included (the

@@ -33,41 +33,35 @@ bool answers_ega_information() {
     return dos::low(dos::video_call(0x1200, 0x0010).bx) != 0x10;
 }
 
-// Whether the video memory at `segment` shows snow where the processor
-// reaches it outside a retrace: that of IBM's Colour Graphics Adapter, a
-// colour adapter whose BIOS answers neither of the calls above. (The
-// monochrome adapters, the EGA, the VGA and the MCGA give the processor
-// their memory at any time.) Asked once a run, at the first access of the
-// colour memory, out of line: the accesses themselves then make no call
-// but their machine call, and on the 8086 build need no frame of their
-// own.
-enum : uint8_t { not_asked, clean, snowy };
-uint8_t snow_answer = not_asked;
+// The video memory of IBM's Colour Graphics Adapter shows snow where the
+// processor reaches it outside a retrace: a colour adapter whose BIOS
+// answers neither of the calls above. (The monochrome adapters, the EGA,
+// the VGA and the MCGA give the processor their memory at any time.)
+// Asked once a run, at the first access of the video memory, out of line:
+// the access is refused until the answer is given (arch/far_memory.h), and
+// then the accesses of the CGA's page wait, the 8086 programs' interpreter
+// comparing the segment. An access on any adapter is then its bounds and
+// one machine call, and on the 8086 build needs no frame of its own.
+constexpr uint16_t no_segment = 0xFFFF;  // no video page, BIOS data or environment begins there
 
 void ask_snow() {
-    snow_answer = answers_display_combination() || answers_ega_information() ? clean : snowy;
+    bool clean = answers_display_combination() || answers_ega_information();
+    dos::set_retrace_segment(clean ? no_segment : color_segment);
 }
 
-bool color_not_asked(uint16_t segment) {
-    return segment == color_segment && snow_answer == not_asked;
-}
-bool snows(uint16_t segment) {
-    return segment == color_segment && snow_answer == snowy;
-}
-
-// The first access of the colour memory: asks, then makes it.
-[[gnu::noinline]] uint8_t first_color_load(uint16_t offset) {
+// The first access of the video memory: asks, then makes it.
+[[gnu::noinline]] uint8_t first_video_load(uint16_t segment, uint16_t offset) {
     ask_snow();
-    return video_load(color_segment, offset);
+    return video_load(segment, offset);
 }
-[[gnu::noinline]] void first_color_store(uint16_t offset, uint8_t value) {
+[[gnu::noinline]] void first_video_store(uint16_t segment, uint16_t offset, uint8_t value) {
     ask_snow();
-    video_store(color_segment, offset, value);
+    video_store(segment, offset, value);
 }
-[[gnu::noinline]] void first_color_cells(uint16_t offset, const uint8_t* characters, uint16_t count,
+[[gnu::noinline]] void first_video_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
                                          uint8_t attribute) {
     ask_snow();
-    video_store_cells(color_segment, offset, characters, count, attribute);
+    video_store_cells(segment, offset, characters, count, attribute);
 }
 
 }  // namespace
@@ -118,17 +112,14 @@ void bell() {
 // well as stores: a read of its memory shows snow too.
 uint8_t video_load(uint16_t segment, uint16_t offset) {
     if (offset >= video_page_bytes) return 0;
-    if (color_not_asked(segment)) return first_color_load(offset);
-    return snows(segment) ? dos::far_load_in_retrace(segment, offset) : dos::far_load(segment, offset);
+    uint16_t value = dos::video_memory_load(segment, offset);
+    if (value > 0xFF) return first_video_load(segment, offset);
+    return static_cast<uint8_t>(value);
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
     if (offset >= video_page_bytes) return;
-    if (color_not_asked(segment)) return first_color_store(offset, value);
-    if (snows(segment))
-        dos::far_store_in_retrace(segment, offset, value);
-    else
-        dos::far_store(segment, offset, value);
+    if (dos::video_memory_store(segment, offset, value)) first_video_store(segment, offset, value);
 }
 
 void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
@@ -136,11 +127,8 @@ void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* charact
     if (offset >= video_page_bytes) return;
     uint16_t room = static_cast<uint16_t>((video_page_bytes - offset) / 2);  // as video_store, none past the page
     if (count > room) count = room;
-    if (color_not_asked(segment)) return first_color_cells(offset, characters, count, attribute);
-    if (snows(segment))
-        dos::far_store_cells_in_retrace(segment, offset, characters, count, attribute);
-    else
-        dos::far_store_cells(segment, offset, characters, count, attribute);
+    if (dos::video_memory_store_cells(segment, offset, characters, count, attribute))
+        first_video_cells(segment, offset, characters, count, attribute);
 }
 
 // The mouse driver: not asked yet. Every DOS machine answers as one

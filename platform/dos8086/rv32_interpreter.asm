@@ -63,8 +63,7 @@ HEADER_SEGMENT    equ IMAGE_BASE + 40  ; the program's segment, written here at 
 ; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
 ; CALL_<NAME> and CALLS (one past the last) come from the image's own
 ; header, platform/dos/arch/rv32/arch/machine_call.h, through the include that the
-; build makes of it, and so do IN_RETRACE, a flag of the far accesses,
-; and the PSP's offsets (PSP_*, platform/dos/psp.h).
+; build makes of it, and so do the PSP's offsets (PSP_*, platform/dos/psp.h).
 %include "interpreter_constants.inc"
 ; The two Linux system calls an RV32 test image uses, so that the same
 ; image runs under qemu-riscv32 and here.
@@ -1871,12 +1870,15 @@ call_done:
 
 ; IBM's Colour Graphics Adapter shows snow where the processor reaches its
 ; video memory while the adapter reads it for the display, which it does
-; not during a horizontal retrace. With IN_RETRACE in the last argument,
-; far_load, far_store and far_store_cells make each access in a retrace
-; of its own: RETRACE lets the retrace under way end (status port 3DAh,
-; bit 0 set) and then, with interrupts off, waits for the next to begin;
-; the access follows at once, and the STI behind it ends the wait. It
-; changes AL and DX alone.
+; not during a horizontal retrace. video_load, video_store and
+; video_store_cells of the segment that retrace_segment names make each
+; access in a retrace of its own: RETRACE lets the retrace under way end
+; (status port 3DAh, bit 0 set) and then, with interrupts off, waits for
+; the next to begin; the access follows at once, and the STI behind it
+; ends the wait. It changes AL and DX alone. Until retrace_segment is
+; called (RETRACE_SEGMENT 0) they make no access and give 100h: the
+; program asks its question about the adapter then and tries again.
+; far_load, far_store and far_store_cells never wait.
 %macro RETRACE 0
     mov     dx, 0x3DA
 %%during:
@@ -1890,12 +1892,22 @@ call_done:
     jz      %%before
 %endmacro
 
-call_far_load:                     ; a2: in_retrace or 0
+call_retrace_segment:
+    mov     [retrace_segment], bx
+    NEXT
+video_not_asked:
+    mov     word [X(10)], 0x100    ; the high word is a segment's: 0
+    NEXT
+
+call_video_load:
+    mov     ax, [retrace_segment]
+    test    ax, ax
+    jz      video_not_asked
     push    ds
+    cmp     bx, ax                 ; ZF through the moves, which leave the flags
     mov     ds, bx
     mov     bx, cx
-    test    dh, IN_RETRACE >> 8
-    jz      .load
+    jne     .load
     RETRACE
 .load:
     mov     al, [bx]
@@ -1904,6 +1916,11 @@ call_far_load:                     ; a2: in_retrace or 0
     xor     ah, ah
     xor     dx, dx
     jmp     call_done
+call_far_load:
+    push    ds
+    mov     ds, bx
+    mov     bx, cx
+    jmp     call_video_load.load
 call_far_load_word:
     push    ds
     mov     ds, bx
@@ -1912,34 +1929,50 @@ call_far_load_word:
     pop     ds
     xor     dx, dx
     jmp     call_done
-call_far_store:                    ; leaves a0 as it was: there is no result
+
+call_video_store:                  ; a0 = 0: made
+    mov     ax, [retrace_segment]
+    test    ax, ax
+    jz      video_not_asked
+    mov     word [X(10)], 0        ; the high word is a segment's: 0
     push    ds
+    cmp     bx, ax
     mov     ds, bx
     mov     bx, cx
     mov     ah, dl                 ; the byte, out of RETRACE's way
-    test    dh, IN_RETRACE >> 8
-    jz      .store
+    jne     .store
     RETRACE
 .store:
     mov     [bx], ah
     sti
     pop     ds
     NEXT
-call_far_store_cells:              ; leaves a0 as it was: there is no result
+call_far_store:                    ; leaves a0 as it was: there is no result
+    push    ds
+    mov     ds, bx
+    mov     bx, cx
+    mov     ah, dl
+    jmp     call_video_store.store
+
+; The cells' registers: ES:DI the first cell, SI the characters, CX their
+; count, AH the attribute.
+%macro CELLS 0
     push    si
     mov     es, bx
     mov     di, cx
     mov     si, dx
     mov     cx, [X(13)]
     mov     ah, [X(14)]
-    jcxz    .done
-    test    byte [X(14) + 1], IN_RETRACE >> 8
-    jnz     .retraced
-.cell:
-    lodsb
-    stosw
-    loop    .cell
-    jmp     .done
+%endmacro
+call_video_store_cells:            ; a0 = 0: made
+    mov     ax, [retrace_segment]
+    test    ax, ax
+    jz      video_not_asked
+    mov     word [X(10)], 0
+    cmp     bx, ax
+    jne     call_far_store_cells
+    CELLS
+    jcxz    cells_done
 .retraced:                         ; the character in BL while RETRACE waits
     lodsb
     mov     bl, al
@@ -1948,7 +1981,15 @@ call_far_store_cells:              ; leaves a0 as it was: there is no result
     stosw
     sti
     loop    .retraced
-.done:
+    jmp     cells_done
+call_far_store_cells:              ; leaves a0 as it was: there is no result
+    CELLS
+    jcxz    cells_done
+.cell:
+    lodsb
+    stosw
+    loop    .cell
+cells_done:
     push    ds
     pop     es
     pop     si
@@ -2390,6 +2431,14 @@ call_handlers_table:
     dw      call_fill
     AT_CALL CALL_LENGTH
     dw      call_length
+    AT_CALL CALL_RETRACE_SEGMENT
+    dw      call_retrace_segment
+    AT_CALL CALL_VIDEO_LOAD
+    dw      call_video_load
+    AT_CALL CALL_VIDEO_STORE
+    dw      call_video_store
+    AT_CALL CALL_VIDEO_STORE_CELLS
+    dw      call_video_store_cells
     AT_CALL CALLS                     ; a handler for every call
 
 memory_message:  db "Not enough memory", 13, 10, "$"
@@ -2412,6 +2461,7 @@ result_ax:      dw 0
 result_flags:   db 0
 div_signs:      db 0, 0
 critical_byte:  dw 0
+retrace_segment: dw 0            ; whose video accesses wait: a CGA's page, FFFFh none, 0 not yet named
 data_start:     dw 0             ; the image's own data, where its stores may go
 data_room:      dw 0             ; its bytes, to the decoded instructions
 last_byte:      dw 0             ; the greatest offset from data_start a store of 1, 2, 4 bytes may begin at

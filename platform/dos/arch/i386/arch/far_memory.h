@@ -70,27 +70,48 @@ inline void retrace_done() {
     asm volatile("sti" ::: "memory");
 }
 
-// far_load, far_store and far_store_cells, each access in a retrace of its
-// own; a cell, character and attribute, is one word.
-inline uint8_t far_load_in_retrace(uint16_t segment, uint16_t offset) {
+// The accesses of the video memory: those of the segment named by
+// set_retrace_segment (the CGA's page, or FFFFh for none) make each access
+// in a retrace of its own; a cell, character and attribute, is one word
+// there. Until the segment is named (0 until then, no video page's),
+// none is made: the load gives a value past a byte, the stores true.
+inline uint16_t retrace_segment = 0;
+inline void set_retrace_segment(uint16_t segment) {
+    retrace_segment = segment;
+}
+inline uint16_t video_memory_load(uint16_t segment, uint16_t offset) {
+    if (retrace_segment == 0) return 0x100;
+    if (segment != retrace_segment) return far_load(segment, offset);
     wait_for_retrace();
     uint8_t value = far_load(segment, offset);
     retrace_done();
     return value;
 }
-inline void far_store_in_retrace(uint16_t segment, uint16_t offset, uint8_t value) {
+inline bool video_memory_store(uint16_t segment, uint16_t offset, uint8_t value) {
+    if (retrace_segment == 0) return true;
+    if (segment != retrace_segment) {
+        far_store(segment, offset, value);
+        return false;
+    }
     wait_for_retrace();
     far_store(segment, offset, value);
     retrace_done();
+    return false;
 }
-inline void far_store_cells_in_retrace(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
-                                       uint8_t attribute) {
+inline bool video_memory_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
+                                     uint8_t attribute) {
+    if (retrace_segment == 0) return true;
+    if (segment != retrace_segment) {
+        far_store_cells(segment, offset, characters, count, attribute);
+        return false;
+    }
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t cell = static_cast<uint16_t>(attribute << 8 | characters[i]);
         wait_for_retrace();
         far_store_word(segment, static_cast<uint16_t>(offset + 2 * i), cell);
         retrace_done();
     }
+    return false;
 }
 
 // The program's own segment: that of its PSP, its code, data and stack.

@@ -36,19 +36,26 @@ inline void far_store_cells(uint16_t segment, uint16_t offset, const uint8_t* ch
                        attribute);
 }
 
-// The same, each access in a horizontal retrace of IBM's Colour Graphics
-// Adapter (the 386 programs' arch/far_memory.h tells why): the
-// interpreter waits for it where it makes the access.
-inline uint8_t far_load_in_retrace(uint16_t segment, uint16_t offset) {
-    return static_cast<uint8_t>(rv32::machine_call(rv32::call::far_load, segment, offset, rv32::in_retrace));
+// The accesses of the video memory: those of the segment named by
+// set_retrace_segment (the page of IBM's Colour Graphics Adapter) make
+// each access in a horizontal retrace (the 386 programs' arch/far_memory.h
+// tells why). The interpreter compares the segment where it makes the
+// access, so an access is one plain machine call on every adapter. Until
+// the segment is named, none is made: the load gives a value past a byte,
+// the stores true.
+inline void set_retrace_segment(uint16_t segment) {
+    rv32::machine_call(rv32::call::retrace_segment, segment);
 }
-inline void far_store_in_retrace(uint16_t segment, uint16_t offset, uint8_t value) {
-    rv32::machine_call(rv32::call::far_store, segment, offset, rv32::in_retrace | value);
+inline uint16_t video_memory_load(uint16_t segment, uint16_t offset) {
+    return static_cast<uint16_t>(rv32::machine_call(rv32::call::video_load, segment, offset));
 }
-inline void far_store_cells_in_retrace(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
-                                       uint8_t attribute) {
-    rv32::machine_call(rv32::call::far_store_cells, segment, offset, reinterpret_cast<uintptr_t>(characters), count,
-                       rv32::in_retrace | attribute);
+inline bool video_memory_store(uint16_t segment, uint16_t offset, uint8_t value) {
+    return rv32::machine_call(rv32::call::video_store, segment, offset, value) != 0;
+}
+inline bool video_memory_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
+                                     uint8_t attribute) {
+    return rv32::machine_call(rv32::call::video_store_cells, segment, offset, reinterpret_cast<uintptr_t>(characters),
+                              count, attribute) != 0;
 }
 
 // The program's own segment: that of its PSP, the interpreter and the image.

@@ -12,23 +12,21 @@ namespace rv32 {
 
 namespace call {
 constexpr uint32_t interrupt = 1;           // vector (10h, 16h, 21h), register block
-constexpr uint32_t far_load = 2;            // segment, offset, in_retrace or 0 -> the byte there
-constexpr uint32_t far_store = 3;           // segment, offset, byte (in_retrace added)
+constexpr uint32_t far_load = 2;            // segment, offset -> the byte there
+constexpr uint32_t far_store = 3;           // segment, offset, byte
 constexpr uint32_t far_load_word = 4;       // segment, offset -> the word there
 constexpr uint32_t own_segment = 5;         // -> the program's segment
 constexpr uint32_t install_handlers = 6;    // address of the hard-error byte; INT 24h: 0 none, 1 fail, 2 unwind
-constexpr uint32_t far_store_cells = 7;     // segment, offset, characters, count, attribute (in_retrace added)
+constexpr uint32_t far_store_cells = 7;     // segment, offset, characters, count, attribute
 constexpr uint32_t register_interrupt = 8;  // vector, AX, BX, CX, DX -> AX, BX, CX, DX, flags (a0-a4)
 constexpr uint32_t copy = 9;                // destination, source, count: upwards, a byte at a time
 constexpr uint32_t fill = 10;               // destination, byte, count
 constexpr uint32_t length = 11;             // text -> bytes before its NUL
+constexpr uint32_t retrace_segment = 12;    // segment whose video accesses wait (FFFFh: none)
+constexpr uint32_t video_load = 13;         // segment, offset -> the byte there (100h: not yet)
+constexpr uint32_t video_store = 14;        // segment, offset, byte -> 0 (not 0: not yet)
+constexpr uint32_t video_store_cells = 15;  // as far_store_cells -> 0 (not 0: not yet)
 }  // namespace call
-
-// Added to the last argument of far_load, far_store and far_store_cells:
-// each access waits for a horizontal retrace of IBM's Colour Graphics
-// Adapter, which shows snow where the processor reaches its video memory
-// outside one.
-constexpr uint32_t in_retrace = 0x100;
 
 // What an INT gets in its registers and gives back, flags included (the
 // low byte of FLAGS: carry in bit 0, zero in bit 6).

@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "platform/dos/registers.h"
 #include "arch/machine_call.h"
+#include "platform/dos/registers.h"
 
 namespace dos {
 

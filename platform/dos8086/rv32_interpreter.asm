@@ -2153,7 +2153,13 @@ call_register_interrupt:
     je      .video
     cmp     bl, 0x16
     je      .keyboard
+    cmp     bl, 0x33
+    je      .mouse
     mov     bx, [X(12)]
+    jmp     .back
+.mouse:
+    mov     bx, [X(12)]
+    int     0x33
     jmp     .back
 .dos:
     mov     bx, [X(12)]

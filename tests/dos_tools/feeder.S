@@ -16,7 +16,16 @@
    start of a hold); the start counts as a key, so the first such moment
    ends the first screen. Times are counts of the timer chip's counter 0
    (1193182 a second), which runs in mode 2 while TAVTEST runs: once down
-   a BIOS tick, so the tick count and the count since it make one clock. */
+   a BIOS tick, so the tick count and the count since it make one clock.
+
+   The script's mouse steps (a word FFF0h + the buttons, bit 0 the left and
+   bit 1 the right, then a word with the cell's row high and its column
+   low) are fed as keys are, one at a time: the step becomes the state
+   that INT 33h AX=0003h gives, and no key is typed that time. While the
+   driver's cursor is hidden nobody looks at the mouse, and the step is
+   lost. The INT 33h hook is the mouse driver itself, or, without
+   feeder_mouse_driver, no driver at all: it answers nothing, and AX=0000h
+   comes back 0. It draws no cursor, so no snapshot holds one. */
     .code16
     .section .text.feeder, "ax"
 
@@ -69,7 +78,9 @@ read:
     pop     %ax
     jnz     chain
     callw   done_with_key
+    decb    %cs:feeder_mouse_cursor /* a blocking read looks at no mouse */
     callw   feed
+    incb    %cs:feeder_mouse_cursor
     jmp     chain
 
 /* The program has done with the key typed last: its time, once a key.
@@ -169,9 +180,22 @@ feed:
     add     $2, %si
     mov     %si, feeder_next
     cmp     $0xFFFF, %cx            /* a mark */
-    jne     3f
+    jne     9f
     callw   snapshot
     jmp     2b
+9:  mov     %cx, %bx
+    and     $0xFFFC, %bx
+    cmp     $0xFFF0, %bx            /* a mouse step */
+    jne     3f
+    mov     (%si), %ax              /* its cell */
+    add     $2, %si
+    mov     %si, feeder_next
+    cmpb    $0, feeder_mouse_cursor
+    jne     2b                      /* hidden: lost */
+    mov     %cl, feeder_mouse_buttons
+    mov     %ax, feeder_mouse_cell
+    clc
+    jmp     5f
 3:  mov     feeder_typed, %bx       /* the time as the key is typed */
     cmp     feeder_capacity, %bx
     jae     8f
@@ -308,6 +332,41 @@ feeder_int21:
 chain21:
     ljmpw   *%cs:feeder_old21
 
+/* INT 33h while the program runs: the driver of the script's mouse steps
+   (AX=0000h reset: FFFFh and two buttons, the cursor hidden and the
+   buttons up; 0001h and 0002h the cursor's show counter, shown at 0;
+   0003h the buttons in BX, the pointer's pixel in CX, DX, eight to a
+   cell), or no driver. */
+    .globl feeder_int33
+feeder_int33:
+    cmpb    $0, %cs:feeder_mouse_driver
+    je      4f
+    cmp     $0, %ax
+    jne     1f
+    dec     %ax                     /* FFFFh: a driver */
+    mov     $2, %bx
+    movb    $-1, %cs:feeder_mouse_cursor
+    movb    $0, %cs:feeder_mouse_buttons
+    iretw
+1:  cmp     $1, %ax
+    jne     2f
+    cmpb    $0, %cs:feeder_mouse_cursor
+    jge     4f
+    incb    %cs:feeder_mouse_cursor
+    iretw
+2:  cmp     $2, %ax
+    jne     3f
+    decb    %cs:feeder_mouse_cursor
+    iretw
+3:  cmp     $3, %ax
+    jne     4f
+    movzbw  %cs:feeder_mouse_buttons, %bx
+    movzbw  %cs:feeder_mouse_cell, %cx
+    shl     $3, %cx
+    movzbw  %cs:feeder_mouse_cell + 1, %dx
+    shl     $3, %dx
+4:  iretw
+
 /* void feeder_take_snapshot(void), for the C++ side. */
     .globl feeder_take_snapshot
 feeder_take_snapshot:
@@ -320,6 +379,7 @@ feeder_take_snapshot:
     .globl feeder_snapshot_segment, feeder_saw_empty, feeder_typed
     .globl feeder_old21, feeder_done, feeder_pending, feeder_capacity
     .globl feeder_hard_armed, feeder_hard_code, feeder_hard_answer, feeder_dos_major
+    .globl feeder_mouse_driver
 feeder_old16:               .long 0     /* offset, segment */
 feeder_next:                .word 0     /* offsets of the script's words */
 feeder_end:                 .word 0
@@ -337,5 +397,10 @@ feeder_hard_armed:          .byte 0     /* 1: the next write to a file meets a h
 feeder_hard_code:           .byte 0     /* its device error code */
 feeder_hard_answer:         .byte 0xFF  /* the handler's AL, FFh while it has not come back */
 feeder_dos_major:           .byte 0
+feeder_mouse_driver:        .byte 0     /* 1: INT 33h answers as a driver */
+feeder_mouse_cursor:        .byte -1    /* the driver's show counter */
+feeder_mouse_buttons:       .byte 0     /* the state of the last mouse step */
+    .balign 2
+feeder_mouse_cell:          .word 0     /* its column low, its row high */
 
     .section .note.GNU-stack, "", @progbits

@@ -16,7 +16,10 @@
 // (16 bits each), the time each key was typed and the time the program had
 // done with the start and with each key; HARDERR.BIN gets the answer of
 // the program's INT 24h handler behind the code (FFh: it went back to the
-// program itself). Shows nothing itself.
+// program itself). INT 33h is hooked too: the mouse driver of the
+// script's mouse steps when MOUSE.BIN holds 1, else no driver at all,
+// whatever driver the machine has; when it holds 2 the vector is 0, as
+// DOS 2 leaves it without a driver. Shows nothing itself.
 #include "arch/far_memory.h"
 #include "core/common/program.h"
 #include "platform/dos/interrupt.h"
@@ -26,10 +29,12 @@
 extern "C" {
 void feeder_int16();
 void feeder_int21();
+void feeder_int33();
 void feeder_take_snapshot();
 uint32_t feeder_now();
 void feeder_timer_mode(uint8_t mode);
 extern volatile uint32_t feeder_old16, feeder_old21;
+extern volatile uint8_t feeder_mouse_driver;
 extern volatile uint8_t feeder_hard_armed, feeder_hard_code, feeder_hard_answer, feeder_dos_major;
 extern volatile uint16_t feeder_next, feeder_end, feeder_count, feeder_slots, feeder_snapshot_segment;
 extern volatile uint16_t feeder_typed, feeder_done, feeder_capacity;
@@ -159,8 +164,13 @@ void program_main() {
         feeder_hard_armed = 1;
     }
     feeder_capacity = max_keys;
+    uint8_t mouse_driver = 0;
+    load_file("MOUSE.BIN", &mouse_driver, 1);
+    feeder_mouse_driver = mouse_driver;
     feeder_old16 = hook(0x16, feeder_int16);
     feeder_old21 = hook(0x21, feeder_int21);
+    uint32_t old33 = hook(0x33, feeder_int33);
+    if (mouse_driver == 2) set_vector(0x33, 0);
     feeder_timer_mode(timer_mode_2);
 
     static machine::Fcb blank{};
@@ -172,6 +182,7 @@ void program_main() {
 
     feeder_timer_mode(timer_mode_3);
     feeder_take_snapshot();
+    set_vector(0x33, old33);
     set_vector(0x21, feeder_old21);
     set_vector(0x16, feeder_old16);
     if (raise_hard_error) {

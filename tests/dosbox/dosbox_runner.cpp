@@ -173,7 +173,7 @@ Outcome run_in_dosbox(const Scenario& s) {
         ::chmod((drive / file).c_str(), s.read_only.count(file) != 0 ? 0444 : 0666);
     }
     Bytes keys;
-    for (uint16_t w : key_words(s.keys)) {
+    for (uint16_t w : feeder_words(s.keys)) {
         keys.push_back(static_cast<uint8_t>(w & 0xFF));
         keys.push_back(static_cast<uint8_t>(w >> 8));
     }
@@ -183,6 +183,7 @@ Outcome run_in_dosbox(const Scenario& s) {
                                                 static_cast<uint8_t>(s.free_paragraphs >> 8)});
     if (!s.tail.empty()) write_bytes(drive / "TAIL.BIN", Bytes(s.tail.begin(), s.tail.end()));
     if (s.write_hard_error >= 0) write_bytes(drive / "HARDERR.BIN", Bytes{static_cast<uint8_t>(s.write_hard_error)});
+    if (s.mouse != MouseDriver::none) write_bytes(drive / "MOUSE.BIN", Bytes{static_cast<uint8_t>(s.mouse)});
     if (from_floppy() && !make_floppy(folder.path / "floppy.img", drive, s.read_only)) {
         out.problem = "cannot make the floppy image (mtools: scripts/install-deps)";
         return out;
@@ -229,8 +230,9 @@ Outcome run_in_dosbox(const Scenario& s) {
             if (answer.size() == 2) out.hard_error_answer = answer[1];
             continue;
         }
-        if (file == "KEYS.BIN" || file == "MEMORY.BIN" || file == "TAIL.BIN" || file == "SCREENS.BIN" ||
-            file == "STATUS.BIN" || file == "TIMES.BIN" || (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
+        if (file == "KEYS.BIN" || file == "MEMORY.BIN" || file == "MOUSE.BIN" || file == "TAIL.BIN" ||
+            file == "SCREENS.BIN" || file == "STATUS.BIN" || file == "TIMES.BIN" ||
+            (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
             continue;
         out.files[file] = read_bytes(entry.path());
     }

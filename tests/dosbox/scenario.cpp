@@ -2,7 +2,22 @@
 
 #include <cstdio>
 
+#include "tests/support/key_script.h"
+
 namespace dosbox {
+
+std::vector<uint16_t> feeder_words(const std::string& script) {
+    std::vector<uint16_t> words;
+    for (const ScriptStep& step : script_steps(script)) {
+        if (!step.mouse) {
+            words.push_back(step.word);
+            continue;
+        }
+        words.push_back(static_cast<uint16_t>(mouse_step_mark | step.buttons));
+        words.push_back(static_cast<uint16_t>(step.row << 8 | step.column));
+    }
+    return words;
+}
 
 std::string row_text(const Screen& screen, int row) {
     std::string s;

@@ -16,6 +16,12 @@ namespace dosbox {
 
 using Screen = std::array<uint8_t, 4000>;
 
+// What answers INT 33h in the run: TAVTEST's hook as no driver (DOSBox's
+// own driver is never seen), a vector of 0 as DOS 2 leaves it, or TAVTEST's
+// hook as the driver of the script's mouse steps. The values are those of
+// TAVTEST's MOUSE.BIN.
+enum class MouseDriver : uint8_t { none = 0, driver = 1, vector_zero = 2 };
+
 struct Scenario {
     MachineType machine = MachineType::svga_s3;
     std::string cputype = "auto";                  // DOSBox's processor: auto, 386, 486_slow, ...
@@ -31,6 +37,7 @@ struct Scenario {
     bool unprivileged = false;                     // DOSBox as a user that file modes bind
     std::string dos_version;                       // "2 11": DOSBox's "ver set"; empty: its own 5.0
     int write_hard_error = -1;                     // device error code of a hard error at the first write to a file
+    MouseDriver mouse = MouseDriver::none;
 };
 
 struct Outcome {
@@ -41,6 +48,13 @@ struct Outcome {
     std::map<std::string, Bytes> files;  // on C:\ afterwards, names in upper case
     int hard_error_answer = -1;          // AL of the program's INT 24h handler; 255: it did not come back
 };
+
+// The words of TAVTEST's KEYS.BIN for a key script: each key's BIOS word,
+// snapshot_mark for <Snapshot>, and each mouse step as mouse_step_mark
+// with its buttons added, then a word of its cell, row high and column
+// low (feeder.S reads them so).
+constexpr uint16_t mouse_step_mark = 0xFFF0;
+std::vector<uint16_t> feeder_words(const std::string& script);
 
 // The characters of row `row` (1-25) of a screen.
 std::string row_text(const Screen& screen, int row);

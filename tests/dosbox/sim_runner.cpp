@@ -1,6 +1,7 @@
 // The key feeder of TAVTEST, replayed on the simulated machine: a key is
 // typed at the second empty poll in a row, marks take snapshots of the text
-// page that the CRT port byte names.
+// page that the CRT port byte names, and a mouse step comes in a key's
+// place while the driver's cursor shows (lost while it is hidden).
 #include <filesystem>
 #include <string>
 
@@ -53,7 +54,8 @@ Outcome run_on_sim(const Scenario& s, void (*program)()) {
         m.write_file(root + file, bytes);
         if (s.read_only.count(file) != 0) m.read_only.insert(root + upper(file));
     }
-    const std::vector<uint16_t> words = key_words(s.keys);
+    m.mouse_driver = s.mouse == MouseDriver::driver;
+    const std::vector<ScriptStep> steps = script_steps(s.keys);
     size_t next = 0;
     bool saw_empty = false;
     m.on_empty_keyboard = [&](sim::Machine& machine) {
@@ -62,11 +64,20 @@ Outcome run_on_sim(const Scenario& s, void (*program)()) {
             return;
         }
         saw_empty = false;
-        while (next < words.size() && words[next] == snapshot_mark) {
-            out.screens.push_back(page(machine));
+        for (; next < steps.size(); ++next) {
+            const ScriptStep& step = steps[next];
+            if (step.mouse) {
+                if (machine.mouse_cursor != 0) continue;
+                machine.mouse(step.buttons, step.row, step.column);
+            } else if (step.word == snapshot_mark) {
+                out.screens.push_back(page(machine));
+                continue;
+            } else {
+                machine.keys.push_back(step.word);
+            }
             ++next;
+            break;
         }
-        if (next < words.size()) machine.keys.push_back(words[next++]);
     };
     try {
         out.exit_status = sim::run(program);

@@ -355,6 +355,14 @@ entry_of_target:
     xor     ax, ax
     ret
 
+; BP at the instruction being decoded, and the flags of whether another
+; one follows it in the text: above (JA) when none does.
+%macro NEXT_IN_TEXT 0
+    mov     bp, [d_pc]
+    lea     ax, [bp + 8]
+    cmp     ax, [text_end]
+%endmacro
+
 ; The register numbers of the instruction at BP, for the pairs and loops
 ; run as one: AL rd, AH rs1, CL rs2; BX its low word, DX its high word.
 fields_at:
@@ -512,9 +520,7 @@ decode_op_imm:
     jne     .plain_constant
     cmp     dx, CALLS
     jae     .plain_constant
-    mov     bp, [d_pc]
-    lea     ax, [bp + 8]
-    cmp     ax, [text_end]
+    NEXT_IN_TEXT
     ja      .plain_constant
     cmp     word [bp + 4], 0x0073
     jne     .plain_constant
@@ -551,9 +557,7 @@ decode_shift_left:
     jne     .by
     ; by 16, with a shift right of its rd by 16 or more behind it: the
     ; compiler's widening of a 16-bit value, and of one shifted right
-    mov     bp, [d_pc]
-    lea     ax, [bp + 8]
-    cmp     ax, [text_end]
+    NEXT_IN_TEXT
     ja      .alone
     push    bx
     push    cx
@@ -752,9 +756,7 @@ decode_branch:
 ; -- rd and a constant: LUI, AUIPC
 decode_lui:
     ; with an addi of the same register behind it: the one constant
-    mov     bp, [d_pc]
-    lea     ax, [bp + 8]
-    cmp     ax, [text_end]
+    NEXT_IN_TEXT
     ja      .alone
     add     bp, 4
     call    fields_at
@@ -790,9 +792,7 @@ decode_lui:
     jmp     decode_emit
 decode_auipc:
     ; with a JALR rd, offset(rd) behind it (a call, rd = ra): a JAL
-    mov     bp, [d_pc]
-    lea     ax, [bp + 8]
-    cmp     ax, [text_end]
+    NEXT_IN_TEXT
     ja      .alone
     add     bp, 4
     call    fields_at

@@ -246,6 +246,6 @@ uint16_t page_offset(const Console& c, int row, int column) {
     return page_offset(c.columns, row, column);
 }
 
-void store_cell(Console& c, uint16_t offset, uint8_t character, uint8_t attribute) {
-    machine::video_store_cells(c.segment, offset, &character, 1, attribute);
+void store_cells(Console& c, uint16_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute) {
+    machine::video_store_cells(c.segment, offset, characters, count, attribute);
 }

@@ -37,12 +37,12 @@ struct Blanks {
         for (uint8_t& b : bytes) b = ' ';
     }
 };
-// Stores a character and its attribute byte at `offset` of the page the
-// console writes to (store_video_byte's page is the adapter's), where
-// writing the character would put it, but moves no cursor and checks
-// nothing: for pieces of a picture whose every place is known to lie on
-// the page.
-void store_cell(Console& console, uint16_t offset, uint8_t character, uint8_t attribute);
+// Stores `count` characters, each with the attribute byte behind it, from
+// `offset` of the page the console writes to (store_video_byte's page is
+// the adapter's), where writing them would put them, but moves no cursor
+// and checks nothing: for pieces of a picture whose every place is known
+// to lie on the page.
+void store_cells(Console& console, uint16_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute);
 // A picture of many pieces: from begin_drawing to its end_drawing the
 // operations leave the display's cursor where it is, and end_drawing puts
 // it where the console's cursor has got to (and shows or hides it), as the

@@ -26,6 +26,10 @@ static_assert(instructions_fit());
 constexpr uint8_t white = 15;
 constexpr uint8_t black = 0;
 constexpr uint8_t letter_x = 'x';
+// A grid cell's three x's, and the digits of the grid's rows.
+constexpr uint8_t three_x[] = {letter_x, letter_x, letter_x};
+constexpr uint8_t row_digits[] = {'1', '2', '3', '4', '5', '6', '7', '8'};
+static_assert(sizeof row_digits == grid_rows);
 // The texts of the grid as constants, their lengths known when compiled.
 constexpr std::string_view outer_x = "x";
 constexpr std::string_view letter_gap = "    ";
@@ -117,15 +121,22 @@ void draw_palette_grid(Console& console) {
     // The row digits lie on the page on either width; the cells after them
     // set the colours and the cursor.
     const uint8_t digit_attribute = color_attribute(console, white, black);
+    // Where the middle x's page is the console's and its byte the outer
+    // x's attribute (on every display but a monochrome EGA's), a cell's
+    // three x's are one run.
+    const bool one_page = console.target_segment == console.segment;
     for (int r = 0; r < grid_rows; ++r) {
-        store_cell(console, page_offset(console, grid_first_row + r, 1), static_cast<uint8_t>('1' + r),
-                   digit_attribute);
+        store_cells(console, page_offset(console, grid_first_row + r, 1), &row_digits[r], 1, digit_attribute);
         for (int c = 0; c < stored; ++c) {
             uint8_t attribute = color_attribute(console, c, r);
             uint16_t middle = grid_middle_offset(r, c);
-            store_cell(console, static_cast<uint16_t>(middle - 2), letter_x, attribute);
+            if (one_page && attribute == r * 16 + c) {
+                store_cells(console, static_cast<uint16_t>(middle - 2), three_x, 3, attribute);
+                continue;
+            }
+            store_cells(console, static_cast<uint16_t>(middle - 2), three_x, 1, attribute);
             store_middle_x(console, r, c);
-            store_cell(console, static_cast<uint16_t>(middle + 2), letter_x, attribute);
+            store_cells(console, static_cast<uint16_t>(middle + 2), three_x, 1, attribute);
         }
         for (int c = stored; c < grid_columns; ++c) draw_grid_cell(console, r, c);
     }

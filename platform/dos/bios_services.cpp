@@ -2,6 +2,7 @@
 // and the text adapter's video buffer.
 #include "arch/far_memory.h"
 #include "platform/dos/interrupt.h"
+#include "platform/dos/machine_dos.h"
 #include "platform/machine.h"
 
 namespace machine {
@@ -109,24 +110,20 @@ void bell() {
 }
 
 // Every access to the video memory of a CGA waits for a retrace, loads as
-// well as stores: a read of its memory shows snow too.
+// well as stores: a read of its memory shows snow too. None reaches past
+// the page: the arch's accesses keep to it (arch/far_memory.h).
 uint8_t video_load(uint16_t segment, uint16_t offset) {
-    if (offset >= video_page_bytes) return 0;
     uint16_t value = dos::video_memory_load(segment, offset);
     if (value > 0xFF) return first_video_load(segment, offset);
     return static_cast<uint8_t>(value);
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
-    if (offset >= video_page_bytes) return;
     if (dos::video_memory_store(segment, offset, value)) first_video_store(segment, offset, value);
 }
 
 void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
                        uint8_t attribute) {
-    if (offset >= video_page_bytes) return;
-    uint16_t room = static_cast<uint16_t>((video_page_bytes - offset) / 2);  // as video_store, none past the page
-    if (count > room) count = room;
     if (dos::video_memory_store_cells(segment, offset, characters, count, attribute))
         first_video_cells(segment, offset, characters, count, attribute);
 }
@@ -158,6 +155,14 @@ bool mouse_reset() {
     left_down = false;
     return mouse_there;
 }
+
+}  // namespace machine
+
+bool dos_mouse_watched() {
+    return machine::mouse_there;
+}
+
+namespace machine {
 
 void mouse_show() {
     if (mouse_there) mouse_call(0x0001);

@@ -1,6 +1,7 @@
 // The DOS half of platform/machine.h: INT 21h.
 #include "arch/far_memory.h"
 #include "arch/handlers.h"
+#include "arch/idle_work.h"
 #include "platform/dos/interrupt.h"
 #include "platform/dos/machine_dos.h"
 #include "platform/dos/psp.h"
@@ -105,7 +106,8 @@ TimeOfDay time_of_day() {
     return TimeOfDay{dos::high(r.cx), dos::low(r.cx), dos::high(r.dx), dos::low(r.dx)};
 }
 
-void idle(uint16_t) {
+void idle(uint16_t hundredths) {
+    dos::use_idle_time(hundredths);
     // DOS is idle: resident programs and multitaskers may use the time.
     dos::interrupt<0x28>(0);
     // Release the time slice (Windows, OS/2, DESQview). The multiplex

@@ -71,6 +71,11 @@ CALL_LINUX_WRITE    equ 64    ; a0 = handle, a1 = bytes, a2 = count
 CALL_LINUX_EXIT     equ 93
 CALL_LINUX_EXIT_ALL equ 94
 
+; The BIOS's keyboard buffer: a key waits when its head is not its tail.
+BIOS_DATA_SEGMENT equ 0x40
+BIOS_KEY_HEAD     equ 0x1A
+BIOS_KEY_TAIL     equ 0x1C
+
 ; Offsets of a register block (16-bit words): what INT gets and gives back.
 BLOCK_AX    equ 0
 BLOCK_BX    equ 2
@@ -97,8 +102,18 @@ PROFILE_SEGMENT equ 0x1000        ; the counts' segment, above the program's
     push    ax
     popf
 %endmacro
+; The counts once more at the program's end (INT 21h AH=4Ch): those of
+; the last key's work.
+%macro PROFILE_AT_END 0
+    cmp     ah, 0x4C
+    jne     %%on
+    call    profile_dump
+%%on:
+%endmacro
 %else
 %macro STEP_ON 0
+%endmacro
+%macro PROFILE_AT_END 0
 %endmacro
 %macro NEXT 0
     lodsw
@@ -195,6 +210,8 @@ start:
     dec     cx
     mov     [last_word], cx
     call    mark_text_undecoded
+    mov     ax, [HEADER_DECODED]   ; decoding ahead starts at the first entry
+    mov     [ahead_at], ax
     mov     ax, [HEADER_GUEST_SP]
     mov     [X(2)], ax
     mov     ax, [HEADER_ENTRY]
@@ -210,9 +227,13 @@ start:
 mark_text_undecoded:
     mov     cx, [text_end]
     sub     cx, [text_start]
+    mov     di, [HEADER_DECODED]
+    mov     ax, cx
+    shl     ax, 1
+    add     ax, di
+    mov     [entries_end], ax      ; 8 bytes of entry for 4 of text
     shr     cx, 1
     shr     cx, 1                  ; instructions
-    mov     di, [HEADER_DECODED]
     mov     ax, op_decode
     mov     bx, cx
     and     bx, 7
@@ -296,6 +317,7 @@ mark_text_undecoded:
 op_decode:
     dec     si
     dec     si
+decode_at_si:                      ; SI at the entry
     mov     di, si
     mov     bx, si
     sub     bx, [bias]
@@ -314,6 +336,7 @@ decode_emit:
     mov     [di + 2], bx
     mov     [di + 4], cx
     mov     [di + 6], dx
+emit_tail:                         ; a jump to ahead_decoded while decoding ahead
 %ifdef PROFILE
     mov     si, di                 ; through NEXT, which counts the run
     NEXT
@@ -321,6 +344,73 @@ decode_emit:
     lea     si, [di + 2]           ; at once to the handler, SI at its operands
     jmp     ax
 %endif
+
+; While the program waits (call decode_ahead, a0 the most to decode), the
+; entries not yet decoded are decoded in the order of the text, so that the
+; keys that follow find what they run decoded. It stops before the next
+; one as soon as a key waits in the BIOS's buffer (its head at 40h:1Ah is
+; not its tail at 40h:1Ch). For the time of the loop the first three bytes
+; of emit_tail, which would run the entry just decoded, are a jump back
+; into it. a0 comes back 0 once every entry is decoded.
+call_decode_ahead:
+    push    si
+    mov     ax, [emit_tail]
+    mov     [emit_saved], ax
+    mov     al, [emit_tail + 2]
+    mov     [emit_saved + 2], al
+    mov     byte [emit_tail], 0xE9 ; JMP near
+    mov     word [emit_tail + 1], ahead_decoded - (emit_tail + 3)
+    mov     [ahead_left], bx
+    mov     di, [ahead_at]
+ahead_loop:
+    cmp     di, [entries_end]
+    jae     ahead_stop
+    cmp     word [di], op_decode
+    jne     ahead_skip
+    cmp     word [ahead_left], 0
+    je      ahead_stop
+    push    ds
+    mov     ax, BIOS_DATA_SEGMENT
+    mov     ds, ax
+    mov     ax, [BIOS_KEY_HEAD]
+    cmp     ax, [BIOS_KEY_TAIL]
+    pop     ds
+    jne     ahead_stop
+    dec     word [ahead_left]
+    mov     [ahead_at], di
+    mov     si, di
+    jmp     decode_at_si
+ahead_decoded:
+%ifdef PROFILE                     ; counted as op_decode's run would have counted it
+    mov     bx, [ahead_at]
+    sub     bx, [HEADER_DECODED]
+    shr     bx, 1
+    push    ds
+    mov     ax, cs
+    add     ax, PROFILE_SEGMENT
+    mov     ds, ax
+    add     word [bx], 1
+    adc     word [bx + 2], 0
+    pop     ds
+%endif
+    mov     di, [ahead_at]
+ahead_skip:
+    add     di, 8
+    jmp     ahead_loop
+ahead_stop:
+    mov     [ahead_at], di
+    mov     ax, [emit_saved]
+    mov     [emit_tail], ax
+    mov     al, [emit_saved + 2]
+    mov     [emit_tail + 2], al
+    xor     ax, ax
+    cmp     di, [entries_end]
+    jae     .all
+    inc     ax
+.all:
+    pop     si
+    xor     dx, dx
+    jmp     call_done
 
 decode_illegal:
     mov     ax, op_illegal
@@ -1899,7 +1989,15 @@ video_not_asked:
     mov     word [X(10)], 0x100    ; the high word is a segment's: 0
     NEXT
 
+; Past the page's VIDEO_PAGE_BYTES nothing is made: a load gives 0, a
+; store is done at once, the cells stop at the page's end.
+video_past_page:
+    xor     ax, ax
+    xor     dx, dx
+    jmp     call_done
 call_video_load:
+    cmp     cx, VIDEO_PAGE_BYTES
+    jae     video_past_page
     mov     ax, [retrace_segment]
     test    ax, ax
     jz      video_not_asked
@@ -1931,6 +2029,8 @@ call_far_load_word:
     jmp     call_done
 
 call_video_store:                  ; a0 = 0: made
+    cmp     cx, VIDEO_PAGE_BYTES
+    jae     video_past_page
     mov     ax, [retrace_segment]
     test    ax, ax
     jz      video_not_asked
@@ -1955,7 +2055,8 @@ call_far_store:                    ; leaves a0 as it was: there is no result
     jmp     call_video_store.store
 
 ; The cells' registers: ES:DI the first cell, SI the characters, CX their
-; count, AH the attribute.
+; count (BP, the count the page has room for, for the video cells), AH the
+; attribute.
 %macro CELLS 0
     push    si
     mov     es, bx
@@ -1964,14 +2065,25 @@ call_far_store:                    ; leaves a0 as it was: there is no result
     mov     cx, [X(13)]
     mov     ah, [X(14)]
 %endmacro
+%macro VIDEO_CELLS 0
+    CELLS
+    cmp     cx, bp
+    jbe     %%fits
+    mov     cx, bp
+%%fits:
+%endmacro
 call_video_store_cells:            ; a0 = 0: made
+    mov     bp, VIDEO_PAGE_BYTES
+    sub     bp, cx
+    jbe     video_past_page
+    shr     bp, 1                  ; the cells from the offset to the page's end
     mov     ax, [retrace_segment]
     test    ax, ax
     jz      video_not_asked
     mov     word [X(10)], 0
     cmp     bx, ax
-    jne     call_far_store_cells
-    CELLS
+    jne     .plain
+    VIDEO_CELLS
     jcxz    cells_done
 .retraced:                         ; the character in BL while RETRACE waits
     lodsb
@@ -1982,8 +2094,12 @@ call_video_store_cells:            ; a0 = 0: made
     sti
     loop    .retraced
     jmp     cells_done
+.plain:
+    VIDEO_CELLS
+    jmp     far_cells
 call_far_store_cells:              ; leaves a0 as it was: there is no result
     CELLS
+far_cells:
     jcxz    cells_done
 .cell:
     lodsb
@@ -2099,6 +2215,7 @@ call_interrupt:
     je      .keyboard
     jmp     .back
 .dos:
+    PROFILE_AT_END
     mov     bx, [bp + BLOCK_BX]
     int     0x21
     jmp     .back
@@ -2162,6 +2279,7 @@ call_register_interrupt:
     int     0x33
     jmp     .back
 .dos:
+    PROFILE_AT_END
     mov     bx, [X(12)]
     int     0x21
     jmp     .back
@@ -2445,6 +2563,8 @@ call_handlers_table:
     dw      call_video_store
     AT_CALL CALL_VIDEO_STORE_CELLS
     dw      call_video_store_cells
+    AT_CALL CALL_DECODE_AHEAD
+    dw      call_decode_ahead
     AT_CALL CALLS                     ; a handler for every call
 
 memory_message:  db "Not enough memory", 13, 10, "$"
@@ -2484,6 +2604,10 @@ scan_exit:      dw 0
 scan_behind:    dw 0
 d_lo:           dw 0
 d_hi:           dw 0
+entries_end:    dw 0             ; behind the last entry
+ahead_at:       dw 0             ; the entry decoding ahead looks at next
+ahead_left:     dw 0             ; the entries it may still decode this time
+emit_saved:     db 0, 0, 0       ; emit_tail's own first bytes while it decodes
 
 %ifdef PROFILE
 profile_name:   db "PROF0.BIN", 0

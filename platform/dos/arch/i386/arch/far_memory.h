@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "platform/machine.h"
+
 namespace dos {
 
 inline uint8_t far_load(uint16_t segment, uint16_t offset) {
@@ -75,11 +77,14 @@ inline void retrace_done() {
 // in a retrace of its own; a cell, character and attribute, is one word
 // there. Until the segment is named (0 until then, no video page's),
 // none is made: the load gives a value past a byte, the stores true.
+// Nothing is made past the page's 4000 bytes: a load there gives 0, and
+// the cells stop at its end.
 inline uint16_t retrace_segment = 0;
 inline void set_retrace_segment(uint16_t segment) {
     retrace_segment = segment;
 }
 inline uint16_t video_memory_load(uint16_t segment, uint16_t offset) {
+    if (offset >= machine::video_page_bytes) return 0;
     if (retrace_segment == 0) return 0x100;
     if (segment != retrace_segment) return far_load(segment, offset);
     wait_for_retrace();
@@ -88,6 +93,7 @@ inline uint16_t video_memory_load(uint16_t segment, uint16_t offset) {
     return value;
 }
 inline bool video_memory_store(uint16_t segment, uint16_t offset, uint8_t value) {
+    if (offset >= machine::video_page_bytes) return false;
     if (retrace_segment == 0) return true;
     if (segment != retrace_segment) {
         far_store(segment, offset, value);
@@ -100,6 +106,9 @@ inline bool video_memory_store(uint16_t segment, uint16_t offset, uint8_t value)
 }
 inline bool video_memory_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count,
                                      uint8_t attribute) {
+    if (offset >= machine::video_page_bytes) return false;
+    uint16_t room = static_cast<uint16_t>((machine::video_page_bytes - offset) / 2);
+    if (count > room) count = room;
     if (retrace_segment == 0) return true;
     if (segment != retrace_segment) {
         far_store_cells(segment, offset, characters, count, attribute);

@@ -42,7 +42,9 @@ inline void far_store_cells(uint16_t segment, uint16_t offset, const uint8_t* ch
 // tells why). The interpreter compares the segment where it makes the
 // access, so an access is one plain machine call on every adapter. Until
 // the segment is named, none is made: the load gives a value past a byte,
-// the stores true.
+// the stores true. The interpreter keeps them to the page's 4000 bytes, as
+// it has the offset in a register anyway: a load past it gives 0, the cells
+// stop at its end.
 inline void set_retrace_segment(uint16_t segment) {
     rv32::machine_call(rv32::call::retrace_segment, segment);
 }

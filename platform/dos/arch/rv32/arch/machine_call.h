@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include "platform/machine.h"
+
 namespace rv32 {
 
 namespace call {
@@ -23,10 +25,15 @@ constexpr uint32_t copy = 9;                // destination, source, count: upwar
 constexpr uint32_t fill = 10;               // destination, byte, count
 constexpr uint32_t length = 11;             // text -> bytes before its NUL
 constexpr uint32_t retrace_segment = 12;    // segment whose video accesses wait (FFFFh: none)
-constexpr uint32_t video_load = 13;         // segment, offset -> the byte there (100h: not yet)
-constexpr uint32_t video_store = 14;        // segment, offset, byte -> 0 (not 0: not yet)
-constexpr uint32_t video_store_cells = 15;  // as far_store_cells -> 0 (not 0: not yet)
+constexpr uint32_t video_load = 13;         // segment, offset -> the byte there (100h: not yet; 0 past the page)
+constexpr uint32_t video_store = 14;        // segment, offset, byte -> 0 (not 0: not yet); none past the page
+constexpr uint32_t video_store_cells = 15;  // as far_store_cells -> 0 (not 0: not yet); none past the page
+constexpr uint32_t decode_ahead = 16;       // the most instructions to decode -> 0 once all are
 }  // namespace call
+
+// The bytes of a video page that the video calls keep to.
+constexpr uint32_t video_page_bytes = 0xFA0;
+static_assert(video_page_bytes == machine::video_page_bytes);
 
 // What an INT gets in its registers and gives back, flags included (the
 // low byte of FLAGS: carry in bit 0, zero in bit 6).

@@ -27,10 +27,20 @@ void put_hex(uint32_t value) {
     put(' ');
     for (int shift = 28; shift >= 0; shift -= 4) put("0123456789abcdef"[(value >> shift) & 15]);
 }
+// Under the interpreter (which writes the program's segment into the
+// image's header; qemu leaves it 0) each line lets it decode two more
+// instructions ahead, in the order of the text, as it does while a program
+// waits for a key: the early tests run instructions decoded as they first
+// run, the later ones mostly instructions decoded ahead, the call pairs
+// and scan loops among them.
+extern "C" const uint16_t __program_segment;
+constexpr uint32_t decoded_ahead_a_line = 2;
+
 void end_line() {
     put('\n');
     rv32::machine_call(linux_write, 1, reinterpret_cast<uintptr_t>(line), length);
     length = 0;
+    if (__program_segment != 0) rv32::machine_call(rv32::call::decode_ahead, decoded_ahead_a_line);
 }
 
 // Operands at the edges: signs, carries between the 16-bit halves the 8086

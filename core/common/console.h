@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include <string_view>
+
 #include "core/common/console_state.h"
 #include "platform/machine.h"
 
@@ -21,6 +23,11 @@ void clear_screen(Console& console);
 void move_cursor(Console& console, int row, int column, int visible = -1);
 void write_text(Console& console, const uint8_t* text, uint16_t length, bool line_end);
 void write_text(Console& console, const char* text, bool line_end);
+// write_text for the programs' own texts, which carry their length: no
+// count of their bytes as they are written.
+inline void write(Console& console, std::string_view text, bool line_end) {
+    write_text(console, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), line_end);
+}
 void store_video_byte(Console& console, uint16_t offset, uint8_t value);
 // The offset of the character byte of (row, column) on a page `columns`
 // wide; its attribute byte follows it.

@@ -116,11 +116,6 @@ constexpr std::string_view type_name(TextType type) {
 }
 static_assert(type_name(Bright) == "Bright text" && type_name(Highlighted) == "Highlighted text");
 
-// write_text for the screen's texts, which carry their length.
-inline void write(Console& console, std::string_view text, bool line_end) {
-    write_text(console, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), line_end);
-}
-
 // Expects a blank screen and the colours 7 on 0. Writes the instruction
 // lines and the labels in 7 on 0, then the palette grid, and leaves the
 // colours at 15 on 7, those of the last grid cell. The label bars keep 7 on

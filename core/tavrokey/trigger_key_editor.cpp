@@ -13,7 +13,7 @@ constexpr uint8_t choice_column = 28;  // under "- a letter" of row 7
 struct ScreenLine {
     uint8_t row;
     uint8_t column;
-    const char* text;
+    std::string_view text;
 };
 
 constexpr ScreenLine instructions[] = {
@@ -27,32 +27,32 @@ constexpr ScreenLine instructions[] = {
 constexpr uint8_t current_key_row = 3;
 constexpr uint8_t new_key_row = 19;
 
-constexpr uint16_t length_of(const char* text) {
-    uint16_t n = 0;
-    while (text[n] != 0) ++n;
-    return n;
-}
-
 // Every line fits into the rest of its row of 80 columns, so none is moved
 // down before it is written; row 11 ends exactly in column 80.
 constexpr bool instructions_fit() {
     for (const ScreenLine& line : instructions)
-        if (line.column - 1 + length_of(line.text) > 80) return false;
+        if (line.column - 1 + line.text.size() > 80) return false;
     return true;
 }
 static_assert(instructions_fit());
-static_assert(choice_column - 1 + length_of(instructions[3].text) == 80);
-static_assert(text_column + length_of("It may be either :  ") == choice_column);
+static_assert(choice_column - 1 + instructions[3].text.size() == 80);
+static_assert(text_column + std::string_view("It may be either :  ").size() == choice_column);
 
 uint8_t upper_case(uint8_t c) {
     return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
 }
 
-// "<", the name as it stands, ">" and the line end.
-void write_bracketed(Console& console, const char* before, const KeyName& name) {
-    write_text(console, before, false);
+// At (row, text_column): the text before "<", the name as it stands, ">"
+// and the line end, one picture: the display's cursor moves once, to where
+// the last piece leaves it. Out of line: the key's line at the end runs the
+// instructions the first screen has run already.
+[[gnu::noinline]] void write_bracketed(Console& console, uint8_t row, std::string_view before, const KeyName& name) {
+    begin_drawing(console);
+    move_cursor(console, row, text_column);
+    write(console, before, false);
     write_text(console, reinterpret_cast<const uint8_t*>(name.text), name.length, false);
-    write_text(console, ">", true);
+    write(console, ">", true);
+    end_drawing(console);
 }
 
 }  // namespace
@@ -95,18 +95,18 @@ void run_trigger_key_editor() {
     KeyName current = read_trigger_key_name(console, file);
     const KeyTable& table = key_table;
 
-    move_cursor(console, current_key_row, text_column);
-    write_bracketed(console, "Currently the trigger key is : <", current);
+    begin_drawing(console);
+    write_bracketed(console, current_key_row, "Currently the trigger key is : <", current);
     for (const ScreenLine& line : instructions) {
         move_cursor(console, line.row, line.column);
-        write_text(console, line.text, true);
+        write(console, line.text, true);
     }
+    end_drawing(console);
 
     TriggerKey chosen = capture_trigger_key(console, table);
     // Written whole even when it is the key the file already holds.
     write_trigger_key_field(console, file, compose_trigger_key_field(chosen.code, chosen.name));
 
-    move_cursor(console, new_key_row, text_column);
-    write_bracketed(console, "The trigger key is now <", chosen.name);
+    write_bracketed(console, new_key_row, "The trigger key is now <", chosen.name);
     end_program(console);
 }

@@ -8,7 +8,12 @@
    typed ahead (the error report does), so keys are not put in up front: a
    key is typed only when the program finds the buffer empty for the second
    time in a row (the first empty check ends any loop that drains the
-   buffer), or when it reads with an empty buffer, which would wait.
+   buffer), or when it reads with an empty buffer, which would wait. With
+   feeder_at_once the key is typed at the first empty check, which still
+   finds no key: it waits in the buffer while the program does what it
+   does between two looks (the 8086 programs' interpreter decodes ahead
+   there until a key waits), as a key typed the moment the program has
+   done with the last.
 
    It also times the program: the moment each key is typed, and the moment
    the program has done with it, that is its first look at the keyboard
@@ -56,7 +61,10 @@ check:
     cmpb    $0, %cs:feeder_saw_empty
     jne     1f
     movb    $1, %cs:feeder_saw_empty
-    jmp     empty
+    cmpb    $0, %cs:feeder_at_once
+    je      empty
+    callw   feed                    /* typed at once: it waits in the buffer */
+    jmp     empty                   /* while the program goes on to its next look */
 1:  callw   feed
     jc      empty
     movb    %cs:feeder_function, %ah
@@ -379,7 +387,7 @@ feeder_take_snapshot:
     .globl feeder_snapshot_segment, feeder_saw_empty, feeder_typed
     .globl feeder_old21, feeder_done, feeder_pending, feeder_capacity
     .globl feeder_hard_armed, feeder_hard_code, feeder_hard_answer, feeder_dos_major
-    .globl feeder_mouse_driver
+    .globl feeder_mouse_driver, feeder_at_once
 feeder_old16:               .long 0     /* offset, segment */
 feeder_next:                .word 0     /* offsets of the script's words */
 feeder_end:                 .word 0
@@ -398,6 +406,7 @@ feeder_hard_code:           .byte 0     /* its device error code */
 feeder_hard_answer:         .byte 0xFF  /* the handler's AL, FFh while it has not come back */
 feeder_dos_major:           .byte 0
 feeder_mouse_driver:        .byte 0     /* 1: INT 33h answers as a driver */
+feeder_at_once:             .byte 0     /* 1: a key typed at the first empty check */
 feeder_mouse_cursor:        .byte -1    /* the driver's show counter */
 feeder_mouse_buttons:       .byte 0     /* the state of the last mouse step */
     .balign 2

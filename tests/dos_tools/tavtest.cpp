@@ -19,7 +19,9 @@
 // program itself). INT 33h is hooked too: the mouse driver of the
 // script's mouse steps when MOUSE.BIN holds 1, else no driver at all,
 // whatever driver the machine has; when it holds 2 the vector is 0, as
-// DOS 2 leaves it without a driver. Shows nothing itself.
+// DOS 2 leaves it without a driver. With ATONCE.BIN holding 1 each key is
+// typed the moment the program has done with the last (feeder.S). Shows
+// nothing itself.
 #include "arch/far_memory.h"
 #include "core/common/program.h"
 #include "platform/dos/interrupt.h"
@@ -34,7 +36,7 @@ void feeder_take_snapshot();
 uint32_t feeder_now();
 void feeder_timer_mode(uint8_t mode);
 extern volatile uint32_t feeder_old16, feeder_old21;
-extern volatile uint8_t feeder_mouse_driver;
+extern volatile uint8_t feeder_mouse_driver, feeder_at_once;
 extern volatile uint8_t feeder_hard_armed, feeder_hard_code, feeder_hard_answer, feeder_dos_major;
 extern volatile uint16_t feeder_next, feeder_end, feeder_count, feeder_slots, feeder_snapshot_segment;
 extern volatile uint16_t feeder_typed, feeder_done, feeder_capacity;
@@ -167,6 +169,9 @@ void program_main() {
     uint8_t mouse_driver = 0;
     load_file("MOUSE.BIN", &mouse_driver, 1);
     feeder_mouse_driver = mouse_driver;
+    uint8_t at_once = 0;
+    load_file("ATONCE.BIN", &at_once, 1);
+    feeder_at_once = at_once;
     feeder_old16 = hook(0x16, feeder_int16);
     feeder_old21 = hook(0x21, feeder_int21);
     uint32_t old33 = hook(0x33, feeder_int33);

@@ -107,7 +107,7 @@ TimeOfDay time_of_day() {
 }
 
 void idle(uint16_t hundredths) {
-    dos::use_idle_time(hundredths);
+    if (dos::use_idle_time(hundredths)) return;
     // DOS is idle: resident programs and multitaskers may use the time.
     dos::interrupt<0x28>(0);
     // Release the time slice (Windows, OS/2, DESQview). The multiplex

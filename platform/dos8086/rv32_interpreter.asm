@@ -345,14 +345,28 @@ emit_tail:                         ; a jump to ahead_decoded while decoding ahea
     jmp     ax
 %endif
 
+; Whether a key waits in the BIOS's buffer: ZF clear when its head at
+; 40h:1Ah is not its tail at 40h:1Ch. Changes AX.
+%macro KEY_WAITS 0
+    push    ds
+    mov     ax, BIOS_DATA_SEGMENT
+    mov     ds, ax
+    mov     ax, [BIOS_KEY_HEAD]
+    cmp     ax, [BIOS_KEY_TAIL]
+    pop     ds
+%endmacro
+
 ; While the program waits (call decode_ahead, a0 the most to decode), the
 ; entries not yet decoded are decoded in the order of the text, so that the
 ; keys that follow find what they run decoded. It stops before the next
-; one as soon as a key waits in the BIOS's buffer (its head at 40h:1Ah is
-; not its tail at 40h:1Ch). For the time of the loop the first three bytes
-; of emit_tail, which would run the entry just decoded, are a jump back
-; into it. a0 comes back 0 once every entry is decoded.
+; one as soon as a key waits. For the time of the loop the first three
+; bytes of emit_tail, which would run the entry just decoded, are a jump
+; back into it. a0 comes back 2 when a key waits (then the program need
+; not wait), else 1, or 0 once every entry is decoded.
 call_decode_ahead:
+    KEY_WAITS
+    mov     ax, 2
+    jne     ahead_done
     push    si
     mov     ax, [emit_tail]
     mov     [emit_saved], ax
@@ -367,14 +381,11 @@ ahead_loop:
     jae     ahead_stop
     cmp     word [di], op_decode
     jne     ahead_skip
+    mov     bx, 1                  ; the answer: more to decode
     cmp     word [ahead_left], 0
     je      ahead_stop
-    push    ds
-    mov     ax, BIOS_DATA_SEGMENT
-    mov     ds, ax
-    mov     ax, [BIOS_KEY_HEAD]
-    cmp     ax, [BIOS_KEY_TAIL]
-    pop     ds
+    inc     bx                     ; the answer: a key waits
+    KEY_WAITS
     jne     ahead_stop
     dec     word [ahead_left]
     mov     [ahead_at], di
@@ -406,9 +417,10 @@ ahead_stop:
     xor     ax, ax
     cmp     di, [entries_end]
     jae     .all
-    inc     ax
+    xchg    ax, bx
 .all:
     pop     si
+ahead_done:
     xor     dx, dx
     jmp     call_done
 

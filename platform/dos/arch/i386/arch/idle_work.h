@@ -6,6 +6,8 @@
 
 namespace dos {
 
-inline void use_idle_time(uint16_t) {}
+inline bool use_idle_time(uint16_t) {
+    return false;
+}
 
 }  // namespace dos

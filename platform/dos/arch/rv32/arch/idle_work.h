@@ -17,9 +17,11 @@ namespace dos {
 // 8088, and the mouse and the clock are looked at between them.
 constexpr uint16_t decoded_between_looks = 128;
 
-inline void use_idle_time(uint16_t hundredths) {
+// Whether a key waits: then the program looks at once, without the
+// wait's calls to DOS.
+inline bool use_idle_time(uint16_t hundredths) {
     bool only_keys = hundredths == machine::wait_for_input && !dos_mouse_watched();
-    rv32::machine_call(rv32::call::decode_ahead, only_keys ? 0xFFFF : decoded_between_looks);
+    return rv32::machine_call(rv32::call::decode_ahead, only_keys ? 0xFFFF : decoded_between_looks) == 2;
 }
 
 }  // namespace dos

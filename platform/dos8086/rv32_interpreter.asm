@@ -1977,7 +1977,10 @@ call_done:
 ; access in a retrace of its own: RETRACE lets the retrace under way end
 ; (status port 3DAh, bit 0 set) and then, with interrupts off, waits for
 ; the next to begin; the access follows at once, and the STI behind it
-; ends the wait. It changes AL and DX alone. Until retrace_segment is
+; ends the wait. In the vertical sync (bit 3 set) it does not wait: the
+; blanking goes on for 22 lines behind it in the BIOS's text modes, and a
+; run of cells there is stored as fast as it goes instead of waiting for
+; the whole vertical blanking to end. It changes AL and DX alone. Until retrace_segment is
 ; called (RETRACE_SEGMENT 0) they make no access and give 100h: the
 ; program asks its question about the adapter then and tries again.
 ; far_load, far_store and far_store_cells never wait.
@@ -1985,6 +1988,8 @@ call_done:
     mov     dx, 0x3DA
 %%during:
     in      al, dx
+    test    al, 8
+    jnz     %%now
     test    al, 1
     jnz     %%during
     cli
@@ -1992,6 +1997,7 @@ call_done:
     in      al, dx
     test    al, 1
     jz      %%before
+%%now:
 %endmacro
 
 call_retrace_segment:

@@ -57,13 +57,18 @@ inline void far_store_cells(uint16_t segment, uint16_t offset, const uint8_t* ch
 // not during a horizontal retrace. The wait lets the retrace under way end
 // (status port 3DAh, bit 0 set) and then, with interrupts off, waits for
 // the next to begin, so that the access that follows at once has the whole
-// retrace; retrace_done() turns interrupts on again after it.
+// retrace; retrace_done() turns interrupts on again after it. In the
+// vertical sync (bit 3 set) it does not wait: the blanking goes on for 22
+// lines behind it in the BIOS's text modes, so a run of cells is stored
+// there as fast as it goes instead of waiting for the vertical blanking
+// to end.
 inline void wait_for_retrace() {
     asm volatile(
         "mov $0x3DA, %%dx\n"
-        "1:\tin %%dx, %%al\n\ttest $1, %%al\n\tjnz 1b\n\t"
+        "1:\tin %%dx, %%al\n\ttest $8, %%al\n\tjnz 3f\n\ttest $1, %%al\n\tjnz 1b\n\t"
         "cli\n"
-        "2:\tin %%dx, %%al\n\ttest $1, %%al\n\tjz 2b"
+        "2:\tin %%dx, %%al\n\ttest $1, %%al\n\tjz 2b\n"
+        "3:"
         :
         :
         : "eax", "edx", "cc", "memory");

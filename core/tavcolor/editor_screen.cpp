@@ -30,6 +30,7 @@ constexpr uint8_t letter_x = 'x';
 constexpr uint8_t three_x[] = {letter_x, letter_x, letter_x};
 constexpr uint8_t row_digits[] = {'1', '2', '3', '4', '5', '6', '7', '8'};
 static_assert(sizeof row_digits == grid_rows);
+static_assert(grid_middle_offset(0, 1) - grid_middle_offset(0, 0) == 2 * grid_cell_width);
 // The texts of the grid as constants, their lengths known when compiled.
 constexpr std::string_view outer_x = "x";
 constexpr std::string_view letter_gap = "    ";
@@ -121,22 +122,22 @@ void draw_palette_grid(Console& console) {
     // The row digits lie on the page on either width; the cells after them
     // set the colours and the cursor.
     const uint8_t digit_attribute = color_attribute(console, white, black);
-    // Where the middle x's page is the console's and its byte the outer
-    // x's attribute (on every display but a monochrome EGA's), a cell's
-    // three x's are one run.
-    const bool one_page = console.target_segment == console.segment;
+    // Where the middle x's page is the console's and the display shows
+    // every background (all but a monochrome EGA), the outer x's attribute
+    // is the middle x's byte, r * 16 + c: a cell's three x's are one run.
+    const bool runs = console.target_segment == console.segment && !console.ega_monochrome;
     for (int r = 0; r < grid_rows; ++r) {
         store_cells(console, page_offset(console, grid_first_row + r, 1), &row_digits[r], 1, digit_attribute);
-        for (int c = 0; c < stored; ++c) {
-            uint8_t attribute = color_attribute(console, c, r);
-            uint16_t middle = grid_middle_offset(r, c);
-            if (one_page && attribute == r * 16 + c) {
-                store_cells(console, static_cast<uint16_t>(middle - 2), three_x, 3, attribute);
+        uint16_t left = static_cast<uint16_t>(grid_middle_offset(r, 0) - 2);
+        for (int c = 0; c < stored; ++c, left = static_cast<uint16_t>(left + 2 * grid_cell_width)) {
+            if (runs) {
+                store_cells(console, left, three_x, 3, static_cast<uint8_t>(r * 16 + c));
                 continue;
             }
-            store_cells(console, static_cast<uint16_t>(middle - 2), three_x, 1, attribute);
+            uint8_t attribute = color_attribute(console, c, r);
+            store_cells(console, left, three_x, 1, attribute);
             store_middle_x(console, r, c);
-            store_cells(console, static_cast<uint16_t>(middle + 2), three_x, 1, attribute);
+            store_cells(console, static_cast<uint16_t>(left + 4), three_x, 1, attribute);
         }
         for (int c = stored; c < grid_columns; ++c) draw_grid_cell(console, r, c);
     }

@@ -64,6 +64,29 @@ TEST(EditorScreen, GridCellsShowTheirPairTwoWays) {
     }
 }
 
+// A colour mode whose BIOS data names the monochrome adapter's port: the
+// console writes to B800h, the middle x's byte and character go to the
+// detected adapter's B000h, and only there.
+TEST(EditorScreen, GridCellsPutTheMiddleXOnTheDetectedAdaptersPage) {
+    sim::Machine& m = fresh_machine(Display::color);
+    m.bios[machine::bios_data::crt_port] = 0xB4;
+    run_program([](Console& console) {
+        detect_adapter(console);
+        draw_palette_grid(console);
+    });
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 16; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r + 14 << " cell " << c);
+            uint16_t middle = grid_middle_offset(r, c);
+            EXPECT_EQ(m.monochrome_video[middle], 'x');
+            EXPECT_EQ(m.monochrome_video[middle + 1], r * 16 + c);
+            EXPECT_EQ(m.color_video[middle], ' ');
+            EXPECT_EQ(m.color_video[middle - 2], 'x');
+            EXPECT_EQ(m.color_video[middle + 2], 'x');
+        }
+    }
+}
+
 TEST(EditorScreen, DrawingLeavesTheBarsInSevenOnZeroAndTheColoursOfTheLastCell) {
     sim::Machine& m = fresh_machine();
     Console after{};

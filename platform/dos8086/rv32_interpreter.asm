@@ -315,11 +315,9 @@ mark_text_undecoded:
 ; by bits 2-6) leaves the handler in AX and the operand words in BX CX DX
 ; and goes on at decode_emit; DI keeps the entry.
 op_decode:
-    dec     si
-    dec     si
-decode_at_si:                      ; SI at the entry
-    mov     di, si
-    mov     bx, si
+    lea     di, [si - 2]
+decode_at_di:                      ; DI at the entry
+    mov     bx, di
     sub     bx, [bias]
     shr     bx, 1
     mov     [d_pc], bx
@@ -389,8 +387,7 @@ ahead_loop:
     jne     ahead_stop
     dec     word [ahead_left]
     mov     [ahead_at], di
-    mov     si, di
-    jmp     decode_at_si
+    jmp     decode_at_di
 ahead_decoded:
 %ifdef PROFILE                     ; counted as op_decode's run would have counted it
     mov     bx, [ahead_at]
@@ -589,15 +586,18 @@ decode_rd_rs1_imm:                 ; the handler in AX
     jmp     decode_emit
 
 decode_op_imm:
+    test    byte [d_lo + 1], 0x70  ; funct3 0: ADDI, the most frequent instruction by far
+    jz      .addi
     F3X2_TO_BX
     cmp     bx, 2 * 1
     je      decode_shift_left
     cmp     bx, 2 * 5
     je      decode_shift_right
     mov     ax, [bx + op_imm_handlers]
-    or      bx, bx
-    jnz     decode_rd_rs1_imm
+    jmp     decode_rd_rs1_imm
+.addi:
     ; ADDI: from x0 a constant, with 0 a copy, to its own register in place
+    mov     ax, [op_imm_handlers]
     IMM_TO_DX
     RS1_TO  cx
     RD_TO_BX

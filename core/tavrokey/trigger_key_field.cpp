@@ -14,10 +14,10 @@ KeyName read_trigger_key_name(Console& console, SettingsFile file) {
 }
 
 TriggerKeyField compose_trigger_key_field(uint8_t code, const KeyName& name) {
-    TriggerKeyField field{};
-    field.bytes[0] = code;
-    for (uint8_t i = 1; i < trigger_key_field_size; ++i)
-        field.bytes[i] = i <= name.length && i <= sizeof name.text ? static_cast<uint8_t>(name.text[i - 1]) : space;
+    TriggerKeyField field{{code, space, space, space, space}};
+    static_assert(trigger_key_field_size == 5 && sizeof name.text < trigger_key_field_size);
+    uint8_t length = name.length < sizeof name.text ? name.length : sizeof name.text;
+    for (uint8_t i = 0; i < length; ++i) field.bytes[i + 1] = static_cast<uint8_t>(name.text[i]);
     return field;
 }
 

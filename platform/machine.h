@@ -144,7 +144,10 @@ TimeOfDay time_of_day();  // AH=2Ch
 // latest after about `hundredths` hundredths of a second (wait_for_input:
 // no limit), possibly much earlier. The caller polls again after it. DOS
 // gives the time slice to whatever else runs (INT 28h; INT 2Fh AX=1680h
-// from DOS 3.0 on) and returns at once.
+// from DOS 3.0 on) and returns at once; the 8086 programs first decode
+// the instructions that have not run yet, until a key waits (then they
+// return at once, without the calls to DOS) or, with a mouse or for the
+// clock, for some 25 ms at most (platform/dos/arch/rv32/arch/idle_work.h).
 void idle(uint16_t hundredths);
 constexpr uint16_t wait_for_input = 0xFFFF;
 

@@ -102,6 +102,17 @@ PROFILE_SEGMENT equ 0x1000        ; the counts' segment, above the program's
     push    ax
     popf
 %endmacro
+; One more run of the entry whose count lies at BX in the counts' segment
+; (half the entry's offset from the first); changes AX.
+%macro COUNT_AT_BX 0
+    push    ds
+    mov     ax, cs
+    add     ax, PROFILE_SEGMENT
+    mov     ds, ax
+    add     word [bx], 1
+    adc     word [bx + 2], 0
+    pop     ds
+%endmacro
 ; The counts once more at the program's end (INT 21h AH=4Ch): those of
 ; the last key's work.
 %macro PROFILE_AT_END 0
@@ -393,13 +404,7 @@ ahead_decoded:
     mov     bx, [ahead_at]
     sub     bx, [HEADER_DECODED]
     shr     bx, 1
-    push    ds
-    mov     ax, cs
-    add     ax, PROFILE_SEGMENT
-    mov     ds, ax
-    add     word [bx], 1
-    adc     word [bx + 2], 0
-    pop     ds
+    COUNT_AT_BX
 %endif
     mov     di, [ahead_at]
 ahead_skip:
@@ -2405,13 +2410,7 @@ profile_next:
     dec     bx
     dec     bx
     shr     bx, 1
-    push    ds
-    mov     ax, cs
-    add     ax, PROFILE_SEGMENT
-    mov     ds, ax
-    add     word [bx], 1
-    adc     word [bx + 2], 0
-    pop     ds
+    COUNT_AT_BX
     pop     bx
     pop     ax
     jmp     ax

@@ -265,5 +265,13 @@ void video_store(uint16_t segment, uint16_t offset, uint8_t value);
 // that many pairs of video_store would leave them. The machines without DOS
 // beneath them take it from platform/emulated_pc/.
 void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute);
+// Has the BIOS blank rows 1 to `rows` of the page at `segment`, `columns`
+// wide, in `attribute` (INT 10h AH=06h), where the BIOS's active page in
+// its text mode is that very page: the same bytes as the blanks stored row
+// by row, in one call, and on IBM's CGA without a retrace waited for at
+// each cell (its BIOS turns the display off for the moment). False where
+// it cannot (another mode, page or width; no BIOS beneath): the caller
+// stores the blanks itself.
+bool bios_blank_rows(uint16_t segment, uint8_t columns, uint8_t rows, uint8_t attribute);
 
 }  // namespace machine

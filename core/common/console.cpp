@@ -72,7 +72,8 @@ void put_character(Console& c, uint8_t byte) {
 }
 
 void blank_screen(Console& c) {
-    for (uint8_t y = 1; y <= screen_rows; ++y) fill_row(c, y);
+    if (!machine::bios_blank_rows(c.segment, c.columns, screen_rows, c.attribute))
+        for (uint8_t y = 1; y <= screen_rows; ++y) fill_row(c, y);
     c.row = 1;
     c.column = 1;
 }

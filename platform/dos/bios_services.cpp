@@ -128,6 +128,18 @@ void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* charact
         first_video_cells(segment, offset, characters, count, attribute);
 }
 
+bool bios_blank_rows(uint16_t segment, uint8_t columns, uint8_t rows, uint8_t attribute) {
+    if (!dos::blank_rows_by_bios) return false;
+    dos::Result state = dos::video_call(0x0F00);  // AL the mode, AH the columns, BH the active page
+    uint8_t mode = dos::low(state.ax) & 0x7F;
+    bool text = mode <= 3 || mode == 7;
+    uint16_t mode_segment = mode == 7 ? monochrome_segment : color_segment;
+    if (!text || mode_segment != segment || dos::high(state.ax) != columns || dos::high(state.bx) != 0) return false;
+    dos::video_call(static_cast<uint16_t>(0x0600), static_cast<uint16_t>(attribute << 8), 0,
+                    static_cast<uint16_t>((rows - 1) << 8 | (columns - 1)));
+    return true;
+}
+
 // The mouse driver (INT 33h). Once a reset has found none, no INT 33h is
 // made: a machine without a mouse runs as it always has.
 namespace {

@@ -14,4 +14,9 @@ void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* charact
     }
 }
 
+// No BIOS beneath: the console stores the blanks, through the checks above.
+bool bios_blank_rows(uint16_t, uint8_t, uint8_t, uint8_t) {
+    return false;
+}
+
 }  // namespace machine

@@ -128,6 +128,12 @@ inline bool video_memory_store_cells(uint16_t segment, uint16_t offset, const ui
     return false;
 }
 
+// The 386 programs store a blank screen's cells themselves
+// (machine::bios_blank_rows answers no): on a 386 that is quick even with
+// a CGA's waits, and the call to the BIOS would not fit into TAVCOLOR's
+// 16 KiB.
+constexpr bool blank_rows_by_bios = false;
+
 // The program's own segment: that of its PSP, its code, data and stack.
 inline uint16_t own_segment() {
     uint16_t segment;

@@ -60,6 +60,11 @@ inline bool video_memory_store_cells(uint16_t segment, uint16_t offset, const ui
                               count, attribute) != 0;
 }
 
+// The 8086 programs have the BIOS blank the screen where it can
+// (machine::bios_blank_rows): one call instead of a store and, on a CGA, a
+// retrace for each of its 2000 cells.
+constexpr bool blank_rows_by_bios = true;
+
 // The program's own segment: that of its PSP, the interpreter and the image.
 inline uint16_t own_segment() {
     return __program_segment;

@@ -184,6 +184,7 @@ Outcome run_in_dosbox(const Scenario& s) {
     if (!s.tail.empty()) write_bytes(drive / "TAIL.BIN", Bytes(s.tail.begin(), s.tail.end()));
     if (s.write_hard_error >= 0) write_bytes(drive / "HARDERR.BIN", Bytes{static_cast<uint8_t>(s.write_hard_error)});
     if (s.mouse != MouseDriver::none) write_bytes(drive / "MOUSE.BIN", Bytes{static_cast<uint8_t>(s.mouse)});
+    if (s.keys_at_once) write_bytes(drive / "ATONCE.BIN", Bytes{1});
     if (from_floppy() && !make_floppy(folder.path / "floppy.img", drive, s.read_only)) {
         out.problem = "cannot make the floppy image (mtools: scripts/install-deps)";
         return out;
@@ -231,7 +232,7 @@ Outcome run_in_dosbox(const Scenario& s) {
             continue;
         }
         if (file == "KEYS.BIN" || file == "MEMORY.BIN" || file == "MOUSE.BIN" || file == "TAIL.BIN" ||
-            file == "SCREENS.BIN" || file == "STATUS.BIN" || file == "TIMES.BIN" ||
+            file == "ATONCE.BIN" || file == "SCREENS.BIN" || file == "STATUS.BIN" || file == "TIMES.BIN" ||
             (file.size() > 4 && file.substr(file.size() - 4) == ".COM"))
             continue;
         out.files[file] = read_bytes(entry.path());

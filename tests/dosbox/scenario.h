@@ -38,6 +38,7 @@ struct Scenario {
     std::string dos_version;                       // "2 11": DOSBox's "ver set"; empty: its own 5.0
     int write_hard_error = -1;                     // device error code of a hard error at the first write to a file
     MouseDriver mouse = MouseDriver::none;
+    bool keys_at_once = false;  // each key typed at the program's first empty look (ATONCE.BIN), not its second
 };
 
 struct Outcome {

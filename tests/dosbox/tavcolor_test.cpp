@@ -61,6 +61,24 @@ TEST_P(TavcolorOn, TypicalRunShowsAndSavesTheSameAsTheSimulatedMachine) {
     }
 }
 
+// Each key typed the moment the program has done with the last: it waits
+// in the BIOS's buffer through the program's idle time (where the 8086
+// programs decode ahead until a key waits), and the run is the same.
+TEST_P(TavcolorOn, KeysTypedAtOnceShowAndSaveTheSame) {
+    Scenario s;
+    s.machine = GetParam();
+    s.program = "TAVCOLOR";
+    s.files["tavdata"] = with_records(tavro_settings(), first_colour_record, default_fields(GetParam()));
+    s.keys = "<F1>2c<Snapshot><F3>9<Esc><Snapshot>R<F4>8p<Snapshot><Esc>";
+    s.keys_at_once = true;
+    Outcome dos = run_in_dosbox(s);
+    Outcome sim = run_on_sim(s, tavcolor);
+    expect_same(sim, dos);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    EXPECT_EQ(dos.exit_status, 0);
+    EXPECT_EQ(dos.screens.size(), 4u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Machines, TavcolorOn, ::testing::ValuesIn(all_machine_types),
                          [](const auto& info) { return std::string(name(info.param)); });
 

@@ -20,6 +20,16 @@ bool has_row_starting(const Screen& screen, const std::string& text) {
 
 class TavcolorOn : public ::testing::TestWithParam<MachineType> {};
 
+// TAVCOLOR on `machine` with the adapter's defaults set, typing `keys`.
+Scenario editor_run(MachineType machine, const std::string& keys) {
+    Scenario s;
+    s.machine = machine;
+    s.program = "TAVCOLOR";
+    s.files["tavdata"] = with_records(tavro_settings(), first_colour_record, default_fields(machine));
+    s.keys = keys;
+    return s;
+}
+
 // The reset marker makes the table not set: TAVCOLOR writes the defaults of
 // the adapter and ends at once.
 TEST_P(TavcolorOn, TableNotSetGetsTheDefaultsOfTheAdapter) {
@@ -38,11 +48,7 @@ TEST_P(TavcolorOn, TableNotSetGetsTheDefaultsOfTheAdapter) {
 // F2 picks Normal, "3" the background 2 of palette row 3, "e" the
 // foreground 4 of column E; Esc saves.
 TEST_P(TavcolorOn, TypicalRunShowsAndSavesTheSameAsTheSimulatedMachine) {
-    Scenario s;
-    s.machine = GetParam();
-    s.program = "TAVCOLOR";
-    s.files["tavdata"] = with_records(tavro_settings(), first_colour_record, default_fields(GetParam()));
-    s.keys = "<Snapshot><F2><Snapshot>3<Snapshot>e<Snapshot><Esc>";
+    Scenario s = editor_run(GetParam(), "<Snapshot><F2><Snapshot>3<Snapshot>e<Snapshot><Esc>");
     Outcome dos = run_in_dosbox(s);
     Outcome sim = run_on_sim(s, tavcolor);
     expect_same(sim, dos);
@@ -65,11 +71,7 @@ TEST_P(TavcolorOn, TypicalRunShowsAndSavesTheSameAsTheSimulatedMachine) {
 // in the BIOS's buffer through the program's idle time (where the 8086
 // programs decode ahead until a key waits), and the run is the same.
 TEST_P(TavcolorOn, KeysTypedAtOnceShowAndSaveTheSame) {
-    Scenario s;
-    s.machine = GetParam();
-    s.program = "TAVCOLOR";
-    s.files["tavdata"] = with_records(tavro_settings(), first_colour_record, default_fields(GetParam()));
-    s.keys = "<F1>2c<Snapshot><F3>9<Esc><Snapshot>R<F4>8p<Snapshot><Esc>";
+    Scenario s = editor_run(GetParam(), "<F1>2c<Snapshot><F3>9<Esc><Snapshot>R<F4>8p<Snapshot><Esc>");
     s.keys_at_once = true;
     Outcome dos = run_in_dosbox(s);
     Outcome sim = run_on_sim(s, tavcolor);

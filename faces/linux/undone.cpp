@@ -57,6 +57,10 @@ std::string why(const Notes& n) {
             return "a socket";
         case FileProblem::terminal:
             return "a terminal, which holds no records";
+        case FileProblem::device:
+            return "is a device";
+        case FileProblem::kernel_file:
+            return "is a kernel file";
         case FileProblem::dangling_link:
             return "a dangling symbolic link";
         case FileProblem::planted_link:

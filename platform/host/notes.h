@@ -16,6 +16,8 @@ enum class FileProblem : uint8_t {
     fifo,               // a FIFO: it holds no records, and opening it could wait
     socket,             // a socket, likewise
     terminal,           // a terminal: its "records" are the keys the user types
+    device,             // any other device: it keeps no records (/dev/null takes every write)
+    kernel_file,        // a file of the kernel's own file systems (proc, sysfs, ...)
     dangling_link,      // a symbolic link to nothing: nothing is made through it
     planted_link,       // a link of another user in a sticky directory all may write to
     planted_hard_link,  // a file of several names, one in a sticky directory all may write to

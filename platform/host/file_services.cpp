@@ -134,13 +134,11 @@ FileProblem unfit(int folder, const struct stat& entry) {
 
 // Opens the entry `name` where the walk of its path leads (walk_path): the
 // last entry examined, and opened from its directory's descriptor without
-// following a link that takes its place meanwhile. `folder_missing`: a
-// directory on the way is not there. Refusals fail with EACCES, `problem`
-// telling why.
-int open_entry(const std::string& name, int flags, FileProblem& problem, bool& folder_missing) {
+// following a link that takes its place meanwhile. Refusals fail with
+// EACCES, `problem` telling why.
+int open_entry(const std::string& name, int flags, FileProblem& problem) {
     host::WalkedPath walked = host::walk_path(name, true);
     problem = walked.problem;
-    folder_missing = walked.error == ENOENT;
     if (walked.folder < 0) {
         errno = walked.error;
         return -1;
@@ -309,18 +307,17 @@ DosResult dos_open(const char* path, uint8_t access_code) {
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     flags |= mode == access::read_only ? O_RDONLY : mode == access::write_only ? O_WRONLY : O_RDWR;
     FileProblem problem = FileProblem::none;
-    bool folder_missing = false;
-    int fd = open_entry(name, flags, problem, folder_missing);
+    int fd = open_entry(name, flags, problem);
     if (fd < 0 && errno == EROFS) {
         // A read-only file system opens like a write-protected disk: the
         // records can be read, and the first write fails.
-        fd = open_entry(name, O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY, problem, folder_missing);
+        fd = open_entry(name, O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY, problem);
         if (fd >= 0) return keep(fd, access_code, true, name);
         errno = EROFS;
     }
     if (fd < 0) {
         int error = errno;
-        if (error == ENOENT && folder_missing) {
+        if (error == ENOENT && !is_directory(host::directory_of(name))) {
             failed(FileCall::open, name, error);
             return {dos_error::path_not_found, 0};
         }

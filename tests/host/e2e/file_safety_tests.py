@@ -627,6 +627,35 @@ def test_reliability_folder_swapped_for_a_link(bin_dir):
         tree.remove()
 
 
+def test_reliability_set_id_copy_ends_at_once(bin_dir):
+    # A copy made set-user-ID or set-group-ID root and run by another user
+    # would write root's file: it ends before touching any, one line,
+    # status 1.
+    if os.geteuid() != 0 or not can_run_unprivileged():
+        print("skipped: a set-user-ID root copy run by another user needs root to set up")
+        return
+    failures = []
+    for what, mode in (("set-user-ID", 0o4755), ("set-group-ID", 0o2755)):
+        for program in EDITORS:
+            tree = Tree(bin_dir)
+            try:
+                d = tree.programs("tavro")
+                os.chmod(os.path.join(d, program), mode)
+                file = os.path.join(d, "tavdata")
+                write(file, settings_bytes())
+                os.chmod(file, 0o660)  # root's, and its group's
+                args = {"tavcolor": ["--set", "bright=1/2"], "tavrokey": ["--set", "A"]}[program]
+                r = subprocess.run(as_unprivileged([os.path.join(d, program)] + args), env=ENV,
+                                   stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+                err = r.stderr.decode(errors="replace")
+                if (r.returncode != 1 or err.count("\n") != 1 or "set-user-ID or set-group-ID" not in err
+                        or read_bytes(file) != settings_bytes()):
+                    failures.append("%s %s: status %d, %r" % (what, program, r.returncode, err))
+            finally:
+                tree.remove()
+    assert not failures, "\n".join(failures)
+
+
 def test_reliability_true_reasons(bin_dir):
     # The line after the error report names the entry as it is.
     cases = [

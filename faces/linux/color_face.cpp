@@ -181,7 +181,8 @@ int run_color_command_line(int argc, char** argv) {
         hand_file_to_program(file);
         return not_ours;
     }
-    OpenedFile opened = open_file(argc, argv, program, color_editor_module, file, !request.print);
+    OpenedFile opened =
+        open_file(argc, argv, program, color_editor_module, file, request.print ? FileUse::read : FileUse::write);
     AdapterKind display = detect_adapter(opened.console);
     if (!opened.found) missing_file(opened, program);
     ColorTableText stored = read_color_table_text(opened.console, opened.file);

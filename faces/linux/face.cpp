@@ -110,9 +110,10 @@ void tell(const char* program, std::string_view text) {
 }
 
 OpenedFile open_file(int argc, char** argv, const char* program, const char* module, const FileOption& option,
-                     bool create) {
+                     FileUse use) {
     host::start_machine(argc, argv, false);
     host::notes().program_name = program;
+    host::process().reads_only = use == FileUse::read;
     OpenedFile opened{};
     opened.console = start_console(module);
     if (option.given) {
@@ -126,7 +127,7 @@ OpenedFile open_file(int argc, char** argv, const char* program, const char* mod
     // that reason. Any file call replaces the note with its own outcome.
     host::notes().failed_path = opened.name;
     host::notes().failed_errno = ENAMETOOLONG;
-    opened.found = open_named_settings_file(opened.console, opened.name.c_str(), create, opened.file);
+    opened.found = open_named_settings_file(opened.console, opened.name.c_str(), use == FileUse::write, opened.file);
     return opened;
 }
 

@@ -144,11 +144,13 @@ void draw_palette_grid(Console& console) {
     end_drawing(console);
 }
 
-void recolor_label(Console& console, const ColorTable& table, TextType type) {
+uint8_t label_attribute(const ColorTable& table, TextType type) {
     int foreground = table.cells[type - 1][0];
     int background = table.cells[type - 1][1];
-    // A damaged stored table may hold any value; the bar takes the low 8
-    // bits of the sum all the same.
-    uint8_t attribute = static_cast<uint8_t>((background * 16 + foreground) & 0xFF);
+    return static_cast<uint8_t>((background * 16 + foreground) & 0xFF);
+}
+
+void recolor_label(Console& console, const ColorTable& table, TextType type) {
+    uint8_t attribute = label_attribute(table, type);
     for (int i = 0; i < label_bar_width; ++i) store_video_byte(console, label_bar_attribute_offset(type, i), attribute);
 }

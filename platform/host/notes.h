@@ -32,6 +32,9 @@ struct Notes {
     int failed_errno = 0;      // its reason; 0 once a later open succeeded
     int exec_errno = 0;        // why the last load-and-execute did not start
     std::string farewell;      // written to standard error once the terminal is released
+    // The settings file as the user named it to a run without the terminal
+    // (the options' runs), which its line names it as; empty otherwise.
+    std::string given_path;
     // The reason of the last file call that failed, where failed_errno is
     // not the true one.
     FileProblem failed_problem = FileProblem::none;

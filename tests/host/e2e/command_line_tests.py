@@ -190,18 +190,34 @@ COLOR_LINES = (b"Bright text: 14 (yellow) on 1 (blue)\nNormal text: 7 (light gre
 
 
 def test_tavcolor_command_line_print(bin_dir):
-    # Stored tables: their four lines, whatever they hold.
+    # Stored tables: their four lines as the editor shows them, whatever
+    # they hold: a damaged value as the low 8 bits of background * 16 +
+    # foreground (90 on 16: 5Ah; 432 on 0: B0h, blinking). A byte that is
+    # no digit reads as the editor reads it, with a note and status 3.
     cases = [
-        (settings(COLOR_DEFAULTS), COLOR_LINES),
-        (settings(b"090016008000" + b"0" * 24), b"Bright text: 90 on 16\nNormal text: 8 (dark grey) on 0 (black)\n"
+        (settings(COLOR_DEFAULTS), COLOR_LINES, 0, b""),
+        (settings(b"090016008000" + b"0" * 24), b"Bright text: 10 (light green) on 5 (magenta)\n"
+                                                b"Normal text: 8 (dark grey) on 0 (black)\n"
                                                 b"Help text: 0 (black) on 0 (black)\n"
-                                                b"Highlighted text: 0 (black) on 0 (black)\n"),
+                                                b"Highlighted text: 0 (black) on 0 (black)\n", 0, b""),
+        (settings(b"014001432000" + b"0" * 24), b"Bright text: 14 (yellow) on 1 (blue)\n"
+                                                b"Normal text: 0 (black) on 3 (cyan), blinking\n"
+                                                b"Help text: 0 (black) on 0 (black)\n"
+                                                b"Highlighted text: 0 (black) on 0 (black)\n", 0, b""),
+        (settings(b"0140014:2 07" + b"0" * 24), b"Bright text: 14 (yellow) on 1 (blue)\n"
+                                                b"Normal text: 4 (red) on 7 (light grey)\n"
+                                                b"Help text: 0 (black) on 0 (black)\n"
+                                                b"Highlighted text: 0 (black) on 0 (black)\n", 3,
+         b"tavcolor: %s holds a byte that is no digit in its colour table (byte 55 of bytes 48-83); these are "
+         b"the colours tavcolor reads from it\n"),
     ]
-    for contents, expected in cases:
+    for contents, expected, status, note in cases:
         folder = Folder(bin_dir, contents)
         try:
             r = run([folder.program("tavcolor"), "--print"])
-            assert (r.returncode, r.stdout, r.stderr) == (0, expected, b""), (contents, r)
+            if b"%s" in note:
+                note = note % folder.file.encode()
+            assert (r.returncode, r.stdout, r.stderr) == (status, expected, note), (contents, r)
             assert folder.bytes() == contents, "--print changed the file"
         finally:
             folder.remove()
@@ -389,29 +405,28 @@ def test_tavcolor_command_line_refusals_change_nothing(bin_dir):
 
 def test_tavcolor_command_line_file_failures(bin_dir):
     # A directory that does not exist, a directory in place of the file:
-    # the programs' own report on standard error, status 1, then the file
-    # and the system's reason; each line begins with the program's name.
+    # status 1 and one line on standard error, the program's name, the path
+    # as given and the system's reason; no report of DOS's.
     for program in MODULES:
         folder = Folder(bin_dir)
         try:
-            for path, message, reason in [
-                    (os.path.join(folder.path, "none", "tavdata"), "Path not found", "No such file or directory"),
-                    (folder.path, "Path/File access error", "Is a directory")]:
+            for path, reason in [(os.path.join(folder.path, "none", "tavdata"), "No such file or directory"),
+                                 (os.path.join("none", "tavdata"), "No such file or directory"),
+                                 (folder.path, "Is a directory"), (".", "Is a directory")]:
                 for arguments in [["--print"], ["--set", "bright=1/1" if program == "tavcolor" else "Q"]]:
-                    r = run([folder.program(program)] + arguments + ["--file", path])
-                    lines = "%s: %s in module %s at address 0001:0020\n%s: %s: %s\n" % (
-                        program, message, MODULES[program], program, path, reason)
-                    assert (r.returncode, r.stdout, r.stderr) == (1, b"", lines.encode()), (program, path, r)
+                    r = run([folder.program(program)] + arguments + ["--file", path], cwd=folder.path)
+                    line = "%s: %s: %s\n" % (program, path, reason)
+                    assert (r.returncode, r.stdout, r.stderr) == (1, b"", line.encode()), (program, path, r)
             assert os.listdir(folder.path) == sorted(PROGRAMS) or set(os.listdir(folder.path)) == set(PROGRAMS)
         finally:
             folder.remove()
 
 
 def test_tavcolor_command_line_read_only_file(bin_dir):
-    # The same report and reason as the interactive program's for a file it
+    # The same file and reason as the interactive program's for a file it
     # may not change, which runs with its keys on standard input: R and Esc,
     # q. The interactive program's report goes to its standard output after
-    # an empty line; on standard error each line begins with the name.
+    # an empty line, then its line on standard error, the face's one line.
     if not can_run_unprivileged():
         print("skipped: no user that file modes bind")
         return
@@ -426,8 +441,7 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
             interactive = run(as_unprivileged([folder.program(program)]), stdin=None, input=keys)
             assert interactive.returncode == 1 and b"Path/File access error" in interactive.stdout, interactive
             assert interactive.stdout.startswith(b"\n") and interactive.stderr.startswith(program.encode() + b": ")
-            report = program.encode() + b": " + interactive.stdout[1:]
-            assert (face.returncode, face.stdout, face.stderr) == (1, b"", report + interactive.stderr), (program, face)
+            assert (face.returncode, face.stdout, face.stderr) == (1, b"", interactive.stderr), (program, face)
             assert folder.bytes() == contents
             # Reading needs no right to write.
             assert run(as_unprivileged([folder.program(program), "--print"])).returncode == 0

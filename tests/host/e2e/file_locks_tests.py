@@ -199,7 +199,8 @@ def test_reliability_lock_held_elsewhere(bin_dir):
                     problems.append("the file changed")
                 if b"locked by another program for 2 seconds" not in err:
                     problems.append("stderr %r" % err)
-                if program != "tavfresh" and b"Permission denied in module" not in out + err:
+                # The screens' report; the options' runs say one line.
+                if program != "tavfresh" and not args and b"Permission denied in module" not in out + err:
                     problems.append("no report: %r %r" % (out, err))
                 if problems:
                     failures.append("%s held, %s %s: %s" % (kind, program, " ".join(args), "; ".join(problems)))

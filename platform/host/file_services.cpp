@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/emulated_pc/pc.h"
 #include "platform/host/created_files.h"
 #include "platform/host/dos_errors.h"
 #include "platform/host/file_locks.h"
@@ -26,11 +27,18 @@
 #include "platform/host/path_walk.h"
 #include "platform/host/paths.h"
 #include "platform/host/process.h"
+#include "platform/host/program_path.h"
+#include "platform/host/shown.h"
+#include "platform/host/terminal.h"
 #include "platform/machine.h"
 
 void (*host::between_examine_and_open)(const char* name) = nullptr;
 
 namespace {
+
+// The records a file made by this run is told by: up to the end of the
+// colour table, record 83.
+constexpr size_t color_table_end = 83;
 
 using host::DosFailure;
 using host::FileCall;
@@ -288,6 +296,32 @@ ssize_t write_at(host::OpenFile& f, const void* buffer, size_t count) {
 
 }  // namespace
 
+void host::tell_made_file() {
+    const host::Notes& n = notes();
+    if (n.made_path.empty()) return;
+    // Read through the same walk as every opening, and only while the name
+    // still names the file made: a file removed since (a run that failed)
+    // or replaced is not this run's to tell of.
+    host::WalkedPath walked = host::walk_path(n.made_path, false);
+    if (walked.folder < 0) return;
+    int fd = ::openat(walked.folder, walked.entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    ::close(walked.folder);
+    if (fd < 0) return;
+    struct stat st {};
+    std::vector<uint8_t> records(color_table_end);
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && st.st_dev == n.made_device && st.st_ino == n.made_inode)
+        got = ::pread(fd, records.data(), records.size(), 0);
+    ::close(fd);
+    if (got < 0) return;
+    records.resize(static_cast<size_t>(got));
+    bool monochrome = emulated_pc::machine_pc().video_mode == emulated_pc::monochrome_mode;
+    std::string path = n.made_path[0] == '/' ? n.made_path : host::current_directory() + "/" + n.made_path;
+    std::string line =
+        n.program_name + ": " + host::shown("made " + path + " " + host::made_file_holds(records, monochrome)) + "\n";
+    host::write_all(2, line.data(), line.size());
+}
+
 std::string host::file_named_by(const char* path) {
     const host::Process::NamedFile& named = process().named_file;
     const char* slash = ::strrchr(path, '/');
@@ -345,6 +379,12 @@ DosResult dos_create(const char* path, uint16_t attributes) {
         return {failed(FileCall::create, name, error, problem), 0};
     }
     host::note_created(fd);
+    struct stat made {};
+    if (::fstat(fd, &made) == 0) {
+        notes().made_path = name;
+        notes().made_device = made.st_dev;
+        notes().made_inode = made.st_ino;
+    }
     return keep(fd, access::read_write, false, name);
 }
 

@@ -80,11 +80,18 @@ def interactive_on_sim(bin_dir, program, display, contents, scripts):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def made_line(program, folder):
+    """The start of the line that says `program` made the folder's tavdata."""
+    return b"%s: made %s with " % (program.encode(), folder.file.encode())
+
+
 def check_same_as_interactive(bin_dir, program, display, contents, arguments, scripts):
     folder = Folder(bin_dir, contents)
     try:
         r = run([folder.program(program)] + arguments, display)
-        assert (r.returncode, r.stdout, r.stderr) == (0, b"", b""), "%s %r: %r" % (program, arguments, r)
+        said = r.stderr == b"" if contents is not None else (r.stderr.startswith(made_line(program, folder))
+                                                              and r.stderr.count(b"\n") == 1)
+        assert (r.returncode, r.stdout, said) == (0, b"", True), "%s %r: %r" % (program, arguments, r)
         expected = interactive_on_sim(bin_dir, program, display, contents, scripts)
         assert folder.bytes() == expected, "%s %r on %r:\n %r\n against the keys %r:\n %r" % (
             program, arguments, contents, folder.bytes(), scripts, expected)
@@ -289,7 +296,9 @@ def test_tavcolor_command_line_file_states(bin_dir):
                     else:
                         old = contents or b""
                         want = old[:47].ljust(47, b"\0") + table + old[83:]
-                        if (r.returncode, r.stdout, r.stderr, after) != (0, b"", b"", want):
+                        said = r.stderr == b"" if contents is not None else r.stderr.startswith(
+                            made_line("tavcolor", folder))
+                        if (r.returncode, r.stdout, said, after) != (0, b"", True, want):
                             failures.append("%s: %r, file %r, want %r" % (what, r, after, want))
                         piece = None
                 if piece is not None and not (r.stderr.startswith(b"tavcolor: ") and piece in r.stderr):

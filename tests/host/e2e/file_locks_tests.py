@@ -183,30 +183,38 @@ HELD_RUNS = [
 ]
 
 
+def beside_a_holder(bin_dir, kind, program, args, keys=b""):
+    """`program` run with `args` and `keys` while another program holds the
+    lock of `kind` on its file: its status, output, standard error, and
+    whether the file is as it was."""
+    folder = Folder(bin_dir, settings_bytes())
+    holder = Holder(kind, folder.file)
+    try:
+        p = folder.start(program, args, stdin=subprocess.PIPE, env=dict(ENV, COMSPEC="/bin/true"))
+        out, err = p.communicate(keys, timeout=30)
+        return p.returncode, out, err, folder.bytes() == settings_bytes()
+    finally:
+        holder.let_go()
+        folder.remove()
+
+
 def test_reliability_lock_held_elsewhere(bin_dir):
     failures = []
     for kind in LOCK_KINDS:
         for program, args, keys in HELD_RUNS:
-            folder = Folder(bin_dir, settings_bytes())
-            holder = Holder(kind, folder.file)
-            try:
-                p = folder.start(program, args, stdin=subprocess.PIPE, env=dict(ENV, COMSPEC="/bin/true"))
-                out, err = p.communicate(keys, timeout=30)
-                problems = []
-                if p.returncode != 1:
-                    problems.append("status %d" % p.returncode)
-                if folder.bytes() != settings_bytes():
-                    problems.append("the file changed")
-                if b"locked by another program for 2 seconds" not in err:
-                    problems.append("stderr %r" % err)
-                # The screens' report; the options' runs say one line.
-                if program != "tavfresh" and not args and b"Permission denied in module" not in out + err:
-                    problems.append("no report: %r %r" % (out, err))
-                if problems:
-                    failures.append("%s held, %s %s: %s" % (kind, program, " ".join(args), "; ".join(problems)))
-            finally:
-                holder.let_go()
-                folder.remove()
+            status, out, err, unchanged = beside_a_holder(bin_dir, kind, program, args, keys)
+            problems = []
+            if status != 1:
+                problems.append("status %d" % status)
+            if not unchanged:
+                problems.append("the file changed")
+            if b"locked by another program for 2 seconds" not in err:
+                problems.append("stderr %r" % err)
+            # The screens' report; the options' runs say one line.
+            if program != "tavfresh" and not args and b"Permission denied in module" not in out + err:
+                problems.append("no report: %r %r" % (out, err))
+            if problems:
+                failures.append("%s held, %s %s: %s" % (kind, program, " ".join(args), "; ".join(problems)))
     print("lock held elsewhere: %d cases, %d problems" % (len(LOCK_KINDS) * len(HELD_RUNS), len(failures)))
     assert not failures, "\n".join(failures)
 
@@ -229,18 +237,10 @@ def test_reliability_print_beside_a_reader(bin_dir):
     failures = []
     for kind in SHARED_KINDS:
         for program, args, reads in BESIDE_A_READER:
-            folder = Folder(bin_dir, settings_bytes())
-            holder = Holder(kind, folder.file)
-            try:
-                p = folder.start(program, args + ["--file", folder.file])
-                out, err = p.communicate(timeout=30)
-                locked = b"locked by another program" in err
-                if p.returncode != (0 if reads else 1) or locked == reads or folder.bytes() != settings_bytes():
-                    failures.append("%s held, %s %s: status %d, %r" % (kind, program, " ".join(args), p.returncode,
-                                                                       err))
-            finally:
-                holder.let_go()
-                folder.remove()
+            status, _, err, unchanged = beside_a_holder(bin_dir, kind, program, args)
+            locked = b"locked by another program" in err
+            if status != (0 if reads else 1) or locked == reads or not unchanged:
+                failures.append("%s held, %s %s: status %d, %r" % (kind, program, " ".join(args), status, err))
     assert not failures, "\n".join(failures)
 
 

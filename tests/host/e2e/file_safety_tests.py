@@ -637,6 +637,11 @@ def test_reliability_set_id_copy_ends_at_once(bin_dir):
     failures = []
     for what, mode in (("set-user-ID", 0o4755), ("set-group-ID", 0o2755)):
         for program in EDITORS:
+            if mode & stat.S_ISGID and sanitized(os.path.join(bin_dir, program)):
+                # LeakSanitizer ends a set-group-ID process with an error
+                # of its own at its end.
+                print("skipped: %s %s under a sanitizer" % (what, program))
+                continue
             tree = Tree(bin_dir)
             try:
                 d = tree.programs("tavro")

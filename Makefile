@@ -93,8 +93,10 @@ asan-build: build/asan/CMakeCache.txt
 # its report beside its tree and shows it whole when it ends.
 test: test-native test-asan test-fuzz
 
+# The tests' folders of one `make test` sit under one folder, named for
+# this make ($$PPID is make's own pid): TMPDIR/tav-make-PID.
 define ctest_pass
-	@ctest --preset $(1) -j $(JOBS) >build/ctest-$(1).log 2>&1; status=$$?; cat build/ctest-$(1).log; exit $$status
+	@TAV_TEST_RUN=make-$$PPID ctest --preset $(1) -j $(JOBS) >build/ctest-$(1).log 2>&1; status=$$?; cat build/ctest-$(1).log; exit $$status
 endef
 test-native: build
 	$(call ctest_pass,native)

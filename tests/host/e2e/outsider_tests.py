@@ -2,8 +2,9 @@
 an interpreter that clears the environment before it runs TAVFRESH again,
 standard handles closed at start, and control bytes in the environment
 and in the names the interpreter is given, which reach the terminal only
-as \\xHH. Every run that could start itself again runs as a user of its own under a
-process limit, in a process group of its own that is ended by its id."""
+as \\xHH. Every run that could start itself again runs as a user of its
+own under a process limit, in a process group of its own that is ended
+by its id."""
 
 import os
 import re

@@ -23,16 +23,11 @@ import tempfile
 import time
 
 from reliability_faults import KEYS, clean_run, report_line, settings_bytes, waiting_for_input
-from tav_support import as_unprivileged, can_run_unprivileged, read_bytes
+from tav_support import Skip, as_unprivileged, can_run_unprivileged, own_uid, read_bytes
 
 PROGRAMS = ("tavcolor", "tavrokey", "tavfresh")
 EDITORS = ("tavcolor", "tavrokey")
-NOBODY = 65534
 ENV = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TERM": "xterm-256color"}
-
-
-class Skip(Exception):
-    """A case the machine cannot set up."""
 
 
 # ---------------------------------------------------------------- the tree
@@ -431,7 +426,7 @@ def shared_directory(tree, owner):
 
 
 def plant(link, target, owner):
-    if owner == NOBODY:
+    if owner == own_uid():
         subprocess.run(as_unprivileged(["ln", "-s", target, link]), check=True)
     else:
         os.symlink(target, link)
@@ -439,13 +434,13 @@ def plant(link, target, owner):
 
 
 def planted_link(tree, program, target_exists=True):
-    # User 65534 points tavdata in /tmp at a file of root's; root runs the program.
+    # The test's own user points tavdata in /tmp at a file of root's; root runs the program.
     shared_directory(tree, 0)
     private = tree.mkdir("private", mode=0o700)
     target = os.path.join(private, "settings")
     if target_exists:
         write(target, settings_bytes())
-    plant(tree.path("shared", "tavdata"), target, NOBODY)
+    plant(tree.path("shared", "tavdata"), target, own_uid())
     return in_program_directory(tree, program, directory=("shared",)), Refused("Path/File access error", "open")
 
 
@@ -467,11 +462,11 @@ def followed_link(tree, program, owner, directory_owner, unprivileged):
 
 
 def link_by_the_directorys_owner(tree, program):
-    return followed_link(tree, program, NOBODY, NOBODY, unprivileged=False)
+    return followed_link(tree, program, own_uid(), own_uid(), unprivileged=False)
 
 
 def link_by_the_user(tree, program):
-    return followed_link(tree, program, NOBODY, 0, unprivileged=True)
+    return followed_link(tree, program, own_uid(), 0, unprivileged=True)
 
 
 def link_to_an_existing_file(tree, program):
@@ -516,8 +511,7 @@ def test_reliability_links_along_the_path(bin_dir):
     # own target, follows the rule of the shared sticky directory: another
     # user's link there is not followed, whatever comes after it.
     if os.geteuid() != 0 or not can_run_unprivileged():
-        print("skipped: links of another user need root to set up")
-        return
+        raise Skip("links of another user need root to set up")
     cases = [
         # (what, the path given under the tree, followed)
         ("a planted link to a directory", "shared/d/x", False),
@@ -533,7 +527,7 @@ def test_reliability_links_along_the_path(bin_dir):
                 shared = tree.mkdir("shared", mode=0o1777)
                 target = tree.mkdir("private", mode=0o700)
                 write(os.path.join(target, "x"), settings_bytes())
-                plant(os.path.join(shared, "d"), target, NOBODY)
+                plant(os.path.join(shared, "d"), target, own_uid())
                 os.symlink(target, os.path.join(shared, "own"))
                 os.symlink("shared/d", tree.path("via"))
                 tree.mkdir("other")
@@ -553,10 +547,8 @@ def test_reliability_links_along_the_path(bin_dir):
     assert not failures, "\n".join(failures)
 
 
-# The user of the racer below, a uid no other test runs as: its processes
-# are its own to count (prlimit --nproc) and to end.
-RACER_UID = 64132
-# The racer: swaps its folder d of the shared directory with its link alt
+# The racer, run as the test's own user (own_uid), which no other test
+# runs as, so that its processes are its own to count (prlimit --nproc): swaps its folder d of the shared directory with its link alt
 # to a folder of root's, again and again, each swap one rename
 # (RENAME_EXCHANGE), until it is ended.
 RACER = r"""
@@ -584,9 +576,8 @@ def test_reliability_folder_swapped_for_a_link(bin_dir):
     # with a link to a folder of root's while root saves into the folder's
     # tavdata: each save goes into that user's own folder or is refused,
     # never through the link.
-    if os.geteuid() != 0 or shutil.which("setpriv") is None:
-        print("skipped: a racer of another user needs root and setpriv")
-        return
+    if os.geteuid() != 0 or not can_run_unprivileged():
+        raise Skip("a racer of another user needs root")
     tree = Tree(bin_dir)
     racer = None
     try:
@@ -594,8 +585,8 @@ def test_reliability_folder_swapped_for_a_link(bin_dir):
         private = tree.mkdir("private", mode=0o700)
         kept = settings_bytes()
         write(os.path.join(private, "tavdata"), kept)
-        racer = subprocess.Popen(["setpriv", "--reuid=%d" % RACER_UID, "--regid=%d" % RACER_UID, "--clear-groups",
-                                  "prlimit", "--nproc=4", "--", RACER_PYTHON, "-c", RACER, shared, private],
+        racer = subprocess.Popen(as_unprivileged(["prlimit", "--nproc=4", "--", RACER_PYTHON, "-c", RACER, shared,
+                                                  private]),
                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, start_new_session=True)
         racer.stdin.write(kept)
         racer.stdin.close()
@@ -632,8 +623,7 @@ def test_reliability_set_id_copy_ends_at_once(bin_dir):
     # would write root's file: it ends before touching any, one line,
     # status 1.
     if os.geteuid() != 0 or not can_run_unprivileged():
-        print("skipped: a set-user-ID root copy run by another user needs root to set up")
-        return
+        raise Skip("a set-user-ID root copy run by another user needs root to set up")
     failures = []
     for what, mode in (("set-user-ID", 0o4755), ("set-group-ID", 0o2755)):
         for program in EDITORS:

@@ -86,12 +86,15 @@ uint16_t dos_commit(Handle handle) {
 uint16_t dos_delete(const char* path) {
     std::string name = host::name_on_disk(host::file_named_by(path));
     struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) return failed(name, errno);
-    bool made_here = false;
-    for (const Identity& id : created()) made_here = made_here || (id.device == st.st_dev && id.inode == st.st_ino);
+    if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? dos_error::file_not_found : failed(name, errno);
+    std::vector<Identity>& made = created();
+    auto it = made.begin();
+    while (it != made.end() && !(it->device == st.st_dev && it->inode == st.st_ino)) ++it;
     // Another file put in its place since is not this run's to remove.
-    if (!made_here || !S_ISREG(st.st_mode)) return dos_error::access_denied;
+    if (it == made.end() || !S_ISREG(st.st_mode)) return dos_error::access_denied;
     if (::unlink(name.c_str()) != 0) return failed(name, errno);
+    // Its inode may come back as another file's.
+    made.erase(it);
     return 0;
 }
 

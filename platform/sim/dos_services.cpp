@@ -186,7 +186,10 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
         sim::disk_seek(m, it->second, count, SEEK_CUR);
         return {0, count};
     }
-    int64_t n = sim::disk_write(m, it->second, buffer, count);
+    uint32_t room = at >= m.file_size_limit ? 0 : m.file_size_limit - at;
+    // No room, no byte: the file does not grow to the position either.
+    if (room == 0 && count != 0) return {0, 0};
+    int64_t n = sim::disk_write(m, it->second, buffer, static_cast<uint16_t>(std::min<uint32_t>(count, room)));
     if (n < 0) return {dos_error::access_denied, 0};
     return {0, static_cast<uint16_t>(n)};
 }

@@ -134,6 +134,10 @@ struct Machine : emulated_pc::Pc {
     // the bytes never reach the file; a delete on it fails likewise.
     // critical::none: every write reaches the disk at once.
     uint8_t deferred_write_fault = machine::critical::none;
+    // A disk with room for no file longer than this many bytes: a write
+    // that would reach past it takes what fits, as DOS writes to a full
+    // disk (and as Linux writes under a file-size limit).
+    uint32_t file_size_limit = UINT32_MAX;
     std::vector<FileEvent> file_events;
     // Every open file, by handle; 0-4 are the standard handles, so the
     // first file opened gets 5. The machine's end closes what is left.

@@ -196,16 +196,17 @@ size_t c1_control(std::string_view s, bool utf8, uint8_t& c1) {
 }
 
 // xterm's older mouse report after its ESC [ M (or CSI M): three
-// "characters", each 32 plus the button bits, the column and the row. A
-// byte C2h-DFh before a continuation byte is one character of UTF-8 (mode
-// 1005, for cells past 95); any other byte is one of its own.
-Result parse_old_mouse(std::string_view s, size_t start, bool forced) {
+// "characters", each 32 plus the button bits, the column and the row.
+// Where the characters are UTF-8, a byte C2h-DFh before a continuation
+// byte is one character of UTF-8 (mode 1005, and terminals that send every
+// byte past 7Fh so, for cells past 95); any other byte is one of its own.
+Result parse_old_mouse(std::string_view s, size_t start, bool forced, bool utf8) {
     int values[3] = {0, 0, 0};
     size_t i = start;
     for (int& value : values) {
         if (i >= s.size()) return forced ? Result{Parse::invalid, s.size(), 0} : Result{Parse::incomplete, 0, 0};
         uint8_t c = static_cast<uint8_t>(s[i]);
-        if (c >= 0xC2 && c <= 0xDF) {
+        if (utf8 && c >= 0xC2 && c <= 0xDF) {
             if (i + 1 >= s.size() && !forced) return {Parse::incomplete, 0, 0};
             uint8_t next = i + 1 < s.size() ? static_cast<uint8_t>(s[i + 1]) : 0;
             if ((next & 0xC0) == 0x80) {
@@ -246,7 +247,7 @@ bool is_sgr_mouse_body(std::string_view body) {
 // ESC [ ... or CSI ...: parameters, intermediates and a final byte from
 // `start` on. `forced`: no more bytes are coming for it (the escape delay
 // ran out).
-Result parse_csi(std::string_view s, size_t start, bool forced) {
+Result parse_csi(std::string_view s, size_t start, bool forced, bool utf8) {
     size_t i = start;
     if (i < s.size() && s[i] == '[') {  // the Linux console's F1-F5: ESC [ [ A-E
         if (i + 1 >= s.size()) return forced ? Result{Parse::invalid, s.size(), 0} : incomplete;
@@ -254,7 +255,7 @@ Result parse_csi(std::string_view s, size_t start, bool forced) {
         if (f >= 'A' && f <= 'E') return {Parse::complete, i + 2, function_word(f - 'A' + 1, 0)};
         return {Parse::invalid, i + 2, 0};
     }
-    if (i < s.size() && s[i] == 'M') return parse_old_mouse(s, i + 1, forced);
+    if (i < s.size() && s[i] == 'M') return parse_old_mouse(s, i + 1, forced, utf8);
     std::vector<int> params{0};
     bool private_marker = false;
     for (; i < s.size(); ++i) {
@@ -295,7 +296,10 @@ Result parse_csi(std::string_view s, size_t start, bool forced) {
     }
     uint8_t final = static_cast<uint8_t>(s[i]);
     size_t length = i + 1;
-    if ((final == 'M' || final == 'm') && is_sgr_mouse_body(s.substr(start, i - start)))
+    // A report longer than any key sequence is passed over as it comes
+    // when it comes in parts (Skipping::csi), so it is no report whole.
+    bool fits = length <= longest_key_sequence;
+    if (fits && (final == 'M' || final == 'm') && is_sgr_mouse_body(s.substr(start, i - start)))
         return {Parse::complete, length, 0, Skipping::nothing, {true, final == 'M', params[0], params[1], params[2]}};
     if (private_marker || length > longest_key_sequence) return {Parse::complete, length, 0};
     int first = params[0];
@@ -386,7 +390,7 @@ Result parse_escape(const KeyDecoder& d, std::string_view s, bool forced) {
         if (!forced) return incomplete;
         r.key = alt_word(second);
     } else if (second == '[') {
-        r = parse_csi(s, 2, forced);
+        r = parse_csi(s, 2, forced, d.utf8);
     } else if (second == 'O') {
         r = parse_ss3(s, 2, forced);
     } else if (begins_string(second)) {
@@ -406,8 +410,8 @@ Result parse_escape(const KeyDecoder& d, std::string_view s, bool forced) {
 
 // An 8-bit control `c1` of `length` bytes: the same as its 7-bit form,
 // and any other is no key.
-Result parse_c1(std::string_view s, uint8_t c1, size_t length, bool forced) {
-    if (c1 == csi8) return parse_csi(s, length, forced);
+Result parse_c1(std::string_view s, uint8_t c1, size_t length, bool forced, bool utf8) {
+    if (c1 == csi8) return parse_csi(s, length, forced, utf8);
     if (c1 == ss3_8) return parse_ss3(s, length, forced);
     return {Parse::invalid, length, 0, begins_string8(c1) ? Skipping::string : Skipping::nothing};
 }
@@ -416,7 +420,7 @@ Result parse_sequence(const KeyDecoder& d, std::string_view s, bool forced) {
     uint8_t c = static_cast<uint8_t>(s[0]);
     if (c == esc) return parse_escape(d, s, forced);
     uint8_t c1 = 0;
-    if (size_t length = c1_control(s, d.utf8, c1); length > 0) return parse_c1(s, c1, length, forced);
+    if (size_t length = c1_control(s, d.utf8, c1); length > 0) return parse_c1(s, c1, length, forced, d.utf8);
     if (c >= 0x80) return parse_multibyte(s, d.utf8, forced);
     return {Parse::complete, 1, character_word(c)};
 }

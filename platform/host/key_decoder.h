@@ -32,8 +32,9 @@ struct KeyDecoder {
 
     // Mouse reports in xterm's SGR form (ESC [ < b ; x ; y M, m for a
     // release) and in its older one (ESC [ M and three bytes, each 32 plus
-    // the button, the column and the row; the two UTF-8 ones of mode 1005
-    // among them) count once the program asked for them; before, and when
+    // the button, the column and the row; where the characters are UTF-8,
+    // one past 7Fh as a character of two bytes, as mode 1005 sends it)
+    // count once the program asked for them; before, and when
     // malformed, they are no key, as every other report is. A press and a
     // release of the left button on the same cell is a click, appended to
     // `clicks` as its row and column from 0.

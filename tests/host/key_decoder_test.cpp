@@ -325,6 +325,12 @@ const MouseCase mouse_cases[] = {
     {"malformed: an empty number", {"\x1b[<0;;14M\x1b[<0;;14m"}, {}, {}},
     {"malformed: a colon", {"\x1b[<0:5;14M\x1b[<0:5;14m"}, {}, {}},
     {"malformed: another final", {"\x1b[<0;5;14X\x1b[<0;5;14m"}, {}, {}},
+    // Longer than any key sequence, a report is passed over, whole or in parts.
+    {"a report longer than a key sequence", {"\x1b[<0;5;00000000000000000000000014M\x1b[<0;5;14m"}, {}, {}},
+    {"a report longer than a key sequence in parts",
+     {"\x1b[<0;5;0000000000", "00000000000000014M\x1b[<0;5;14m"},
+     {},
+     {}},
     // xterm's older form: ESC [ M, then 32 plus the button (3: a release),
     // the column and the row.
     {"the older form: a click", {"\x1b[M %.\x1b[M#%."}, {{13, 4}}, {}},

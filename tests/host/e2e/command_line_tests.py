@@ -460,7 +460,7 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
 
 def test_tavcolor_command_line_save_without_room(bin_dir):
     # Under a file-size limit short of the last record, the save's first
-    # write, of that record, fails: "Disk full", status 1, and not one
+    # write, of that record, fails: "File too large", status 1, and not one
     # record changed. A file the run made is removed again. Room for the
     # last record is room for all.
     def limited(size):
@@ -482,8 +482,8 @@ def test_tavcolor_command_line_save_without_room(bin_dir):
             if status == 0:
                 assert len(folder.bytes()) == size, row
                 continue
-            assert r.stderr.startswith(("%s: Disk full in module %s at address 0001:0050\n" % (
-                program, MODULES[program])).encode()), row
+            # The options' one line: the file and the system's reason.
+            assert r.stderr == ("%s: %s: File too large\n" % (program, folder.file)).encode(), row
             if contents is None:
                 assert not os.path.exists(folder.file), row
             else:

@@ -1,0 +1,97 @@
+// The programs on FreeDOS against the same runs on the simulated machine:
+// every snapshot and the screen at the end, the cursor with them, the files
+// of B:\ and the status, byte for byte. The keys are real key strokes
+// through the BIOS's INT 9, each typed once the screen is the one the
+// simulated machine typed it at; a VGA in mode 3, in 40 columns (mode 1)
+// and in the monochrome mode 7.
+#include "tests/freedos/freedos_case.h"
+#include "tests/support/three_programs.h"
+
+namespace freedos {
+namespace {
+
+constexpr uint8_t forty_columns = 1;
+constexpr uint8_t monochrome = 7;
+
+struct SameCase {
+    const char* name;
+    Program program;
+    uint8_t video_mode;  // 0: mode 3
+    bool file;           // false: no tavdata
+    Bytes tavdata;
+    bool read_only;
+    const char* keys;
+    int status;
+    friend std::ostream& operator<<(std::ostream& out, const SameCase& c) { return out << c.name; }
+};
+
+Bytes colours(const std::string& fields) {
+    return with_records(tavro_settings(), first_colour_record, fields);
+}
+Bytes trigger_key(const std::string& field) {
+    return with_records(tavro_settings(), trigger_key_record, field);
+}
+Bytes first_bytes(size_t count) {
+    Bytes all = tavro_settings();
+    return Bytes(all.begin(), all.begin() + static_cast<long>(count));
+}
+
+const std::string color_defaults = default_fields(false);
+const std::string monochrome_defaults = default_fields(true);
+// F2 picks Normal, "3" the background of palette row 3, "e" the foreground
+// of column E; Esc saves.
+const char* const typical_editor_keys = "<Snapshot><F2><Snapshot>3<Snapshot>e<Snapshot><Esc>";
+
+const SameCase same_cases[] = {
+    // The reset marker: the adapter's defaults, and the end at once.
+    {"TavcolorTableNotSet", Program::tavcolor, 0, true, colours("100"), false, "", 0},
+    {"TavcolorTypicalRun", Program::tavcolor, 0, true, colours(color_defaults), false, typical_editor_keys, 0},
+    // Keys that wait in the BIOS's buffer while the program works, R among them.
+    {"TavcolorKeysAhead", Program::tavcolor, 0, true, colours(color_defaults), false,
+     "<F1>2c<Snapshot><F3>9<Esc><Snapshot>R<F4>8p<Snapshot><Esc>", 0},
+    // The editor opens; the save ends in the report, and the file stays.
+    {"TavcolorReadOnlyFile", Program::tavcolor, 0, true, colours(color_defaults), true, "<F2>3e<Esc><Snapshot> ", 1},
+    // A table never written: the adapter's defaults open the editor.
+    {"TavcolorNewFile", Program::tavcolor, 0, false, {}, false, "<Snapshot><Esc>", 0},
+    {"TavcolorNineteenBytes", Program::tavcolor, 0, true, first_bytes(19), false, "<Snapshot><Esc>", 0},
+    {"TavcolorOneDigit", Program::tavcolor, 0, true, with_records(Bytes(83, ' '), 83, "7"), false, "<Snapshot><Esc>",
+     0},
+    {"TavcolorFortyColumns", Program::tavcolor, forty_columns, true, colours(color_defaults), false,
+     typical_editor_keys, 0},
+    {"TavcolorMonochrome", Program::tavcolor, monochrome, true, colours(monochrome_defaults), false,
+     typical_editor_keys, 0},
+    // Keys that are not accepted first: Esc, a punctuation mark, F11.
+    {"TavrokeyQ", Program::tavrokey, 0, true, trigger_key(std::string("\x1E" "A   ", 5)), false,
+     "<Snapshot><Esc>!<F11>q", 0},
+    {"TavrokeyF10", Program::tavrokey, 0, true, trigger_key(std::string("\x1E" "A   ", 5)), false,
+     "<Snapshot><F10>", 0},
+    {"TavrokeyReadOnlyFile", Program::tavrokey, 0, true, tavro_settings(), true, "q<Snapshot> ", 1},
+    {"TavrokeyFortyColumns", Program::tavrokey, forty_columns, true, tavro_settings(), false, "<Snapshot>7", 0},
+    {"TavrokeyMonochrome", Program::tavrokey, monochrome, true, tavro_settings(), false, "<Snapshot>7", 0},
+};
+
+using SameAsSim = OnFreedosWith<SameCase>;
+
+TEST_P(SameAsSim, ShowsLeavesAndEndsAsTheSimulatedMachine) {
+    const SameCase& c = GetParam();
+    const ProgramSetup& setup = setup_of(c.program);
+    Scenario s = on_floppy(setup.name);
+    s.video_mode = c.video_mode;
+    if (c.file) s.files["tavdata"] = c.tavdata;
+    if (c.read_only) s.read_only.insert("tavdata");
+    s.keys = c.keys;
+    Outcome sim = run_on_sim(s, setup.entry);
+    Outcome dos = run_in_freedos(s, &sim);
+    dosbox::expect_same(sim, dos);
+    EXPECT_EQ(dos.exit_status, c.status);
+    // A run that saved nothing left the file as it was.
+    if (c.status != 0) {
+        EXPECT_EQ(dos.files["TAVDATA"], c.tavdata);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SameAsSim, ::testing::ValuesIn(same_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace freedos

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int seconds_allowed = 90;                      // the whole machine, under timeout
-constexpr auto screen_time = std::chrono::seconds(30);   // for a screen, and for the end
+constexpr int seconds_allowed = 90;                     // the whole machine, under timeout
+constexpr auto screen_time = std::chrono::seconds(30);  // for a screen, and for the end
 constexpr auto poll_step = std::chrono::milliseconds(15);
 constexpr uint8_t highest_status = 16;  // QEXIT's status: 0-15, or 16 for 16 and more
 
@@ -41,7 +41,8 @@ constexpr uint32_t bios_data_size = 0x100;
 constexpr size_t cursor_of_page_0 = 0x50;  // column, then row
 constexpr size_t crt_port = 0x63;
 constexpr uint8_t monochrome_crt_port = 0xB4;
-constexpr size_t end_mark = 0xF0;  // QEXIT's "TAVEND", then the status
+constexpr size_t clock_ticks = 0x6C;  // 18.2 a second
+constexpr size_t end_mark = 0xF0;     // QEXIT's "TAVEND", then the status
 constexpr char end_mark_text[] = "TAVEND";
 constexpr uint32_t monochrome_page = 0xB0000;
 constexpr uint32_t color_page = 0xB8000;
@@ -86,7 +87,8 @@ std::string dos_lines(const std::vector<std::string>& lines) {
 }
 
 std::string batch(const Scenario& s) {
-    std::vector<std::string> lines = {"@ECHO OFF", "A:\\SETMODE " + std::to_string(s.video_mode != 0 ? s.video_mode : 3)};
+    std::vector<std::string> lines = {"@ECHO OFF",
+                                      "A:\\SETMODE " + std::to_string(s.video_mode != 0 ? s.video_mode : 3)};
     if (s.comspec != dosbox::own_comspec) lines.push_back("SET COMSPEC=" + s.comspec);
     if (!s.path.empty()) lines.push_back("PATH " + s.path);
     lines.push_back("B:");
@@ -172,9 +174,25 @@ bool take_back_files(const fs::path& folder, Outcome& out) {
 struct View {
     Screen screen{};
     uint16_t cursor = 0;  // row high, column low
+    uint32_t ticks = 0;   // the BIOS's clock
     bool ended = false;
     int status = -1;
 };
+
+// The error report drops the keys typed in its first half second, which
+// the simulated machine, typing at the program's second look at an empty
+// buffer, never types there; a key for the report waits for that much of
+// the machine's own clock after the report shows.
+constexpr const char* report_prompt = "Hit any key to return to system";
+constexpr uint32_t report_pause_ticks = 10;  // 0.55 s
+
+// Whether a key may be typed at `view`: at once, or for the report once
+// its pause has run on the machine's clock since `first` saw it.
+bool ready_for_key(const View& view, std::optional<uint32_t>& first) {
+    if (!dosbox::shows(view.screen, report_prompt)) return true;
+    if (!first) first = view.ticks;
+    return view.ticks - *first >= report_pause_ticks;
+}
 
 bool look(QemuPc& pc, View& view) {
     Bytes data;
@@ -184,6 +202,8 @@ bool look(QemuPc& pc, View& view) {
         return false;
     std::copy(page.begin(), page.end(), view.screen.begin());
     view.cursor = static_cast<uint16_t>(data[cursor_of_page_0 + 1] << 8 | data[cursor_of_page_0]);
+    view.ticks = static_cast<uint32_t>(data[clock_ticks] | data[clock_ticks + 1] << 8 | data[clock_ticks + 2] << 16 |
+                                       data[clock_ticks + 3] << 24);
     view.ended = std::equal(end_mark_text, end_mark_text + 6, data.begin() + end_mark);
     view.status = data[end_mark + 6];
     return true;
@@ -207,9 +227,9 @@ bool type(QemuPc& pc, const std::string& script, std::string& problem) {
 // Looks until `done` holds, typing the scenario's answers as their texts
 // show; false at the deadline, `view` then the last look.
 template <typename Done>
-bool wait_for(QemuPc& pc, const Scenario& s, std::vector<bool>& answered, View& view, Done done,
-              std::string& problem) {
+bool wait_for(QemuPc& pc, const Scenario& s, std::vector<bool>& answered, View& view, Done done, std::string& problem) {
     const auto deadline = Clock::now() + screen_time;
+    std::vector<std::optional<uint32_t>> first_seen(s.answers.size());
     for (;;) {
         if (!look(pc, view)) {
             problem = "QEMU stopped answering:\n" + log_of(pc);
@@ -218,6 +238,7 @@ bool wait_for(QemuPc& pc, const Scenario& s, std::vector<bool>& answered, View& 
         if (done(view)) return true;
         for (size_t i = 0; i < s.answers.size(); ++i) {
             if (answered[i] || !dosbox::shows(view.screen, s.answers[i].first)) continue;
+            if (!ready_for_key(view, first_seen[i])) continue;
             answered[i] = true;
             if (!type(pc, s.answers[i].second, problem)) return false;
         }
@@ -251,8 +272,7 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
         out.problem = "cannot make a folder for QEMU";
         return out;
     }
-    if (!make_boot_floppy(folder.path, s, out.problem) || !make_program_floppy(folder.path, s, out.problem))
-        return out;
+    if (!make_boot_floppy(folder.path, s, out.problem) || !make_program_floppy(folder.path, s, out.problem)) return out;
     QemuPc pc;
     pc.folder = folder.path;
     if (!start(pc, folder.path / "a.img", folder.path / "b.img", s.write_protected, seconds_allowed, out.problem))
@@ -278,7 +298,10 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
             out.problem = "a key or snapshot of the script that the simulated run did not reach";
             return out;
         }
-        auto there = [&](const View& v) { return v.screen == screens[at] && v.cursor == cursors[at]; };
+        std::optional<uint32_t> first;
+        auto there = [&](const View& v) {
+            return v.screen == screens[at] && v.cursor == cursors[at] && (snapshot || ready_for_key(v, first));
+        };
         if (!wait_for(pc, s, answered, view, there, out.problem)) {
             if (out.problem.empty())
                 out.problem = std::string(snapshot ? "snapshot " : "the screen before key ") + std::to_string(at) +
@@ -299,7 +322,8 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
             }
         }
     }
-    if (!wait_for(pc, s, answered, view, [](const View& v) { return v.ended; }, out.problem)) {
+    if (!wait_for(
+            pc, s, answered, view, [](const View& v) { return v.ended; }, out.problem)) {
         if (out.problem.empty()) {
             out.problem = "the program did not end; the last screen:\n";
             for (int row = 1; row <= 25; ++row) out.problem += dosbox::row_text(view.screen, row) + "\n";

@@ -141,12 +141,33 @@ bool start(QemuPc& pc, const fs::path& floppy_a, const fs::path& floppy_b, bool 
            std::string& problem) {
     const fs::path socket_path = pc.folder / "qmp.sock";
     const std::vector<std::string> argv = {
-        "timeout", "-k", "2", std::to_string(seconds), "qemu-system-i386", "-nodefaults", "-machine", "pc",
-        "-accel", "tcg", "-m", "4", "-vga", "std", "-display", "none", "-boot", "a", "-no-reboot",
-        "-drive", "if=floppy,index=0,format=raw,file=" + floppy_a.string(),
+        "timeout",
+        "-k",
+        "2",
+        std::to_string(seconds),
+        "qemu-system-i386",
+        "-nodefaults",
+        "-machine",
+        "pc",
+        "-accel",
+        "tcg",
+        "-m",
+        "4",
+        "-vga",
+        "std",
+        "-display",
+        "none",
+        "-boot",
+        "a",
+        "-no-reboot",
+        "-drive",
+        "if=floppy,index=0,format=raw,file=" + floppy_a.string(),
         "-drive",
         "if=floppy,index=1,format=raw,file=" + floppy_b.string() + (b_write_protected ? ",readonly=on" : ""),
-        "-device", "isa-debug-exit,iobase=0xf4,iosize=1", "-qmp", "unix:" + socket_path.string() + ",server=on,wait=off"};
+        "-device",
+        "isa-debug-exit,iobase=0xf4,iosize=1",
+        "-qmp",
+        "unix:" + socket_path.string() + ",server=on,wait=off"};
     // The machine's user owns its folder and floppies: the socket, the
     // memory reads and the writes to B: are its own.
     const uid_t user = machine_user();
@@ -166,7 +187,8 @@ bool start(QemuPc& pc, const fs::path& floppy_a, const fs::path& floppy_b, bool 
     const auto deadline = Clock::now() + answer_time;
     while (pc.qmp < 0) {
         if (ended(pc) || Clock::now() > deadline) {
-            problem = "QEMU did not open its QMP socket (status " + std::to_string(pc.exit_status) + "):\n" + log_of(pc);
+            problem =
+                "QEMU did not open its QMP socket (status " + std::to_string(pc.exit_status) + "):\n" + log_of(pc);
             return false;
         }
         pc.qmp = connect_to(socket_path);
@@ -182,8 +204,8 @@ bool start(QemuPc& pc, const fs::path& floppy_a, const fs::path& floppy_b, bool 
 
 bool read_memory(QemuPc& pc, uint32_t address, uint32_t size, Bytes& bytes) {
     const fs::path file = pc.folder / "memory.bin";
-    if (!command(pc, R"({"execute":"pmemsave","arguments":{"val":)" + std::to_string(address) +
-                         R"(,"size":)" + std::to_string(size) + R"(,"filename":")" + file.string() + R"("}})"))
+    if (!command(pc, R"({"execute":"pmemsave","arguments":{"val":)" + std::to_string(address) + R"(,"size":)" +
+                         std::to_string(size) + R"(,"filename":")" + file.string() + R"("}})"))
         return false;
     bytes = read_bytes(file);
     return bytes.size() == size;

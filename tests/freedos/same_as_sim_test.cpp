@@ -56,15 +56,23 @@ const SameCase same_cases[] = {
     {"TavcolorNineteenBytes", Program::tavcolor, 0, true, first_bytes(19), false, "<Snapshot><Esc>", 0},
     {"TavcolorOneDigit", Program::tavcolor, 0, true, with_records(Bytes(83, ' '), 83, "7"), false, "<Snapshot><Esc>",
      0},
-    {"TavcolorFortyColumns", Program::tavcolor, forty_columns, true, colours(color_defaults), false,
-     typical_editor_keys, 0},
+    // The editor's screen needs 80 columns: in 40 the first drawing ends in
+    // the report, its lines wrapped by the BIOS.
+    {"TavcolorFortyColumns", Program::tavcolor, forty_columns, true, colours(color_defaults), false, "<Snapshot><Esc>",
+     1},
     {"TavcolorMonochrome", Program::tavcolor, monochrome, true, colours(monochrome_defaults), false,
      typical_editor_keys, 0},
     // Keys that are not accepted first: Esc, a punctuation mark, F11.
-    {"TavrokeyQ", Program::tavrokey, 0, true, trigger_key(std::string("\x1E" "A   ", 5)), false,
-     "<Snapshot><Esc>!<F11>q", 0},
-    {"TavrokeyF10", Program::tavrokey, 0, true, trigger_key(std::string("\x1E" "A   ", 5)), false,
-     "<Snapshot><F10>", 0},
+    {"TavrokeyQ", Program::tavrokey, 0, true,
+     trigger_key(std::string("\x1E"
+                             "A   ",
+                             5)),
+     false, "<Snapshot><Esc>!<F11>q", 0},
+    {"TavrokeyF10", Program::tavrokey, 0, true,
+     trigger_key(std::string("\x1E"
+                             "A   ",
+                             5)),
+     false, "<Snapshot><F10>", 0},
     {"TavrokeyReadOnlyFile", Program::tavrokey, 0, true, tavro_settings(), true, "q<Snapshot> ", 1},
     {"TavrokeyFortyColumns", Program::tavrokey, forty_columns, true, tavro_settings(), false, "<Snapshot>7", 0},
     {"TavrokeyMonochrome", Program::tavrokey, monochrome, true, tavro_settings(), false, "<Snapshot>7", 0},

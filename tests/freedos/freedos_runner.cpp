@@ -332,8 +332,10 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
     }
     out.screens.push_back(view.screen);
     out.cursors.push_back(view.cursor);
-    // QEXIT's key: it ends the machine with the status.
-    if (!send_key(pc, *pc_key(qexit_key)) || !wait_end(pc, Clock::now() + screen_time) ||
+    // QEXIT's key: it ends the machine with the status, often before QMP
+    // has answered the key.
+    send_key(pc, *pc_key(qexit_key));
+    if (!wait_end(pc, Clock::now() + screen_time) ||
         pc.exit_status != 2 * view.status + 1) {
         out.problem = "QEMU did not end through QEXIT with status " + std::to_string(2 * view.status + 1) +
                       " (status " + std::to_string(pc.exit_status) + "):\n" + log_of(pc);

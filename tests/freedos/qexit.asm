@@ -15,12 +15,12 @@ f12             equ 8600h
         mov     dl, al
         xor     ax, ax
         mov     es, ax
+        mov     [es:mark_offset + mark_length], dl  ; the status before the mark that makes it count
         mov     di, mark_offset
         mov     si, mark
         mov     cx, mark_length
         cld
         rep     movsb
-        mov     [es:di], dl
 .key:   mov     ah, 10h         ; the enhanced keyboard's call: F12 is no key to AH=0
         int     16h
         cmp     ax, f12

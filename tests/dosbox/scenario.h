@@ -54,7 +54,8 @@ struct Scenario {
     // On FreeDOS alone: the programs and files in this folder of the drive
     // instead of its root; the command line that starts the program (its
     // name when empty) from the root, under this PATH (none when empty);
-    // and when the screen shows a text, the keys typed then (once each).
+    // and the answers, in order: once an answer's text shows on more rows
+    // than when the answer before was typed, its keys.
     std::string folder;
     std::string command;
     std::string path;

@@ -55,6 +55,9 @@ Outcome run_on_sim(const Scenario& s, void (*program)()) {
         m.version = {static_cast<uint8_t>(std::stoi(s.dos_version.substr(0, blank))),
                      static_cast<uint8_t>(std::stoi(s.dos_version.substr(blank + 1)))};
     }
+    // The write-protected disk of a kernel that learns of it only when its
+    // buffers go to the disk.
+    if (s.write_protected) m.deferred_write_fault = machine::critical::write_protected;
     if (s.write_hard_error >= 0) m.faults.push_back({sim::Op::write, 0, static_cast<uint8_t>(s.write_hard_error)});
     const std::string root = std::string(1, run_drive()) + ":\\";
     m.drive = static_cast<uint8_t>(run_drive() - 'A');

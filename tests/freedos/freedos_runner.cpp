@@ -224,23 +224,41 @@ bool type(QemuPc& pc, const std::string& script, std::string& problem) {
     return true;
 }
 
+// The answers typed so far, in their order, and the screen at the last.
+struct Answered {
+    size_t next = 0;
+    Screen screen{};
+};
+
+int occurrences(const Screen& screen, const std::string& text) {
+    int n = 0;
+    for (int row = 1; row <= 25; ++row)
+        for (size_t at = 0; (at = dosbox::row_text(screen, row).find(text, at)) != std::string::npos; ++at) ++n;
+    return n;
+}
+
 // Looks until `done` holds, typing the scenario's answers as their texts
 // show; false at the deadline, `view` then the last look.
 template <typename Done>
-bool wait_for(QemuPc& pc, const Scenario& s, std::vector<bool>& answered, View& view, Done done, std::string& problem) {
+bool wait_for(QemuPc& pc, const Scenario& s, Answered& answered, View& view, Done done, std::string& problem) {
     const auto deadline = Clock::now() + screen_time;
-    std::vector<std::optional<uint32_t>> first_seen(s.answers.size());
+    std::optional<uint32_t> first_seen;
     for (;;) {
         if (!look(pc, view)) {
             problem = "QEMU stopped answering:\n" + log_of(pc);
             return false;
         }
         if (done(view)) return true;
-        for (size_t i = 0; i < s.answers.size(); ++i) {
-            if (answered[i] || !dosbox::shows(view.screen, s.answers[i].first)) continue;
-            if (!ready_for_key(view, first_seen[i])) continue;
-            answered[i] = true;
-            if (!type(pc, s.answers[i].second, problem)) return false;
+        // The next answer, once its text shows more often than when the
+        // answer before was typed: a question asked again is asked anew.
+        if (answered.next < s.answers.size()) {
+            const std::string& text = s.answers[answered.next].first;
+            if (occurrences(view.screen, text) > occurrences(answered.screen, text) &&
+                ready_for_key(view, first_seen)) {
+                answered.screen = view.screen;
+                first_seen.reset();
+                if (!type(pc, s.answers[answered.next++].second, problem)) return false;
+            }
         }
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(poll_step);
@@ -278,7 +296,7 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
     if (!start(pc, folder.path / "a.img", folder.path / "b.img", s.write_protected, seconds_allowed, out.problem))
         return out;
 
-    std::vector<bool> answered(s.answers.size(), false);
+    Answered answered;
     View view;
     size_t key = 0;
     for (const ScriptStep& step : script_steps(s.keys)) {
@@ -325,7 +343,7 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
     if (!wait_for(
             pc, s, answered, view, [](const View& v) { return v.ended; }, out.problem)) {
         if (out.problem.empty()) {
-            out.problem = "the program did not end; the last screen:\n";
+            out.problem = "the program did not end; the cursor at " + cursor_text(view.cursor) + ", the last screen:\n";
             for (int row = 1; row <= 25; ++row) out.problem += dosbox::row_text(view.screen, row) + "\n";
         }
         return out;
@@ -335,8 +353,7 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
     // QEXIT's key: it ends the machine with the status, often before QMP
     // has answered the key.
     send_key(pc, *pc_key(qexit_key));
-    if (!wait_end(pc, Clock::now() + screen_time) ||
-        pc.exit_status != 2 * view.status + 1) {
+    if (!wait_end(pc, Clock::now() + screen_time) || pc.exit_status != 2 * view.status + 1) {
         out.problem = "QEMU did not end through QEXIT with status " + std::to_string(2 * view.status + 1) +
                       " (status " + std::to_string(pc.exit_status) + "):\n" + log_of(pc);
         return out;

@@ -13,13 +13,17 @@ namespace {
 constexpr uint8_t forty_columns = 1;
 constexpr uint8_t monochrome = 7;
 
+// The programs' floppy: as made, with tavdata read-only, or write-protected.
+enum class Disk { writable, read_only_file, write_protected };
+constexpr Disk writable = Disk::writable;
+
 struct SameCase {
     const char* name;
     Program program;
     uint8_t video_mode;  // 0: mode 3
     bool file;           // false: no tavdata
     Bytes tavdata;
-    bool read_only;
+    Disk disk;
     const char* keys;
     int status;
     friend std::ostream& operator<<(std::ostream& out, const SameCase& c) { return out << c.name; }
@@ -42,40 +46,45 @@ const std::string monochrome_defaults = default_fields(true);
 // of column E; Esc saves.
 const char* const typical_editor_keys = "<Snapshot><F2><Snapshot>3<Snapshot>e<Snapshot><Esc>";
 
+const Bytes trigger_key_a =
+    trigger_key(std::string("\x1E"
+                            "A   ",
+                            5));  // Alt+A
+
 const SameCase same_cases[] = {
     // The reset marker: the adapter's defaults, and the end at once.
-    {"TavcolorTableNotSet", Program::tavcolor, 0, true, colours("100"), false, "", 0},
-    {"TavcolorTypicalRun", Program::tavcolor, 0, true, colours(color_defaults), false, typical_editor_keys, 0},
+    {"TavcolorTableNotSet", Program::tavcolor, 0, true, colours("100"), writable, "", 0},
+    {"TavcolorTypicalRun", Program::tavcolor, 0, true, colours(color_defaults), writable, typical_editor_keys, 0},
     // Keys that wait in the BIOS's buffer while the program works, R among them.
-    {"TavcolorKeysAhead", Program::tavcolor, 0, true, colours(color_defaults), false,
+    {"TavcolorKeysAhead", Program::tavcolor, 0, true, colours(color_defaults), writable,
      "<F1>2c<Snapshot><F3>9<Esc><Snapshot>R<F4>8p<Snapshot><Esc>", 0},
     // The editor opens; the save ends in the report, and the file stays.
-    {"TavcolorReadOnlyFile", Program::tavcolor, 0, true, colours(color_defaults), true, "<F2>3e<Esc><Snapshot> ", 1},
+    {"TavcolorReadOnlyFile", Program::tavcolor, 0, true, colours(color_defaults), Disk::read_only_file,
+     "<F2>3e<Esc><Snapshot> ", 1},
     // A table never written: the adapter's defaults open the editor.
-    {"TavcolorNewFile", Program::tavcolor, 0, false, {}, false, "<Snapshot><Esc>", 0},
-    {"TavcolorNineteenBytes", Program::tavcolor, 0, true, first_bytes(19), false, "<Snapshot><Esc>", 0},
-    {"TavcolorOneDigit", Program::tavcolor, 0, true, with_records(Bytes(83, ' '), 83, "7"), false, "<Snapshot><Esc>",
+    {"TavcolorNewFile", Program::tavcolor, 0, false, {}, writable, "<Snapshot><Esc>", 0},
+    {"TavcolorNineteenBytes", Program::tavcolor, 0, true, first_bytes(19), writable, "<Snapshot><Esc>", 0},
+    {"TavcolorOneDigit", Program::tavcolor, 0, true, with_records(Bytes(83, ' '), 83, "7"), writable, "<Snapshot><Esc>",
      0},
     // The editor's screen needs 80 columns: in 40 the first drawing ends in
     // the report, its lines wrapped by the BIOS.
-    {"TavcolorFortyColumns", Program::tavcolor, forty_columns, true, colours(color_defaults), false, "<Snapshot><Esc>",
-     1},
-    {"TavcolorMonochrome", Program::tavcolor, monochrome, true, colours(monochrome_defaults), false,
+    {"TavcolorFortyColumns", Program::tavcolor, forty_columns, true, colours(color_defaults), writable,
+     "<Snapshot><Esc>", 1},
+    {"TavcolorMonochrome", Program::tavcolor, monochrome, true, colours(monochrome_defaults), writable,
      typical_editor_keys, 0},
     // Keys that are not accepted first: Esc, a punctuation mark, F11.
-    {"TavrokeyQ", Program::tavrokey, 0, true,
-     trigger_key(std::string("\x1E"
-                             "A   ",
-                             5)),
-     false, "<Snapshot><Esc>!<F11>q", 0},
-    {"TavrokeyF10", Program::tavrokey, 0, true,
-     trigger_key(std::string("\x1E"
-                             "A   ",
-                             5)),
-     false, "<Snapshot><F10>", 0},
-    {"TavrokeyReadOnlyFile", Program::tavrokey, 0, true, tavro_settings(), true, "q<Snapshot> ", 1},
-    {"TavrokeyFortyColumns", Program::tavrokey, forty_columns, true, tavro_settings(), false, "<Snapshot>7", 0},
-    {"TavrokeyMonochrome", Program::tavrokey, monochrome, true, tavro_settings(), false, "<Snapshot>7", 0},
+    {"TavrokeyQ", Program::tavrokey, 0, true, trigger_key_a, writable, "<Snapshot><Esc>!<F11>q", 0},
+    {"TavrokeyF10", Program::tavrokey, 0, true, trigger_key_a, writable, "<Snapshot><F10>", 0},
+    {"TavrokeyReadOnlyFile", Program::tavrokey, 0, true, tavro_settings(), Disk::read_only_file, "q<Snapshot> ", 1},
+    // The kernel takes the writes of a save into its buffers and learns of
+    // the write-protected disk at the commit or the close: each program
+    // ends with the report and status 1, the file as it was (TAVFRESH, at
+    // whose commit DOS asks its own question: through_freecom_test.cpp).
+    {"TavcolorWriteProtected", Program::tavcolor, 0, true, colours(color_defaults), Disk::write_protected,
+     "<F1>2p<Esc><Snapshot> ", 1},
+    {"TavrokeyWriteProtected", Program::tavrokey, 0, true, tavro_settings(), Disk::write_protected, "q<Snapshot> ", 1},
+    {"TavrokeyFortyColumns", Program::tavrokey, forty_columns, true, tavro_settings(), writable, "<Snapshot>7", 0},
+    {"TavrokeyMonochrome", Program::tavrokey, monochrome, true, tavro_settings(), writable, "<Snapshot>7", 0},
 };
 
 using SameAsSim = OnFreedosWith<SameCase>;
@@ -86,7 +95,8 @@ TEST_P(SameAsSim, ShowsLeavesAndEndsAsTheSimulatedMachine) {
     Scenario s = on_floppy(setup.name);
     s.video_mode = c.video_mode;
     if (c.file) s.files["tavdata"] = c.tavdata;
-    if (c.read_only) s.read_only.insert("tavdata");
+    if (c.disk == Disk::read_only_file) s.read_only.insert("tavdata");
+    s.write_protected = c.disk == Disk::write_protected;
     s.keys = c.keys;
     Outcome sim = run_on_sim(s, setup.entry);
     Outcome dos = run_in_freedos(s, &sim);

@@ -103,13 +103,34 @@ std::string batch(const Scenario& s) {
     return dos_lines(lines);
 }
 
+// The kernel's configuration block, which its SYS CONFIG sets: the
+// signature at offset 2 of KERNEL.SYS, then the block's size, two bytes,
+// and the seconds the kernel waits at the start for F5 or F8.
+constexpr size_t kernel_config = 2;
+constexpr char kernel_config_signature[] = "CONFIG";
+constexpr size_t skip_config_seconds = kernel_config + 6 + 2 + 2;
+
+// KERNEL.SYS that waits for no key at the start: each run would lose two
+// seconds there.
+bool without_start_wait(const fs::path& kernel) {
+    Bytes bytes = read_bytes(kernel);
+    if (bytes.size() <= skip_config_seconds ||
+        !std::equal(kernel_config_signature, kernel_config_signature + 6, bytes.begin() + kernel_config))
+        return false;
+    bytes[skip_config_seconds] = 0;
+    write_bytes(kernel, bytes);
+    return true;
+}
+
 // The boot floppy with the run's AUTOEXEC.BAT and the two tools.
 bool make_boot_floppy(const fs::path& folder, const Scenario& s, std::string& problem) {
     const fs::path floppy = folder / "a.img";
     const std::string autoexec = batch(s);
     write_bytes(folder / "AUTOEXEC.BAT", Bytes(autoexec.begin(), autoexec.end()));
+    const fs::path kernel = folder / "KERNEL.SYS";
     if (!shell("gzip -dc " + quoted(image()) + " >" + quoted(floppy)) ||
-        !shell("mcopy -o -i " + quoted(floppy) + " " + quoted(folder / "AUTOEXEC.BAT") + " " +
+        !shell("mcopy -i " + quoted(floppy) + " ::KERNEL.SYS " + quoted(kernel)) || !without_start_wait(kernel) ||
+        !shell("mcopy -o -i " + quoted(floppy) + " " + quoted(kernel) + " " + quoted(folder / "AUTOEXEC.BAT") + " " +
                quoted(fs::path(TAV_FREEDOS_TOOLS) / "QEXIT.COM") + " " +
                quoted(fs::path(TAV_FREEDOS_TOOLS) / "SETMODE.COM") + " ::")) {
         problem = "cannot make the boot floppy from " + image().string() + " (gzip, mtools)";

@@ -41,6 +41,8 @@ constexpr uint32_t bios_data_size = 0x100;
 constexpr size_t cursor_of_page_0 = 0x50;  // column, then row
 constexpr size_t crt_port = 0x63;
 constexpr uint8_t monochrome_crt_port = 0xB4;
+constexpr size_t key_buffer_head = 0x1A;
+constexpr size_t key_buffer_tail = 0x1C;
 constexpr size_t clock_ticks = 0x6C;  // 18.2 a second
 constexpr size_t end_mark = 0xF0;     // QEXIT's "TAVEND", then the status
 constexpr char end_mark_text[] = "TAVEND";
@@ -191,28 +193,19 @@ bool take_back_files(const fs::path& folder, Outcome& out) {
 }
 
 // What the machine shows: the text page the CRT port names, the cursor of
-// page 0, and QEXIT's end mark with the status.
+// page 0, the BIOS's key buffer and clock, and QEXIT's end mark with the
+// status.
 struct View {
     Screen screen{};
     uint16_t cursor = 0;  // row high, column low
-    uint32_t ticks = 0;   // the BIOS's clock
+    bool keys_waiting = false;
+    uint32_t ticks = 0;
     bool ended = false;
     int status = -1;
 };
 
-// The error report drops the keys typed in its first half second, which
-// the simulated machine, typing at the program's second look at an empty
-// buffer, never types there; a key for the report waits for that much of
-// the machine's own clock after the report shows.
-constexpr const char* report_prompt = "Hit any key to return to system";
-constexpr uint32_t report_pause_ticks = 10;  // 0.55 s
-
-// Whether a key may be typed at `view`: at once, or for the report once
-// its pause has run on the machine's clock since `first` saw it.
-bool ready_for_key(const View& view, std::optional<uint32_t>& first) {
-    if (!dosbox::shows(view.screen, report_prompt)) return true;
-    if (!first) first = view.ticks;
-    return view.ticks - *first >= report_pause_ticks;
+uint16_t word_at(const Bytes& data, size_t at) {
+    return static_cast<uint16_t>(data[at] | data[at + 1] << 8);
 }
 
 bool look(QemuPc& pc, View& view) {
@@ -223,33 +216,68 @@ bool look(QemuPc& pc, View& view) {
         return false;
     std::copy(page.begin(), page.end(), view.screen.begin());
     view.cursor = static_cast<uint16_t>(data[cursor_of_page_0 + 1] << 8 | data[cursor_of_page_0]);
-    view.ticks = static_cast<uint32_t>(data[clock_ticks] | data[clock_ticks + 1] << 8 | data[clock_ticks + 2] << 16 |
-                                       data[clock_ticks + 3] << 24);
+    view.keys_waiting = word_at(data, key_buffer_head) != word_at(data, key_buffer_tail);
+    view.ticks = static_cast<uint32_t>(word_at(data, clock_ticks) | word_at(data, clock_ticks + 2) << 16);
     view.ended = std::equal(end_mark_text, end_mark_text + 6, data.begin() + end_mark);
     view.status = data[end_mark + 6];
     return true;
 }
 
-bool type(QemuPc& pc, const std::string& script, std::string& problem) {
+// The error report drops the keys typed in its first half second, which
+// the simulated machine, typing at the program's second look at an empty
+// buffer, never types there. A key for the report waits that long on the
+// machine's own clock after the report shows; and since the program's half
+// second may begin later still, a key it dropped (the buffer empty, the
+// cursor still at the prompt) is typed again, as often as that time passes.
+constexpr const char* report_prompt = "Hit any key to return to system";
+constexpr uint32_t report_pause_ticks = 10;  // 0.55 s
+
+// The keys typed so far: the next answer and the screen at the one before,
+// and a key typed at the report with where and when.
+struct Typist {
+    QemuPc& pc;
+    size_t next_answer = 0;
+    Screen answered_screen{};
+    std::optional<PcKey> report_key;
+    uint16_t report_cursor = 0;
+    uint32_t report_ticks = 0;
+    std::optional<uint32_t> prompt_seen;  // when the report's prompt was first seen
+};
+
+// Whether a key may be typed at `view`: at once, or at the report once its
+// pause has run on the machine's clock.
+bool ready_for_key(Typist& t, const View& view) {
+    if (!dosbox::shows(view.screen, report_prompt)) return true;
+    if (!t.prompt_seen) t.prompt_seen = view.ticks;
+    return view.ticks - *t.prompt_seen >= report_pause_ticks;
+}
+
+bool press(Typist& t, const View& view, const PcKey& key, std::string& problem) {
+    if (!send_key(t.pc, key)) {
+        problem = "QEMU refused a key";
+        return false;
+    }
+    t.prompt_seen.reset();
+    t.report_key.reset();
+    if (dosbox::shows(view.screen, report_prompt)) {
+        t.report_key = key;
+        t.report_cursor = view.cursor;
+        t.report_ticks = view.ticks;
+    }
+    return true;
+}
+
+bool type(Typist& t, const View& view, const std::string& script, std::string& problem) {
     for (uint16_t word : key_words(script)) {
         std::optional<PcKey> key = pc_key(word);
         if (!key) {
             problem = "no key of the keyboard types the word " + std::to_string(word);
             return false;
         }
-        if (!send_key(pc, *key)) {
-            problem = "QEMU refused a key";
-            return false;
-        }
+        if (!press(t, view, *key, problem)) return false;
     }
     return true;
 }
-
-// The answers typed so far, in their order, and the screen at the last.
-struct Answered {
-    size_t next = 0;
-    Screen screen{};
-};
 
 int occurrences(const Screen& screen, const std::string& text) {
     int n = 0;
@@ -259,26 +287,28 @@ int occurrences(const Screen& screen, const std::string& text) {
 }
 
 // Looks until `done` holds, typing the scenario's answers as their texts
-// show; false at the deadline, `view` then the last look.
+// show and a key the report dropped again; false at the deadline, `view`
+// then the last look.
 template <typename Done>
-bool wait_for(QemuPc& pc, const Scenario& s, Answered& answered, View& view, Done done, std::string& problem) {
+bool wait_for(Typist& t, const Scenario& s, View& view, Done done, std::string& problem) {
     const auto deadline = Clock::now() + screen_time;
-    std::optional<uint32_t> first_seen;
     for (;;) {
-        if (!look(pc, view)) {
-            problem = "QEMU stopped answering:\n" + log_of(pc);
+        if (!look(t.pc, view)) {
+            problem = "QEMU stopped answering:\n" + log_of(t.pc);
             return false;
         }
         if (done(view)) return true;
+        if (t.report_key && view.cursor == t.report_cursor && !view.keys_waiting &&
+            view.ticks - t.report_ticks >= report_pause_ticks) {
+            if (!press(t, view, *t.report_key, problem)) return false;
+        }
         // The next answer, once its text shows more often than when the
         // answer before was typed: a question asked again is asked anew.
-        if (answered.next < s.answers.size()) {
-            const std::string& text = s.answers[answered.next].first;
-            if (occurrences(view.screen, text) > occurrences(answered.screen, text) &&
-                ready_for_key(view, first_seen)) {
-                answered.screen = view.screen;
-                first_seen.reset();
-                if (!type(pc, s.answers[answered.next++].second, problem)) return false;
+        if (t.next_answer < s.answers.size()) {
+            const std::string& text = s.answers[t.next_answer].first;
+            if (occurrences(view.screen, text) > occurrences(t.answered_screen, text) && ready_for_key(t, view)) {
+                t.answered_screen = view.screen;
+                if (!type(t, view, s.answers[t.next_answer++].second, problem)) return false;
             }
         }
         if (Clock::now() > deadline) return false;
@@ -317,7 +347,7 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
     if (!start(pc, folder.path / "a.img", folder.path / "b.img", s.write_protected, seconds_allowed, out.problem))
         return out;
 
-    Answered answered;
+    Typist typist{pc};
     View view;
     size_t key = 0;
     for (const ScriptStep& step : script_steps(s.keys)) {
@@ -337,11 +367,10 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
             out.problem = "a key or snapshot of the script that the simulated run did not reach";
             return out;
         }
-        std::optional<uint32_t> first;
         auto there = [&](const View& v) {
-            return v.screen == screens[at] && v.cursor == cursors[at] && (snapshot || ready_for_key(v, first));
+            return v.screen == screens[at] && v.cursor == cursors[at] && (snapshot || ready_for_key(typist, v));
         };
-        if (!wait_for(pc, s, answered, view, there, out.problem)) {
+        if (!wait_for(typist, s, view, there, out.problem)) {
             if (out.problem.empty())
                 out.problem = std::string(snapshot ? "snapshot " : "the screen before key ") + std::to_string(at) +
                               " never came; the last look, against the simulated machine's:\n" +
@@ -355,14 +384,15 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
         } else {
             ++key;
             std::optional<PcKey> typed = pc_key(step.word);
-            if (!typed || !send_key(pc, *typed)) {
-                out.problem = "cannot type the key word " + std::to_string(step.word);
+            if (!typed) {
+                out.problem = "no key of the keyboard types the word " + std::to_string(step.word);
                 return out;
             }
+            if (!press(typist, view, *typed, out.problem)) return out;
         }
     }
     if (!wait_for(
-            pc, s, answered, view, [](const View& v) { return v.ended; }, out.problem)) {
+            typist, s, view, [](const View& v) { return v.ended; }, out.problem)) {
         if (out.problem.empty()) {
             out.problem = "the program did not end; the cursor at " + cursor_text(view.cursor) + ", the last screen:\n";
             for (int row = 1; row <= 25; ++row) out.problem += dosbox::row_text(view.screen, row) + "\n";

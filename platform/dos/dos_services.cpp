@@ -90,7 +90,7 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     DosResult written = file_call(0x4000, handle, count, buffer);
     // DOSBox keeps what a handle writes in the host's stdio buffer until
     // that handle moves its position or closes, so a second handle on the
-    // same file (TAVCOLOR's, opened while TAVFRESH still holds its own)
+    // same file, another program's opened while this one holds its own,
     // reads the old bytes; its commit call (INT 21h AH=68h) does not flush
     // that buffer. Real DOS shares its buffers between handles. A move by 0
     // from the current position (AX=4201h) after every write flushes

@@ -3,8 +3,11 @@
 // errors only then (the network and user-space file systems: elsewhere
 // the kernel refuses a write it cannot keep at the write itself, and the
 // close is checked); a delete removes only a file this run made, and only
-// while its name still names that file.
+// while its name still names that file and no other program has written
+// it since this run closed it: another program that opened the new file
+// meanwhile and saved into it keeps its save.
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 
 #include "platform/host/created_files.h"
 #include "platform/host/dos_errors.h"
+#include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
 #include "platform/machine.h"
@@ -44,7 +48,12 @@ bool defers_write_errors(int fd) {
 struct Identity {
     dev_t device;
     ino_t inode;
+    timespec changed;  // at this run's last close of it
 };
+
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 std::vector<Identity>& created() {
     static std::vector<Identity> files;
@@ -64,7 +73,14 @@ uint16_t failed(const std::string& path, int error) {
 
 void host::note_created(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0) created().push_back({st.st_dev, st.st_ino});
+    if (::fstat(fd, &st) == 0) created().push_back({st.st_dev, st.st_ino, st.st_ctim});
+}
+
+void host::note_closing(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return;
+    for (Identity& id : created())
+        if (id.device == st.st_dev && id.inode == st.st_ino) id.changed = st.st_ctim;
 }
 
 namespace machine {
@@ -85,17 +101,28 @@ uint16_t dos_commit(Handle handle) {
 
 uint16_t dos_delete(const char* path) {
     std::string name = host::name_on_disk(host::file_named_by(path));
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? dos_error::file_not_found : failed(name, errno);
+    int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? dos_error::file_not_found : failed(name, errno);
     std::vector<Identity>& made = created();
-    auto it = made.begin();
-    while (it != made.end() && !(it->device == st.st_dev && it->inode == st.st_ino)) ++it;
-    // Another file put in its place since is not this run's to remove.
-    if (it == made.end() || !S_ISREG(st.st_mode)) return dos_error::access_denied;
-    if (::unlink(name.c_str()) != 0) return failed(name, errno);
-    // Its inode may come back as another file's.
-    made.erase(it);
-    return 0;
+    struct stat st {};
+    auto it = made.end();
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        for (it = made.begin(); it != made.end(); ++it)
+            if (it->device == st.st_dev && it->inode == st.st_ino) break;
+    // With the locks held no other program writes it; it stays this run's
+    // to remove while its last change is this run's, and while its name
+    // names it.
+    host::OpenFile file{fd, access::read_write, false, 0, name};
+    uint16_t error = dos_error::access_denied;
+    struct stat named {};
+    if (it != made.end() && host::lock_file(file) && ::fstat(fd, &st) == 0 && same_time(st.st_ctim, it->changed) &&
+        ::lstat(name.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
+        error = ::unlink(name.c_str()) == 0 ? 0 : failed(name, errno);
+        // Its inode may come back as another file's.
+        if (error == 0) made.erase(it);
+    }
+    ::close(fd);
+    return error;
 }
 
 }  // namespace machine

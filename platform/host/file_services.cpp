@@ -354,6 +354,7 @@ uint16_t dos_close(Handle handle) {
     int fd = f->fd;
     std::string path = f->path;
     process().files.erase(handle);
+    host::note_closing(fd);
     // The descriptor is gone whatever close says; an interrupted close has
     // nothing left to report. Any other failure is the file's (a network
     // file system writes at the close).

@@ -1,11 +1,14 @@
 // The Linux machine's commit and delete: a commit of a file on a local file
 // system, where the kernel refuses at the write what it cannot keep, asks
 // nothing more; a delete removes a file the run made and nothing else,
-// whatever now stands under its name.
+// whatever now stands under its name, nor one another program has written
+// since.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/machine.h"
 #include "temp_folder.h"
@@ -35,21 +38,29 @@ TEST_F(FileCommit, ADeleteRemovesOnlyAFileTheRunMade) {
         const char* what;
         bool made;      // by dos_create
         bool replaced;  // another file renamed over it since
+        bool written;   // by another program after this run closed it
         bool removed;
     };
     const Case cases[] = {
-        {"a file the run made", true, false, true},
-        {"a file that was there", false, false, false},
-        {"another file put in the place of the one made", true, true, false},
+        {"a file the run made", true, false, false, true},
+        {"a file that was there", false, false, false, false},
+        {"another file put in the place of the one made", true, true, false, false},
+        {"a file the run made that another program wrote since", true, false, true, false},
     };
     for (const Case& c : cases) {
-        std::string name = at(std::string("tavdata-") + (c.made ? "m" : "o") + (c.replaced ? "r" : ""));
+        std::string name =
+            at(std::string("tavdata-") + (c.made ? "m" : "o") + (c.replaced ? "r" : "") + (c.written ? "w" : ""));
         if (c.made) {
             machine::DosResult f = machine::dos_create(name.c_str(), 0);
             ASSERT_EQ(f.error, 0) << c.what;
             EXPECT_EQ(machine::dos_close(f.value), 0) << c.what;
         } else {
             write(std::filesystem::path(name).filename(), "theirs");
+        }
+        if (c.written) {
+            // Past the clock's tick, which file times are taken at.
+            ::usleep(20000);
+            std::ofstream(name, std::ios::binary | std::ios::app) << "theirs";
         }
         if (c.replaced) {
             write("other", "theirs");

@@ -127,7 +127,7 @@ const StartCase start_cases[] = {
      0,
      {{"TAVRO\\TAVDATA", defaults_file}, {"TAVDATA", {}}}},
     // The marker's commit meets the write-protected disk: DOS asks (TAVFRESH
-    // has no handler of its own; the kernel asks twice at a commit), and
+    // has no handler of its own; this kernel asks twice at the close), and
     // after "fail" TAVFRESH ends with 1 and starts nothing (its TAVCOLOR
     // would open the editor on the set table).
     {"TavfreshWriteProtected",

@@ -66,21 +66,6 @@ std::string quoted(const fs::path& p) {
     return "'" + p.string() + "'";
 }
 
-// A folder of the run's own; gone at its end unless TAV_KEEP_FREEDOS is set.
-struct Folder {
-    fs::path path;
-    Folder() {
-        char pattern[] = "/tmp/tav-freedos-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (made != nullptr) path = made;
-    }
-    ~Folder() {
-        if (path.empty() || ::getenv("TAV_KEEP_FREEDOS") != nullptr) return;
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 // Text files of DOS end their lines with CR LF.
 std::string dos_lines(const std::vector<std::string>& lines) {
     std::string text;
@@ -235,6 +220,7 @@ constexpr uint32_t report_pause_ticks = 10;  // 0.55 s
 // The keys typed so far: the next answer and the screen at the one before,
 // and a key typed at the report with where and when.
 struct Typist {
+    explicit Typist(QemuPc& machine) : pc(machine) {}
     QemuPc& pc;
     size_t next_answer = 0;
     Screen answered_screen{};
@@ -336,7 +322,7 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
         out.problem = "a run on a real keyboard needs the scenario's scan_codes, for the simulated machine's keys";
         return out;
     }
-    Folder folder;
+    RunFolder folder("tav-freedos", "TAV_KEEP_FREEDOS");
     if (folder.path.empty()) {
         out.problem = "cannot make a folder for QEMU";
         return out;
@@ -347,7 +333,7 @@ Outcome run_in_freedos(const Scenario& s, const Outcome* expected) {
     if (!start(pc, folder.path / "a.img", folder.path / "b.img", s.write_protected, seconds_allowed, out.problem))
         return out;
 
-    Typist typist{pc};
+    Typist typist(pc);
     View view;
     size_t key = 0;
     for (const ScriptStep& step : script_steps(s.keys)) {

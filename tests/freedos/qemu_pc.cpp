@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -104,7 +105,7 @@ int connect_to(const fs::path& socket_path) {
 
 // The child: a session of its own, QEMU's output into the folder, and as
 // root a user of its own under the process limit, which binds no root.
-[[noreturn]] void exec_qemu(const QemuPc& pc, uid_t user, const std::vector<std::string>& argv) {
+[[noreturn]] void exec_qemu(const QemuPc& pc, uid_t user, pid_t parent, const std::vector<std::string>& argv) {
     ::setsid();
     int null = ::open("/dev/null", O_RDONLY);
     int log = ::open((pc.folder / "qemu.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -118,6 +119,9 @@ int connect_to(const fs::path& socket_path) {
             ::setuid(user) != 0)
             ::_exit(126);
     }
+    // A test killed outright ends its machine too: `timeout` passes the
+    // signal on to QEMU. (Set after the change of user, which clears it.)
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) ::_exit(126);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -177,12 +181,13 @@ bool start(QemuPc& pc, const fs::path& floppy_a, const fs::path& floppy_b, bool 
             return false;
         }
     }
+    const pid_t parent = ::getpid();
     pid_t child = ::fork();
     if (child < 0) {
         problem = "cannot fork for QEMU";
         return false;
     }
-    if (child == 0) exec_qemu(pc, user, argv);
+    if (child == 0) exec_qemu(pc, user, parent, argv);
     pc.group = child;
     const auto deadline = Clock::now() + answer_time;
     while (pc.qmp < 0) {

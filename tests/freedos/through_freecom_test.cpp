@@ -40,6 +40,21 @@ struct StartCase {
 };
 
 const StartCase start_cases[] = {
+    // An interpreter that passes its end on: DOSTEST as COMSPEC fails
+    // through the error report, and TAVFRESH ends with 1.
+    {"TavfreshReadsTheInterpretersStatus",
+     "TAVFRESH",
+     {"DOSTEST"},
+     "",
+     "",
+     "",
+     "B:\\DOSTEST.COM",
+     {{"tavdata", set_file}},
+     {},
+     false,
+     {{"Records 48-50", "x"}, {report_prompt, "q"}},
+     1,
+     {}},
     // FreeCOM's /C runs tavcolor from the current directory.
     {"TavfreshThroughFreecom",
      "TAVFRESH",
@@ -173,6 +188,37 @@ TEST_P(Starts, EndWithTheStatusAndFilesTheyPromise) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, Starts, ::testing::ValuesIn(start_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// "/?" in the command tail that FreeCOM hands on: the program's line about
+// itself and status 0, and the file untouched.
+struct AskedCase {
+    const char* program;
+    const char* command;
+    const char* line;
+    friend std::ostream& operator<<(std::ostream& out, const AskedCase& c) { return out << c.program; }
+};
+
+const AskedCase asked_cases[] = {
+    {"TAVCOLOR", "TAVCOLOR /?", "TAVCOLOR edits the colours of TAVRO's four types of text."},
+    {"TAVROKEY", "TAVROKEY x /? y", "TAVROKEY shows and stores TAVRO's trigger key."},
+    {"TAVFRESH", "TAVFRESH //?", "TAVFRESH restores TAVRO's default colours."},
+};
+
+using AskedAboutItself = OnFreedosWith<AskedCase>;
+
+TEST_P(AskedAboutItself, WritesItsLineAndEndsWithStatusZero) {
+    Scenario s = on_floppy(GetParam().program);
+    s.command = GetParam().command;
+    s.files["tavdata"] = set_file;
+    Outcome dos = run_in_freedos(s);
+    ASSERT_TRUE(dos.ran) << dos.problem;
+    EXPECT_EQ(dos.exit_status, 0);
+    EXPECT_TRUE(shows(dos.screens.back(), GetParam().line)) << dosbox::row_text(dos.screens.back(), 1);
+    EXPECT_EQ(dos.files["TAVDATA"], set_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, AskedAboutItself, ::testing::ValuesIn(asked_cases),
+                         [](const auto& info) { return std::string(info.param.program); });
 
 }  // namespace
 }  // namespace freedos

@@ -28,8 +28,8 @@ constexpr char color_editor_module[] = "TAVCOLOR";
 // The key that offers the defaults; "r" counts as well.
 constexpr uint8_t key_restore = 'R';
 
-// How long the confirmation stays, in seconds of the clock.
-constexpr float confirmation_hold = 2.0f;
+// How long the confirmation stays, in hundredths of a second of the clock.
+constexpr uint16_t confirmation_hold = 200;
 
 // The program: never returns. A table that is not set is replaced by the
 // adapter's defaults and saved without anything drawn; otherwise the editor

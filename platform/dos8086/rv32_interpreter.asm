@@ -2642,4 +2642,10 @@ interpreter_end:
 IMAGE_BASE:
 %ifdef IMAGE
     incbin  IMAGE
+    ; The file in whole sectors of 512 bytes: DOS loads those straight
+    ; into memory, but the rest of a last sector in a request of its own
+    ; through its buffer, which on a floppy waits a turn of the disk for
+    ; that sector. The zeros lie over the .bss and the stacks, which the
+    ; start clears or writes before it reads them.
+    times (512 - ($ - $$) % 512) % 512 db 0
 %endif

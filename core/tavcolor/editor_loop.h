@@ -20,6 +20,11 @@ struct ColorEditor {
     // dialogue under way: the cell r * 16 + c, plus 1; 0 when there was
     // none since the dialogue began.
     uint8_t picked;
+    // How far, from column 1, each of the dialogue's two rows may hold
+    // anything but blanks in the dialogue's colours: what its next clear
+    // writes over. Both whole at start, when they hold the cleared screen's
+    // colours.
+    uint8_t dialogue_written[2];
 };
 
 // The name the error report gives the program.

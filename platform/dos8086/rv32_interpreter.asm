@@ -205,7 +205,7 @@ start:
     mov     bp, di
     add     bp, cx                 ; their end there
     push    si
-    rep movsb
+    call    move_cx_bytes
     pop     di
     mov     si, [HEADER_DECODED]
     call    unpack
@@ -253,44 +253,62 @@ start:
 ; ---------------------------------------------------------------- unpacking
 ; The image's packed bytes from SI up to BP into DI on (scripts/pack-image
 ; describes their form): sequences of a token, its literal bytes and a
-; match copied from the bytes unpacked already, byte by byte, so that a
-; match may run on over its own copy.
+; match copied from the bytes unpacked already, in order, so that a match
+; may run on over its own copy. The short counts, by far the most, take
+; the straight way.
 unpack:
-    xor     ax, ax
-.sequence:
     lodsb                          ; the token
     mov     dl, al
     mov     cl, 4
     shr     al, cl
-    call    .length
-    rep movsb                      ; the literals
+    cbw
+    cmp     al, 15
+    je      .long_literals
+.literals:
+    xchg    ax, cx
+    rep movsb
     cmp     si, bp
     jae     .done
     lodsw
     xchg    ax, bx                 ; the match's distance
     mov     al, dl
-    and     al, 0x0F
-    call    .length
-    add     cx, 4
-    push    si
+    and     ax, 0x0F
+    cmp     al, 15
+    je      .long_match
+.match:
+    add     ax, 4
+    xchg    ax, cx
+    mov     ax, si
     mov     si, di
     sub     si, bx
     rep movsb
-    pop     si
-    jmp     .sequence
-; CX: the count in AL (AH 0), where it is 15 with the bytes that follow
-; added, up to the first that is not 255.
-.length:
-    xor     ah, ah
+    xchg    ax, si
+    jmp     unpack
+.long_literals:
+    call    .extend
+    jmp     .literals
+.long_match:
+    call    .extend
+    jmp     .match
+; AX (15) with the bytes that follow added, up to the first that is not
+; 255.
+.extend:
     mov     cx, ax
-    cmp     al, 15
-    jne     .done
 .more:
     lodsb
     add     cx, ax
     cmp     al, 255
     je      .more
+    xchg    ax, cx
 .done:
+    ret
+
+; CX bytes from SI to DI, words while two are left.
+move_cx_bytes:
+    shr     cx, 1
+    rep movsw
+    adc     cx, cx
+    rep movsb
     ret
 
 ; ---------------------------------------------------------------- decoding

@@ -253,9 +253,9 @@ start:
 ; ---------------------------------------------------------------- unpacking
 ; The image's packed bytes from SI up to BP into DI on (scripts/pack-image
 ; describes their form): sequences of a token, its literal bytes and a
-; match copied from the bytes unpacked already, in order, so that a match
-; may run on over its own copy. The short counts, by far the most, take
-; the straight way.
+; match copied from the bytes unpacked already. A match lies at least two
+; bytes back, so that it may run on over its own copy a word at a time. The
+; short counts, by far the most, take the straight way.
 unpack:
     lodsb                          ; the token
     mov     dl, al
@@ -266,6 +266,9 @@ unpack:
     je      .long_literals
 .literals:
     xchg    ax, cx
+    shr     cx, 1
+    rep movsw
+    adc     cx, cx
     rep movsb
     cmp     si, bp
     jae     .done
@@ -281,6 +284,9 @@ unpack:
     mov     ax, si
     mov     si, di
     sub     si, bx
+    shr     cx, 1
+    rep movsw
+    adc     cx, cx
     rep movsb
     xchg    ax, si
     jmp     unpack

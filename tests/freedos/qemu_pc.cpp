@@ -11,8 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#ifndef TAV_RUN_UNPRIVILEGED
+#error "TAV_RUN_UNPRIVILEGED names tests/support/run-unprivileged"
+#endif
 
 namespace freedos {
 
@@ -23,10 +28,6 @@ namespace {
 // QEMU's threads (the processor, RCU, the block layer's workers) count as
 // the user's processes; a run needs a few dozen at most.
 constexpr rlim_t process_limit = 128;
-// Users of their own for the machines, by the test's process id: parallel
-// runs rarely share one, and a shared one only shares the limit.
-constexpr uid_t first_machine_user = 420000;
-constexpr uid_t machine_users = 10000;
 constexpr auto answer_time = std::chrono::seconds(20);  // for a QMP reply, and for the socket at the start
 constexpr auto poll_step = std::chrono::milliseconds(10);
 
@@ -132,8 +133,28 @@ int connect_to(const fs::path& socket_path) {
 }  // namespace
 
 uid_t machine_user() {
-    if (::geteuid() != 0) return ::getuid();
-    return first_machine_user + static_cast<uid_t>(::getpid()) % machine_users;
+    // run-unprivileged --free-uid: a uid of the test process's own, from the
+    // range the tests' users come from; asked once, as this process's child.
+    static const uid_t user = [] {
+        if (::geteuid() != 0) return ::getuid();
+        int out[2];
+        if (::pipe(out) != 0) return uid_t{0};
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(out[1], 1);
+            ::execl(TAV_RUN_UNPRIVILEGED, TAV_RUN_UNPRIVILEGED, "--free-uid", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        char text[32] = {};
+        ssize_t n = child > 0 ? ::read(out[0], text, sizeof text - 1) : -1;
+        ::close(out[0]);
+        int status = 0;
+        if (child > 0) ::waitpid(child, &status, 0);
+        unsigned long uid = n > 0 ? std::strtoul(text, nullptr, 10) : 0;
+        return static_cast<uid_t>(uid);
+    }();
+    return user;
 }
 
 QemuPc::~QemuPc() {
@@ -175,6 +196,10 @@ bool start(QemuPc& pc, const fs::path& floppy_a, const fs::path& floppy_b, bool 
     // The machine's user owns its folder and floppies: the socket, the
     // memory reads and the writes to B: are its own.
     const uid_t user = machine_user();
+    if (user == 0) {
+        problem = "no user of its own for the machine (" TAV_RUN_UNPRIVILEGED " --free-uid)";
+        return false;
+    }
     for (const fs::path& p : {pc.folder, floppy_a, floppy_b}) {
         if (::chown(p.c_str(), user, user) != 0) {
             problem = "cannot give " + p.string() + " to the machine's user";

@@ -1,8 +1,9 @@
 // QEMU's PC (qemu-system-i386, SeaBIOS and its VGA BIOS, no KVM) for one
-// run: started in a session of its own under `timeout`, as a user of its
-// own under a process limit when the test runs as root, and driven through
-// its QMP socket in the run's folder. The end of the object ends the
-// session's process group, whatever became of the run.
+// run: started in a session of its own under `timeout`, as the test's own
+// user (run-unprivileged --free-uid) under a process limit when the test
+// runs as root, and driven through its QMP socket in the run's folder. The
+// end of the object ends the session's process group, whatever became of
+// the run.
 #pragma once
 
 #include <sys/types.h>
@@ -52,7 +53,8 @@ bool wait_end(QemuPc& pc, Clock::time_point deadline);
 std::string log_of(const QemuPc& pc);
 
 // The user the machine runs as when the tests run as root (the user's
-// processes bound by the limit); the test's own user otherwise.
+// processes bound by the limit), the test's own and no other's; the test's
+// own user otherwise. 0 when none can be had.
 uid_t machine_user();
 
 }  // namespace freedos

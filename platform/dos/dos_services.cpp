@@ -26,10 +26,16 @@ DosResult result_of(const dos::Result& r) {
 
 // A file service that returns its result in AX, the device error code of
 // the last hard error forgotten first: one call for all of them, since
-// each one's own INT would cost more than the call.
+// each one's own INT would cost more than the call. A call that failed
+// after the handler answered "fail" is error 83, whatever code the kernel
+// gives: the FreeDOS kernel ends a commit or close whose buffers met a
+// write-protected disk with error 6 (invalid handle), which would name no
+// hard error at all.
 [[gnu::noinline]] DosResult file_call(uint16_t ax, uint16_t bx, uint16_t cx, const void* dx) {
     dos_last_critical = critical::none;
-    return result_of(dos::dos_call(ax, bx, cx, dos::near_offset(dx)));
+    DosResult r = result_of(dos::dos_call(ax, bx, cx, dos::near_offset(dx)));
+    if (r.error != 0 && dos_last_critical != critical::none) r.error = dos_error::fail_on_int24;
+    return r;
 }
 
 // Bit 7 of the device information: a character device; bit 0 (standard

@@ -58,7 +58,7 @@ uint16_t shrink_memory() {
 
 void terminate(uint8_t status) {
     host::flush_stdout();
-    host::release_terminal();
+    host::release_terminal(true);
     const std::string& line = host::notes().farewell;
     if (!line.empty()) host::write_all(2, line.data(), line.size());
     ::exit(status);

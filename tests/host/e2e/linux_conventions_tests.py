@@ -300,6 +300,40 @@ def test_tavcolor_report_is_followed_by_the_file_and_the_reason(bin_dir):
     assert not failures, "\n".join(failures)
 
 
+def test_tavcolor_report_leaves_clean_rows_for_what_follows(bin_dir):
+    # In a terminal, after the report and its key: the rows from the
+    # cursor down are cleared, so the line on standard error and the
+    # shell's next output stand on rows of their own, not over the screen
+    # the program left (TAVCOLOR's palette below its report's last line,
+    # the request for a key).
+    if not can_run_unprivileged():
+        print("skipped: no unprivileged user")
+        return
+    failures = []
+    for program, keys in (("tavcolor", ["F1", "2", "b", "Escape"]), ("tavrokey", ["q"])):
+        place = Place(bin_dir, settings())
+        try:
+            os.chmod(place.file, 0o444)
+            script = "%s ./%s; echo rc=$?" % (" ".join(as_unprivileged([])), program)
+            with Pane(["sh", "-c", script], cwd=place.dir, workdir=tempfile.mkdtemp(dir=place.root)) as pane:
+                pane.wait_waiting_for_key(pane.program_pid(program))
+                pane.keys(*keys)
+                report = "Path/File access error in module %s" % program.upper()
+                pane.wait_for(lambda s: any(report in "".join(c.char for c in row) for row in s), "the report")
+                pane.wait_waiting_for_key(pane.program_pid(program))
+                pane.keys("x")
+                screen = pane.wait_for(lambda s: any("".join(c.char for c in row).strip() == "rc=1" for row in s),
+                                       "the shell's line")
+                rows = ["".join(c.char for c in row).rstrip() for row in screen]
+                at = next(i for i, r in enumerate(rows) if r.startswith("Hit any key"))
+                want = ["%s: %s: Permission denied" % (program, place.file), "rc=1"]
+                if rows[at + 1:at + 3] != want or any(rows[at + 3:]):
+                    failures.append("%s: the rows below the report: %r" % (program, rows[at:]))
+        finally:
+            place.remove()
+    assert not failures, "\n".join(failures)
+
+
 # ---------------------------------------------------------------- colours
 
 def codes_sent(bin_dir, place, env):

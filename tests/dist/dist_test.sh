@@ -182,7 +182,14 @@ expect_equal "TAVFRESH's exit status without its marker" 1 "$status"
 [ -e "$work/blocked/ran" ] || fail "TAVFRESH did not run the interpreter after a failed marker"
 
 # ---- what `make install DIR=... PREFIX=...` runs
-"$root/scripts/install-programs" "$bin" "$work/installed/tavro" "$work/installed/prefix/share/man" >/dev/null 2>&1
+report=$("$root/scripts/install-programs" "$bin" "$work/installed/tavro" "$work/installed/prefix/share/man" 2>&1)
+# A PREFIX where man does not look: the hint says how to read the pages.
+if command -v manpath >/dev/null; then
+  grep -qF "man does not look in $work/installed/prefix/share/man: read a page with man -l $work/installed/prefix/share/man/man1/tavcolor.1, or add it to MANPATH: export MANPATH=$work/installed/prefix/share/man:" <<< "$report" ||
+    fail "install: no hint for the manual pages where man does not look: $report"
+else
+  echo "dist_test: skipped the hint for the manual pages: no manpath"
+fi
 for p in tavcolor tavrokey tavfresh tavcom; do
   [ -x "$work/installed/tavro/$p" ] || fail "install: $p is not in TAVRO's directory"
   file "$work/installed/tavro/$p" | grep -q ', stripped' || fail "install: $p is not stripped"

@@ -124,7 +124,8 @@ def test_tavcolor_options_leave_the_terminal_and_the_files_alone(bin_dir):
             # before "--", which ends the options; an unknown option or an
             # operand is one line and where help is, status 2.
             for option, status, stream, pattern in (
-                    ("--help", 0, "out", r"^Usage: {p} .*\n{p} [a-z].*\.\nSettings file: {tavdata}\nManual: "),
+                    ("--help", 0, "out",
+                     r"^Usage: {p} .*\n{p} [a-z].*\.\nSettings file: {tavdata}\n(Interpreter: .*\n)?Manual: "),
                     ("-h", 0, "out", r"^Usage: {p} \[--file PATH\]\n"),
                     ("--version", 0, "out", r"^{p} \(TAVRO's configuration tools\) \d+\.\d+\.\d+\n$"),
                     ("foo --help", 0, "out", r"^Usage: {p} "),
@@ -168,20 +169,25 @@ def test_tavcolor_options_leave_the_terminal_and_the_files_alone(bin_dir):
 
 def test_tavcolor_help_names_the_manual_as_installed(bin_dir):
     # Where man finds the page (share/man/man1 beside the program's bin
-    # directory, or a directory of MANPATH): "man NAME"; in an unpacked
-    # archive (man1/ beside the programs) the page's path; else that it is
-    # not installed.
+    # directory, or a directory of MANPATH, whose empty entry stands for
+    # man's own list): "man NAME"; in an unpacked archive (man1/ beside the
+    # programs) the page's path; else how to read it where make install
+    # put it, or show man where that is. tavcom as the programs.
     root = tempfile.mkdtemp(prefix="tav-man-")
+    elsewhere = "Manual: not where man looks; the archive has it in man1/ and make install\n"
     try:
         failures = []
         for layout, page, env, want in (
                 ("bin", "share/man/man1/{p}.1", {}, "Manual: man {p}\n"),
                 ("bin", "share/man/man1/{p}.1.gz", {}, "Manual: man {p}\n"),
                 ("tavro", "pages/man1/{p}.1", {"MANPATH": "{root}/pages"}, "Manual: man {p}\n"),
+                ("tavro", "pages/man1/{p}.1", {"MANPATH": "::{root}/pages:"}, "Manual: man {p}\n"),
                 ("tavro", "tavro/man1/{p}.1", {}, "Manual: man {root}/tavro/man1/{p}.1\n"),
-                ("tavro", None, {}, "Manual: not installed; the page {p}.1 comes in man1/ of the archive\n"),
-                ("bin", "share/man/man1/{p}.1", {"MANPATH": "{root}/elsewhere"}, "Manual: not installed")):
-            for program in PROGRAMS:
+                ("tavro", None, {}, elsewhere + "        in PREFIX/share/man/man1. Read it with\n"
+                 "        man -l PREFIX/share/man/man1/{p}.1, or add PREFIX/share/man to\n"
+                 "        MANPATH: export MANPATH=PREFIX/share/man:\n"),
+                ("bin", "share/man/man1/{p}.1", {"MANPATH": "{root}/elsewhere"}, elsewhere)):
+            for program in PROGRAMS + ("tavcom",):
                 shutil.rmtree(root)
                 os.makedirs(os.path.join(root, layout))
                 shutil.copy(os.path.join(bin_dir, program), os.path.join(root, layout, program))
@@ -199,6 +205,30 @@ def test_tavcolor_help_names_the_manual_as_installed(bin_dir):
         assert not failures, "\n".join(failures)
     finally:
         shutil.rmtree(root, ignore_errors=True)
+
+
+def test_tavfresh_help_fits_80_columns_and_names_the_interpreter(bin_dir):
+    # Every line of each --help within 80 columns (in a directory of a
+    # short path, which some lines name); TAVFRESH's names COMSPEC and the
+    # tavcom beside it, the one thing it needs.
+    place = Place(bin_dir)
+    try:
+        failures = []
+        for program in PROGRAMS + ("tavcom",):
+            r = subprocess.run(["./" + program, "--help"], cwd=place.dir, env={"PATH": "/usr/bin:/bin"},
+                               capture_output=True, text=True, timeout=30)
+            long = [line for line in r.stdout.splitlines() if len(line) > 80]
+            if r.returncode != 0 or long:
+                failures.append("%s --help: status %d, lines over 80 columns %r" % (program, r.returncode, long))
+        r = subprocess.run(["./tavfresh", "--help"], cwd=place.dir, env={"PATH": "/usr/bin:/bin"},
+                           capture_output=True, text=True, timeout=30)
+        want = ("\nInterpreter: COMSPEC names the one that runs TAVCOLOR; tavcom comes with the\n"
+                "             programs: COMSPEC=%s/tavcom\n" % place.dir)
+        if want not in r.stdout:
+            failures.append("tavfresh --help %r lacks %r" % (r.stdout, want))
+        assert not failures, "\n".join(failures)
+    finally:
+        place.remove()
 
 
 # ---------------------------------------------------------------- --file for the programs themselves

@@ -145,7 +145,7 @@ while IFS='|' read -r text says never; do
   [ -z "$long" ] || fail "${text##*/} has lines longer than 79 columns: $long"
   grep -q 'a click on a cell of' "$text" || fail "${text##*/} does not tell of the mouse"
 done <<LIST
-$readme|COPY A:TAV*.COM C:\TAVRO|BIN\
+$readme|COPY A:TAV*.COM C:\TAVRO|%DOSDIR%
 $work/floppy-readme|COPY A:\8086\TAV*.COM C:\TAVRO|at the top need
 $work/freedos/DOC/TAVRO/README.TXT|COPY %DOSDIR%\BIN\TAV*.COM C:\TAVRO|COPY A:
 LIST

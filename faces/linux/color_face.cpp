@@ -180,8 +180,8 @@ ColorReport color_report(const std::string& name, uint32_t length, const ColorTa
             report.lines += (k == Bright ? "" : " ") + type_word(type) + "=" + std::to_string(cells[0]) + "/" +
                             std::to_string(cells[1]) + (k == Highlighted ? "\n" : "");
         else
-            report.lines += std::string(type_name(type)) + ": " + color_text(cells[0]) + " on " +
-                            color_text(cells[1]) + "\n";
+            report.lines +=
+                std::string(type_name(type)) + ": " + color_text(cells[0]) + " on " + color_text(cells[1]) + "\n";
     }
     return report;
 }
@@ -199,9 +199,8 @@ int run_color_command_line(int argc, char** argv) {
     if (!opened.found) missing_file(opened, program);
     ColorTableText stored = read_color_table_text(opened.console, opened.file);
     if (request.print) {
-        ColorReport report =
-            color_report(opened.name, settings_file_length(opened.console, opened.file), stored, display,
-                         request.as_options);
+        ColorReport report = color_report(opened.name, settings_file_length(opened.console, opened.file), stored,
+                                          display, request.as_options);
         if (!report.note.empty()) tell(program, report.note);
         answer(opened, program, report.lines, report.status);
     }

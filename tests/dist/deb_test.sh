@@ -24,14 +24,8 @@ for tool in dpkg-deb dpkg-shlibdeps lintian; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-expect_equal() {  # what, expected, actual
-  [ "$2" == "$3" ] || fail "$1: expected '$2', got '$3'"
-}
+# shellcheck source=checks.sh
+. "$root/tests/dist/checks.sh"
 version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
 deb=$work/dist/tavro-tools_${version}_$(dpkg --print-architecture).deb
 "$root/scripts/make-deb" "$debbin" "$work/dist" >/dev/null
@@ -107,8 +101,17 @@ in_root apt-get remove -y -q tavro-tools > "$scratch/remove.log" 2>&1 || { cat "
 echo "status: $(in_root dpkg-query -W -f '${db:Status-Abbrev}' tavro-tools 2>/dev/null || echo none)"
 echo "left: $(cd "$scratch/upper" && find . \( -path './usr/*' -o -name '*tavro*' \) \( -type f -o -type l \) ! -name "${deb##*/}" | sort | tr '\n' ' ')"
 INSIDE
+  # setsid from a shell that leads no group: the run's group is its pid.
+  setsid unshare --mount --fork bash "$work/inside.sh" "$deb" "$scratch" > "$work/report" 2>&1 &
+  group=$!
+  # The watchdog in a group of its own too, so that its sleep goes with it.
+  setsid bash -c 'sleep 240 && kill -KILL -- "-$1"' watchdog "$group" 2>/dev/null &
+  watchdog=$!
   status=0
-  report=$(timeout -k 5 240 setsid unshare --mount --fork bash "$work/inside.sh" "$deb" "$scratch" 2>&1) || status=$?
+  wait "$group" || status=$?
+  kill -- "-$watchdog" 2>/dev/null || true
+  kill -KILL -- "-$group" 2>/dev/null || true
+  report=$(cat "$work/report")
   expect_equal "the install and removal's status" 0 "$status"
   grep -qx "version: tavcolor (TAVRO's configuration tools) $version" <<< "$report" || fail "installed tavcolor: $report"
   grep -qx "page: /usr/share/man/man1/tavrokey.1.gz" <<< "$report" || fail "man does not find the page: $report"

@@ -14,14 +14,8 @@ dos=$(cd "$2" && pwd)
 dos8086=$(cd "$3" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-expect_equal() {  # what, expected, actual
-  [ "$2" == "$3" ] || fail "$1: expected '$2', got '$3'"
-}
+# shellcheck source=checks.sh
+. "$root/tests/dist/checks.sh"
 
 # TAVRO's settings file with every byte known: the trigger key Alt+T in
 # records 19-23, a colour table that is set in records 48-83.

@@ -9,13 +9,25 @@
 # (configure, build and test presets) and dos, dos8086 (builds of the
 # native tree's DOS trees). Every build of build/ brings the DOS trees up
 # to date first.
+# make -jN takes N jobs, and so does a make beneath one with -jN; else
+# JOBS, all the cores. A -j of the makefile's own where the caller gave one
+# would reset the caller's jobserver (and make says so).
+CALLER_JOBS := $(shell scripts/caller-jobs $$PPID)
+ifeq ($(CALLER_JOBS),any)
 JOBS ?= $(shell nproc)
+else ifneq ($(CALLER_JOBS),)
+JOBS ?= $(CALLER_JOBS)
+else
+JOBS ?= $(shell nproc)
+endif
 # The build's output without make's "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 # Targets side by side: the three trees build at once and their tests run
 # at once. The makes under `cmake --build` (recipes marked +) take their
 # jobs from the same JOBS slots.
+ifeq ($(CALLER_JOBS),)
 MAKEFLAGS += -j$(JOBS)
+endif
 
 FUZZ_SECONDS ?= 300
 
@@ -99,8 +111,10 @@ asan-build: build/asan/CMakeCache.txt
 # its report beside its tree and shows it whole when it ends.
 test: test-native test-asan test-fuzz
 
+# The tests' folders of one `make test` sit under one folder, named for
+# this make ($$PPID is make's own pid): TMPDIR/tav-make-PID.
 define ctest_pass
-	@ctest --preset $(1) -j $(JOBS) >build/ctest-$(1).log 2>&1; status=$$?; cat build/ctest-$(1).log; exit $$status
+	@TAV_TEST_RUN=make-$$PPID ctest --preset $(1) -j $(JOBS) >build/ctest-$(1).log 2>&1; status=$$?; cat build/ctest-$(1).log; exit $$status
 endef
 # The Debian package's programs too, for the package's test.
 test-native: build deb-build

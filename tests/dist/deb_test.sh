@@ -24,7 +24,7 @@ for tool in dpkg-deb dpkg-shlibdeps lintian; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# shellcheck source=checks.sh
+# shellcheck source=tests/dist/checks.sh
 . "$root/tests/dist/checks.sh"
 version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
 deb=$work/dist/tavro-tools_${version}_$(dpkg --print-architecture).deb

@@ -14,7 +14,7 @@ dos=$(cd "$2" && pwd)
 dos8086=$(cd "$3" && pwd)
 work=$(mktemp -d)
 trap 'tmux -S "$work/tmux.socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-# shellcheck source=checks.sh
+# shellcheck source=tests/dist/checks.sh
 . "$root/tests/dist/checks.sh"
 
 # TAVRO's settings file with every byte known: the trigger key Alt+T in

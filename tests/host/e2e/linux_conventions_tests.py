@@ -208,16 +208,16 @@ def test_tavcolor_help_names_the_manual_as_installed(bin_dir):
 
 
 def test_tavfresh_help_fits_80_columns_and_names_the_interpreter(bin_dir):
-    # Every line of each --help within 80 columns (in a directory of a
-    # short path, which some lines name); TAVFRESH's names COMSPEC and the
-    # tavcom beside it, the one thing it needs.
+    # Every line of each --help within 80 columns, but for the lines that
+    # name a path (as long as the path is); TAVFRESH's names COMSPEC and
+    # the tavcom beside it, the one thing it needs.
     place = Place(bin_dir)
     try:
         failures = []
         for program in PROGRAMS + ("tavcom",):
             r = subprocess.run(["./" + program, "--help"], cwd=place.dir, env={"PATH": "/usr/bin:/bin"},
                                capture_output=True, text=True, timeout=30)
-            long = [line for line in r.stdout.splitlines() if len(line) > 80]
+            long = [line for line in r.stdout.splitlines() if len(line) > 80 and place.root not in line]
             if r.returncode != 0 or long:
                 failures.append("%s --help: status %d, lines over 80 columns %r" % (program, r.returncode, long))
         r = subprocess.run(["./tavfresh", "--help"], cwd=place.dir, env={"PATH": "/usr/bin:/bin"},
@@ -355,8 +355,10 @@ def test_tavcolor_report_leaves_clean_rows_for_what_follows(bin_dir):
                                        "the shell's line")
                 rows = ["".join(c.char for c in row).rstrip() for row in screen]
                 at = next(i for i, r in enumerate(rows) if r.startswith("Hit any key"))
-                want = ["%s: %s: Permission denied" % (program, place.file), "rc=1"]
-                if rows[at + 1:at + 3] != want or any(rows[at + 3:]):
+                # Each line as the 80 columns of the pane wrap it.
+                lines = ["%s: %s: Permission denied" % (program, place.file), "rc=1"]
+                want = [line[i:i + 80] for line in lines for i in range(0, len(line), 80)]
+                if rows[at + 1:at + 1 + len(want)] != want or any(rows[at + 1 + len(want):]):
                     failures.append("%s: the rows below the report: %r" % (program, rows[at:]))
         finally:
             place.remove()

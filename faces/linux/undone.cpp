@@ -137,6 +137,7 @@ std::string reset_sentence(const Notes& n, uint8_t what) {
             ? "the reset marker could not be written into " + std::string(settings_file_name) + ": " + lost_directory()
             : "the reset marker could not be written into " +
                   absolute(n.failed_path.empty() ? settings_file_name : n.failed_path) + file_reason(n);
+    if ((what & u::marker_not_kept) != 0) return marker + ", so TAVCOLOR was not started: nothing was reset";
     // The marker's failure is the news, whatever the interpreter gave back.
     if ((what & not_started) == 0) return marker + "; the interpreter ran, but the colours were not reset";
     return marker + ", and " + interpreter + ": nothing was reset";

@@ -10,6 +10,7 @@ same byte for byte, the records outside 19-23 and 48-83 included.
 
 import os
 import pty
+import resource
 import shutil
 import subprocess
 import tempfile
@@ -471,6 +472,40 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
             assert folder.bytes() == contents
             # Reading needs no right to write.
             assert run(as_unprivileged([folder.program(program), "--print"])).returncode == 0
+        finally:
+            folder.remove()
+
+
+def test_tavcolor_command_line_save_without_room(bin_dir):
+    # Under a file-size limit short of the last record, the save's first
+    # write, of that record, fails: "Disk full", status 1, and not one
+    # record changed. A file the run made is removed again. Room for the
+    # last record is room for all.
+    def limited(size):
+        return lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+
+    for program, arguments, length, size, status in [
+            ("tavcolor", ["--set", "bright=1/2", "normal=3/4"], 60, 70, 1),
+            ("tavrokey", ["--set", "q"], 20, 21, 1),
+            ("tavcolor", ["--set", "bright=1/2"], None, 0, 1),
+            ("tavrokey", ["--set", "q"], None, 0, 1),
+            ("tavcolor", ["--set", "bright=1/2", "normal=3/4"], 60, 83, 0),
+            ("tavrokey", ["--set", "q"], 20, 23, 0)]:
+        contents = None if length is None else settings()[:length]
+        folder = Folder(bin_dir, contents)
+        try:
+            r = run([folder.program(program)] + arguments, preexec_fn=limited(size))
+            row = (program, length, size, r)
+            assert r.returncode == status, row
+            if status == 0:
+                assert len(folder.bytes()) == size, row
+                continue
+            assert r.stderr.startswith(("%s: Disk full in module %s at address 0001:0050\n" % (
+                program, MODULES[program])).encode()), row
+            if contents is None:
+                assert not os.path.exists(folder.file), row
+            else:
+                assert folder.bytes() == contents, row
         finally:
             folder.remove()
 

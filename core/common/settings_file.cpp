@@ -114,9 +114,12 @@ void write_record(Console& c, SettingsFile file, uint16_t record, uint8_t byte) 
 }
 
 void save_records(Console& c, SettingsFile file, uint16_t first, const uint8_t* bytes, uint16_t count) {
-    uint16_t last = static_cast<uint16_t>(count - 1);
-    write_record(c, file, static_cast<uint16_t>(first + last), bytes[last]);
-    for (uint16_t i = 0; i < last; ++i) write_record(c, file, static_cast<uint16_t>(first + i), bytes[i]);
+    // One call of write_record: the 8086 programs decode each piece of
+    // code the first time it runs, and a second copy would cost that again.
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t k = i == 0 ? static_cast<uint16_t>(count - 1) : static_cast<uint16_t>(i - 1);
+        write_record(c, file, static_cast<uint16_t>(first + k), bytes[k]);
+    }
     uint16_t committed = machine::dos_commit(file.handle);
     if (committed != 0) report_error(c, file_error_number(committed, false), site::commit_settings_file);
 }

@@ -21,6 +21,7 @@ struct TypeColors {
 
 struct ColorRequest {
     bool print = false;
+    bool as_options = false;  // --print's colours as the words --set takes
     bool defaults = false;
     std::optional<AdapterKind> kind;      // of --defaults=color|mono; none: the display's
     std::optional<TypeColors> colors[4];  // by TextType - 1, those of --set
@@ -42,17 +43,19 @@ ColorTable requested_table(const ColorRequest& request, const ColorTableText& st
 // `length` records, on the display `display`: always the four lines of the
 // colours TAVCOLOR starts from, as its editor shows them (a damaged table's
 // values as the low 8 bits of its attribute bytes), so a script reads them
-// alike; where the file holds no table (never a digit, or the reset marker)
-// those are the display's defaults, and where its table holds a byte that
-// is no digit they are what the editor reads from it: the status is then
-// status_not_stored. The note, for standard error, says why; empty when
-// there is nothing to say.
+// alike (with `as_options` one line of the four TYPE=FG/BG words that --set
+// takes back); where the file holds no table (never a digit, or the reset
+// marker) those are the display's defaults, and where its table holds a
+// byte that is no digit they are what the editor reads from it: the status
+// is then status_not_stored. The note, for standard error, says why; empty
+// when there is nothing to say.
 struct ColorReport {
     std::string lines;
     std::string note;
     int status = 0;
 };
-ColorReport color_report(const std::string& name, uint32_t length, const ColorTableText& stored, AdapterKind display);
+ColorReport color_report(const std::string& name, uint32_t length, const ColorTableText& stored, AdapterKind display,
+                         bool as_options = false);
 
 // The whole run of TAVCOLOR's options.
 int run_color_command_line(int argc, char** argv);

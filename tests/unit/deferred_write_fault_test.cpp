@@ -56,8 +56,9 @@ TEST(DeferredWriteFault, EachProgramReportsTheFaultOfItsCommitOrCloseAndEndsWith
             EXPECT_EQ(m.read_file(p.file), before) << where << ": nothing reached the disk";
             EXPECT_EQ(m.handles_open_at_end, 0) << where;
             EXPECT_FALSE(interpreter_ran) << where << ": nothing is started on a file that did not keep the marker";
-            if (c.program == Program::tavfresh)
+            if (c.program == Program::tavfresh) {
                 EXPECT_EQ(m.undone, undone::reset_marker | undone::marker_not_kept) << where;
+            }
             // DOS 2 stays in its hard-error mode after the first until a
             // call above 0Ch, which the next file service is: the second
             // hard error is unwound as the first, none passed over.

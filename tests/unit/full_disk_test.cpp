@@ -57,9 +57,10 @@ TEST(FullDisk, ASaveChangesNoRecordOrAllAndTheFileItMadeGoesAgain) {
             EXPECT_EQ(m.read_file(p.file).size(), c.room) << where << ": the whole group written";
             continue;
         }
-        if (c.program != Program::tavfresh)
+        if (c.program != Program::tavfresh) {
             EXPECT_EQ(m.stdout_data, std::string("\r\nDisk full in module ") + p.name + " at address 0001:0050\r\n")
                 << where;
+        }
         EXPECT_EQ(m.file_exists(p.file), c.length.has_value()) << where;
         if (c.length) {
             EXPECT_EQ(m.read_file(p.file), before) << where << ": no record changed";

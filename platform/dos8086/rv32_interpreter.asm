@@ -311,22 +311,6 @@ move_cx_bytes:
     rep movsb
     ret
 
-; The code above runs once. The registers and the variables that start at
-; 0 lie over it (zeroed), so that the file does not carry their zeros.
-start_done:
-    mov     di, zeroed
-    mov     cx, (zeroed_end - zeroed) / 2
-    xor     ax, ax
-    rep stosw
-    mov     ax, [HEADER_GUEST_SP]
-    mov     [X(2)], ax
-    mov     ax, [HEADER_ENTRY]
-    shl     ax, 1
-    add     ax, [bias]
-    xchg    ax, si
-    NEXT
-
-; ---------------------------------------------------------------- decoding
 ; Every entry starts as op_decode: an instruction is decoded the first time
 ; it runs, so start-up costs one store per instruction, and code that never
 ; runs is never decoded.
@@ -368,6 +352,34 @@ mark_text_undecoded:
 .done:
     ret
 
+; The code above runs once. The registers, the variables that start at 0
+; and the tables of register addresses lie over it, so that the file does
+; not carry them.
+start_done:
+    mov     di, zeroed
+    mov     cx, (zeroed_end - zeroed) / 2
+    xor     ax, ax
+    rep stosw
+    mov     ax, regs               ; DI at rs_addresses
+    mov     cl, 32
+.source:
+    stosw
+    add     ax, 4
+    loop    .source
+    mov     ax, sink               ; rd_addresses: the same but for x0
+    stosw
+    mov     si, rs_addresses + 2
+    mov     cl, 31
+    rep movsw
+    mov     ax, [HEADER_GUEST_SP]
+    mov     [X(2)], ax
+    mov     ax, [HEADER_ENTRY]
+    shl     ax, 1
+    add     ax, [bias]
+    xchg    ax, si
+    NEXT
+
+; ---------------------------------------------------------------- decoding
 ; The fields of the instruction in d_lo:d_hi, each taken only by the
 ; formats that have it. A field of 5 bits that straddles a byte boundary
 ; is shifted by 1 into the upper byte of a word read at the right byte;
@@ -2523,7 +2535,7 @@ profile_step:
     jne     .count
     mov     ax, [bp + 2]
     mov     bx, 4
-    cmp     ax, mark_text_undecoded
+    cmp     ax, op_decode
     jb      .count
     mov     bx, 8
     cmp     ax, op_constant
@@ -2622,20 +2634,6 @@ opcode_decoders:
     times 8 dw decode_illegal
     dw      decode_branch, decode_jalr, decode_illegal, decode_jal          ; 63h, 67h, 6Fh
     dw      decode_system, decode_illegal, decode_illegal, decode_illegal   ; 73h
-; The address of register n as a source and as a destination (x0: the sink).
-rs_addresses:
-%assign n 0
-%rep 32
-    dw      regs + 4 * n
-%assign n n + 1
-%endrep
-rd_addresses:
-    dw      sink
-%assign n 1
-%rep 31
-    dw      regs + 4 * n
-%assign n n + 1
-%endrep
 ; Entry n is the handler of call n. AT_CALL n stops the assembly unless
 ; the next entry is entry n (one of its two TIMES counts is negative when
 ; not); no bytes otherwise.
@@ -2700,8 +2698,9 @@ last_word:      dw 0
 entries_end:    dw 0             ; behind the last entry
 ahead_at:       dw 0             ; the entry decoding ahead looks at next
 
-; Those that start at 0: not in the file, but over the code that runs once
-; at start (start to start_done), which zeroes them when it is done.
+; Those that start at 0 and the tables of register addresses: not in the
+; file, but over the code that runs once at start (start to start_done),
+; which writes them when it is done.
 absolute start
 zeroed:
 regs:           resd 32
@@ -2728,9 +2727,14 @@ ahead_left:     resw 1           ; the entries it may still decode this time
 emit_saved:     resb 3           ; emit_tail's own first bytes while it decodes
                 alignb 2
 zeroed_end:
+; The address of register n as a source and as a destination (x0: the
+; sink), written by start_done.
+rs_addresses:   resw 32
+rd_addresses:   resw 32
+overlay_end:
 section .text
 ; The assembly stops here if they reach into start_done.
-    times   -((zeroed_end - start_done) > 0) db 0
+    times   -((overlay_end - start_done) > 0) db 0
 
 %ifdef PROFILE
 profile_name:   db "PROF0.BIN", 0

@@ -37,7 +37,10 @@
 ; own 8086 instructions by the part they lie in; at the first INT 16h and at
 ; every INT 16h read of a key it writes both counts to PROF0.BIN, PROF1.BIN
 ; and so on. All code lies between code_start and
-; code_end; tables and variables follow, then the image as data.
+; code_end; tables and variables follow, then the image as data. The
+; registers, the variables that start at 0 and the tables of register
+; addresses take no room in the file: they lie over the code that runs
+; once at start, which writes them as its last work (start_done).
 
 cpu 8086
 bits 16

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/cp437.h"
+#include "platform/console/cp437.h"
 
 namespace host {
 

@@ -5,10 +5,11 @@
 #   build/dos/   the DOS programs (TAVCOLOR.COM, ...) with g++ -m16 and cmake/dos16-gcc.cmake
 #   build/dos8086/ the DOS programs for the 8086: the core for RV32IM (cmake/rv32-clang.cmake)
 #                behind an RV32 interpreter in 8086 assembly
+#   build/windows/ the Windows programs (tavcolor.exe, ...) with mingw-w64 and cmake/mingw-w64.cmake
 # The configurations are named in CMakePresets.json: native, asan, fuzz
-# (configure, build and test presets) and dos, dos8086 (builds of the
-# native tree's DOS trees). Every build of build/ brings the DOS trees up
-# to date first.
+# (configure, build and test presets) and dos, dos8086, windows (builds of
+# the native tree's DOS and Windows trees). Every build of build/ brings
+# those trees up to date first.
 JOBS ?= $(shell nproc)
 # The build's output without make's "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
@@ -24,12 +25,13 @@ FUZZ_SECONDS ?= 300
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 
-.PHONY: all help deps build dos dos8086 fuzz-build asan-build test test-native test-asan test-fuzz fuzz soak reliability demo bench install uninstall dist screenshots clean
+.PHONY: all help deps build dos dos8086 windows fuzz-build asan-build test test-native test-asan test-fuzz fuzz soak reliability demo bench install uninstall dist screenshots clean
 
 all: build
 
 help:
-	@echo "make               build/: the Linux programs and the tests; build/dos/, build/dos8086/: the DOS programs"
+	@echo "make               build/: the Linux programs and the tests; build/dos/, build/dos8086/: the DOS programs;"
+	@echo "                   build/windows/: the Windows programs"
 	@echo "make test          everything, and every test (as CI runs it)"
 	@echo "make demo          TAVCOLOR on a sample tavdata in build/demo/"
 	@echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)] [DESTDIR=...]"
@@ -70,6 +72,9 @@ dos: build/CMakeCache.txt
 
 dos8086: build/CMakeCache.txt
 	+@cmake --build --preset dos8086
+
+windows: build/CMakeCache.txt
+	+@cmake --build --preset windows
 
 fuzz-build: build/fuzz/CMakeCache.txt
 	+@cmake --build --preset fuzz

@@ -39,9 +39,13 @@ void read_window(Console& c) {
 }
 
 // Our buffer as large as the window, so that the page starts at its top
-// left corner and no scroll bar shows another part.
-void fit_buffer(Console& c) {
+// left corner and no scroll bar shows another part. A change of the
+// buffer's size is itself a size event: the buffer changes only when the
+// window has, so that the event does not come back without end.
+void fit_buffer(Console& c, bool first) {
+    const int columns = c.columns, rows = c.rows;
     read_window(c);
+    if (!first && columns == c.columns && rows == c.rows) return;
     COORD size{static_cast<SHORT>(c.columns), static_cast<SHORT>(c.rows)};
     ::SetConsoleScreenBufferSize(c.screen, size);
     SMALL_RECT window{0, 0, static_cast<SHORT>(c.columns - 1), static_cast<SHORT>(c.rows - 1)};
@@ -114,7 +118,7 @@ void take_console() {
                                            CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (c.screen == INVALID_HANDLE_VALUE) return;
     c.taken = ::SetConsoleActiveScreenBuffer(c.screen) != FALSE;
-    if (c.taken) fit_buffer(c);
+    if (c.taken) fit_buffer(c, true);
 }
 
 void release_console() {
@@ -182,7 +186,7 @@ void pump_input(int timeout_ms) {
             const INPUT_RECORD& r = records[i];
             if (r.EventType == KEY_EVENT) add_key(r.Event.KeyEvent);
             if (r.EventType == MOUSE_EVENT) add_mouse(c, r.Event.MouseEvent);
-            if (r.EventType == WINDOW_BUFFER_SIZE_EVENT && c.taken) fit_buffer(c);
+            if (r.EventType == WINDOW_BUFFER_SIZE_EVENT && c.taken) fit_buffer(c, false);
         }
     }
     update_display();

@@ -34,6 +34,12 @@ std::string host::directory_of(const std::string& path) {
     return slash == 0 || (slash == 2 && path[1] == ':') ? path.substr(0, slash + 1) : path.substr(0, slash);
 }
 
+// "C:\...", "\\server\..." or "\..." (the current drive's root).
+bool host::is_absolute_path(const std::string& path) {
+    bool drive = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    return drive || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
+}
+
 bool host::is_program(const std::string& path) {
     DWORD attributes = ::GetFileAttributesW(w::wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;

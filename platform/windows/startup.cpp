@@ -24,13 +24,21 @@ bool is_console(DWORD which) {
     return ::GetConsoleMode(::GetStdHandle(which), &mode) != FALSE;
 }
 
-// Every environment string Windows passed, as UTF-8; the "=C:=C:\..."
-// entries that cmd.exe keeps for each drive's folder are strings like any.
+// Every environment string Windows passed, as UTF-8, each name in capitals
+// as DOS keeps them: Windows' names carry no case ("ComSpec"), and the
+// programs look for "COMSPEC". The "=C:=C:\..." entries that cmd.exe keeps
+// for each drive's folder are strings like any.
 std::vector<std::string> environment_strings() {
     std::vector<std::string> strings;
     wchar_t* block = ::GetEnvironmentStringsW();
     if (block == nullptr) return strings;
-    for (const wchar_t* s = block; *s != 0; s += ::wcslen(s) + 1) strings.push_back(utf8(s));
+    for (const wchar_t* s = block; *s != 0; s += ::wcslen(s) + 1) {
+        std::string text = utf8(s);
+        for (size_t i = 1; i < text.size() && text[i] != '='; ++i)
+            if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        strings.push_back(text);
+    }
     ::FreeEnvironmentStringsW(block);
     return strings;
 }

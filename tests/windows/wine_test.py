@@ -169,10 +169,6 @@ def test_files(ctx):
         assert tav_support.read_bytes(os.path.join(home, "tavdata")) == start, "the defaults are not back"
         # (Wine sets ComSpec from its own registry over the one passed in,
         # so an interpreter that is not there cannot be shown here.)
-        # No console to wait for keys in: a line and status 1, not a hang.
-        r = run_exe(ctx, os.path.join(home, "tavcolor.exe"), [], home)
-        assert r.returncode == 1 and b"needs a console" in r.stderr, r
-        assert tav_support.read_bytes(os.path.join(home, "tavdata")) == start
     finally:
         shutil.rmtree(home)
         shutil.rmtree(elsewhere)

@@ -156,9 +156,11 @@ uninstall:
 # build/dist/: a .tar.gz of the Linux programs and tavcom with their manual
 # pages, a README and the LICENSE; a ZIP of the DOS programs (the 386 build,
 # the 8086 build in 8086\) with a short text and the LICENSE in DOS's line
-# ends; SHA256SUMS beside them. The same commit gives the same bytes.
+# ends; where the Windows programs are built, their ZIP; SHA256SUMS beside
+# them. The same commit gives the same bytes.
 dist: build
-	@scripts/make-dist build/bin build/dos build/dist build/dos8086
+	@WINDOWS_BIN_DIR=$(if $(wildcard build/windows/bin/tavcolor.exe),build/windows/bin) \
+	  scripts/make-dist build/bin build/dos build/dist build/dos8086
 
 # docs/images/*.png, the README's pictures: the programs' screens in DOSBox,
 # drawn with the VGA font of Debian's console-data package.

@@ -20,6 +20,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import tav_support  # noqa: E402
 
 WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
+# Wine runs as a user of its own: its dozen processes (server, services,
+# devices, console) would count against the process limit of the user
+# that the other bounded tests share.
+WINE_UID = 64035
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 SKIP = 77
 NPROC = 256  # Wine's own processes (server, services, devices, console) beside the program's
@@ -37,9 +41,33 @@ def wine_env(prefix, **extra):
     return env
 
 
+def as_wine_user(command):
+    """`command` as Wine's own user (as root; as itself otherwise)."""
+    if os.getuid() != 0:
+        return list(command)
+    return ["setpriv", "--reuid=%d" % WINE_UID, "--regid=%d" % WINE_UID, "--clear-groups"] + list(command)
+
+
+def run_bounded(command, timeout, **kw):
+    """`command` as Wine's user with at most NPROC processes of that user,
+    in a process group of its own, which is ended afterwards whatever
+    became of it."""
+    process = subprocess.Popen(as_wine_user(["prlimit", "--nproc=%d" % NPROC, "--"] + list(command)),
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               start_new_session=True, **kw)
+    try:
+        out, err = process.communicate(timeout=timeout)
+    finally:
+        try:
+            os.killpg(process.pid, 9)
+        except (ProcessLookupError, PermissionError):
+            pass
+        process.wait()
+    return subprocess.CompletedProcess(process.args, process.returncode, out, err)
+
+
 def run_exe(ctx, exe, args, cwd, timeout=60, **extra):
-    return tav_support.run_bounded([WINE, exe] + list(args), nproc=NPROC, timeout=timeout, cwd=cwd,
-                                   env=wine_env(ctx.prefix, **extra))
+    return run_bounded([WINE, exe] + list(args), timeout=timeout, cwd=cwd, env=wine_env(ctx.prefix, **extra))
 
 
 def scratch():
@@ -53,16 +81,16 @@ def make_prefix(ctx):
     parent = os.path.dirname(ctx.prefix)
     os.makedirs(parent, exist_ok=True)
     if os.getuid() == 0:
-        os.chown(parent, 65534, 65534)
+        os.chown(parent, WINE_UID, WINE_UID)
     if os.path.exists(os.path.join(ctx.prefix, "system.reg")):
         return
-    r = tav_support.run_bounded([WINE, "wineboot", "-i"], nproc=NPROC, timeout=120, env=wine_env(ctx.prefix))
+    r = run_bounded([WINE, "wineboot", "-i"], timeout=120, env=wine_env(ctx.prefix))
     if not os.path.exists(os.path.join(ctx.prefix, "system.reg")):
         raise AssertionError("wineboot made no prefix: %r" % r.stderr[-500:])
 
 
 def stop_server(ctx):
-    tav_support.run_bounded([WINESERVER, "-k"], nproc=NPROC, timeout=30, env=wine_env(ctx.prefix))
+    run_bounded([WINESERVER, "-k"], timeout=30, env=wine_env(ctx.prefix))
 
 
 # ---------------------------------------------------------------- the scripted face
@@ -188,9 +216,9 @@ def screen_after(ctx, command, cwd, keys, socket):
         deadline = time.time() + 30
         while time.time() < deadline and "F1:Bright" not in tmux(socket, "capture-pane", "-p").stdout:
             time.sleep(0.2)
-        for step in keys:
+        for step, settle in keys:
             tmux(socket, "send-keys", *step)
-            time.sleep(1.0)
+            time.sleep(settle)
             shots.append(tmux(socket, "capture-pane", "-p").stdout)
         deadline = time.time() + 15
         while time.time() < deadline and not os.path.exists(os.path.join(cwd, "exit")):
@@ -205,7 +233,9 @@ def test_editor(ctx):
     if shutil.which("tmux") is None:
         raise Skip("no tmux: the console cannot be driven")
     start = starting_bytes("defaults", ctx)
-    keys = [["F2"], ["3", "e"], ["F4"], ["7", "p"], ["Escape"]]
+    # Each step's keys and the time the screen is given to settle: a
+    # change's notice stays two seconds, and keys typed meanwhile wait.
+    keys = [(["F2"], 1.0), (["3", "e"], 1.0), (["F4"], 3.0), (["7", "p"], 1.0), (["Escape"], 3.0)]
     results = []
     for windows in (False, True):
         d = scratch()
@@ -215,7 +245,8 @@ def test_editor(ctx):
         if windows:
             shutil.copy(os.path.join(ctx.exe, "tavcolor.exe"), d)
             env = " ".join("%s=%s" % kv for kv in wine_env(ctx.prefix).items() if kv[0].startswith("WINE"))
-            command = "%s env %s %s %s/tavcolor.exe" % (" ".join(tav_support.as_unprivileged([])), env, WINE, d)
+            command = "%s env %s %s %s/tavcolor.exe" % (" ".join(as_wine_user(["prlimit", "--nproc=%d" % NPROC])), env,
+                                                         WINE, d)
         else:
             shutil.copy(os.path.join(ctx.bin, "tavcolor"), d)
             command = "TERM=xterm %s/tavcolor" % d
@@ -245,8 +276,8 @@ def main():
             raise Skip("no wine64: the Windows programs cannot run (scripts/install-deps installs it)")
         if not all(os.path.exists(os.path.join(ctx.exe, n + ".exe")) for n in ("tavcolor", "tavrokey", "tavfresh")):
             raise Skip("no Windows programs in %s (mingw-w64 missing)" % ctx.exe)
-        if not tav_support.can_run_unprivileged():
-            raise Skip("cannot run as an unprivileged user")
+        if subprocess.run(as_wine_user(["true"]), capture_output=True).returncode != 0:
+            raise Skip("cannot run as Wine's own user")
         if ctx.name == "prefix":
             make_prefix(ctx)
         elif ctx.name == "stop":

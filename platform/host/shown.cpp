@@ -36,14 +36,14 @@ size_t utf8_length(std::string_view text) {
 
 }  // namespace
 
-std::string shown(std::string_view text) {
+std::string escaped(std::string_view text, bool backslash_doubled) {
     std::string out;
     while (!text.empty()) {
         uint8_t byte = static_cast<uint8_t>(text[0]);
         size_t length = utf8_length(text);
         bool c1 = length == 2 && byte == 0xC2 && static_cast<uint8_t>(text[1]) < 0xA0;
         if (length == 1 && byte >= 0x20 && byte != 0x7F) {
-            if (byte == '\\') out += '\\';
+            if (byte == '\\' && backslash_doubled) out += '\\';
             out += static_cast<char>(byte);
         } else if (length > 1 && !c1) {
             out.append(text.substr(0, length));

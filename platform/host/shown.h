@@ -16,4 +16,9 @@ namespace host {
 // as exactly one text. Any other UTF-8 character stays as it is.
 std::string shown(std::string_view text);
 
+// `text` escaped as shown() escapes it, with "\" doubled or, where it
+// separates the folders of a path (Windows), kept as it is: each machine's
+// shown() is one of the two.
+std::string escaped(std::string_view text, bool backslash_doubled);
+
 }  // namespace host

@@ -14,6 +14,7 @@
 #include "platform/host/paths.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
+#include "platform/host/shown.h"
 #include "platform/windows/posix_names.h"
 #include "platform/windows/state.h"
 
@@ -26,6 +27,12 @@ size_t last_separator(const std::string& path) {
 }
 
 }  // namespace
+
+// On Windows "\\" separates the folders of a path and cannot be in a
+// name: it is shown as it is.
+std::string host::shown(std::string_view text) {
+    return escaped(text, false);
+}
 
 std::string host::directory_of(const std::string& path) {
     size_t slash = last_separator(path);

@@ -207,14 +207,14 @@ def tmux(socket, *args):
     return subprocess.run(["tmux", "-L", socket] + list(args), capture_output=True, text=True)
 
 
-def screen_after(ctx, command, cwd, keys, socket):
-    """The pane's text after `keys`, one step at a time, and the status."""
-    tmux(socket, "new-session", "-d", "-x", "80", "-y", "25", "-c", cwd,
+def screen_after(command, cwd, size, keys, socket):
+    """The pane's text after each step of `keys`, and the status."""
+    tmux(socket, "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-c", cwd,
          "%s; echo \"EXIT=$?\" > %s/exit; sleep 60" % (command, cwd))
     try:
         shots = []
         deadline = time.time() + 30
-        while time.time() < deadline and "F1:Bright" not in tmux(socket, "capture-pane", "-p").stdout:
+        while time.time() < deadline and "Press <Esc>" not in tmux(socket, "capture-pane", "-p").stdout:
             time.sleep(0.2)
         for step, settle in keys:
             tmux(socket, "send-keys", *step)
@@ -229,39 +229,60 @@ def screen_after(ctx, command, cwd, keys, socket):
         tmux(socket, "kill-server")
 
 
-def test_editor(ctx):
+# (what, window, steps: keys and the time the screen is given to settle,
+# whether the file changes, the Windows program's status). A change's
+# notice stays two seconds, and keys typed meanwhile wait. The screens up
+# to the last step are compared with the Linux program's; after the last
+# each console shows its own.
+EDITOR_CASES = [
+    ("two changes and Esc", (80, 25),
+     [(["F2"], 1.0), (["3", "e"], 1.0), (["F4"], 3.0), (["7", "p"], 1.0), (["Escape"], 3.0)], True, "EXIT=0"),
+    ("a window smaller than the page", (70, 20), [([], 1.0), (["Escape"], 3.0)], False, "EXIT=0"),
+    # Ctrl+C ends it as Windows ends a console program (STATUS_CONTROL_C_EXIT,
+    # whose low byte Linux sees), the file as it was.
+    ("Ctrl+C after a change", (80, 25), [(["F2"], 1.0), (["3", "e"], 1.0), (["C-c"], 2.0)], False, "EXIT=58"),
+]
+
+
+def test_editor(ctx, cases):
     if shutil.which("tmux") is None:
         raise Skip("no tmux: the console cannot be driven")
     start = starting_bytes("defaults", ctx)
-    # Each step's keys and the time the screen is given to settle: a
-    # change's notice stays two seconds, and keys typed meanwhile wait.
-    keys = [(["F2"], 1.0), (["3", "e"], 1.0), (["F4"], 3.0), (["7", "p"], 1.0), (["Escape"], 3.0)]
-    results = []
-    for windows in (False, True):
-        d = scratch()
-        with open(os.path.join(d, "tavdata"), "wb") as f:
-            f.write(start)
-        os.chmod(os.path.join(d, "tavdata"), 0o666)
-        if windows:
-            shutil.copy(os.path.join(ctx.exe, "tavcolor.exe"), d)
-            env = " ".join("%s=%s" % kv for kv in wine_env(ctx.prefix).items() if kv[0].startswith("WINE"))
-            command = "%s env %s %s %s/tavcolor.exe" % (" ".join(as_wine_user(["prlimit", "--nproc=%d" % NPROC])), env,
-                                                         WINE, d)
-        else:
-            shutil.copy(os.path.join(ctx.bin, "tavcolor"), d)
-            command = "TERM=xterm %s/tavcolor" % d
-        shots, status = screen_after(ctx, command, d, keys, "tav-wine-%d-%d" % (os.getpid(), windows))
-        # The screens up to the last key; after Esc each console shows its own.
-        results.append(([s.rstrip() for s in shots[:-1]], status, tav_support.read_bytes(os.path.join(d, "tavdata"))))
-        shutil.rmtree(d)
-    linux, wine = results
-    assert wine[1] == "EXIT=0", "the Windows TAVCOLOR did not end with status 0: %r" % (wine[1],)
-    for i, (a, b) in enumerate(zip(linux[0], wine[0])):
-        assert a == b, "screen after step %d differs:\nLinux:\n%s\nWindows:\n%s" % (i + 1, a, b)
-    assert linux[2] == wine[2] and linux[2] != start, (linux[2], wine[2])
+    failures = []
+    for what, size, keys, changes, windows_status in cases:
+        results = []
+        for windows in (False, True):
+            d = scratch()
+            with open(os.path.join(d, "tavdata"), "wb") as f:
+                f.write(start)
+            os.chmod(os.path.join(d, "tavdata"), 0o666)
+            if windows:
+                shutil.copy(os.path.join(ctx.exe, "tavcolor.exe"), d)
+                env = " ".join("%s=%s" % kv for kv in wine_env(ctx.prefix).items() if kv[0].startswith("WINE"))
+                command = "%s env %s %s %s/tavcolor.exe" % (" ".join(as_wine_user(["prlimit", "--nproc=%d" % NPROC])),
+                                                             env, WINE, d)
+            else:
+                shutil.copy(os.path.join(ctx.bin, "tavcolor"), d)
+                command = "TERM=xterm %s/tavcolor" % d
+            shots, status = screen_after(command, d, size, keys, "tav-wine-%d-%d" % (os.getpid(), windows))
+            results.append(([s.rstrip() for s in shots[:-1]], status, tav_support.read_bytes(os.path.join(d, "tavdata"))))
+            shutil.rmtree(d)
+        linux, wine = results
+        if wine[1] != windows_status:
+            failures.append("%s: the Windows TAVCOLOR ended with %r, not %s" % (what, wine[1], windows_status))
+        for i, (a, b) in enumerate(zip(linux[0], wine[0])):
+            if a != b:
+                failures.append("%s: the screen after step %d differs:\nLinux:\n%s\nWindows:\n%s" % (what, i + 1, a, b))
+        if wine[2] != linux[2] or (wine[2] != start) != changes:
+            failures.append("%s: the file: Linux %r, Windows %r" % (what, linux[2], wine[2]))
+    if failures:
+        raise AssertionError("\n".join(failures))
 
 
-TESTS = {"command_line": test_command_line, "files": test_files, "editor": test_editor}
+TESTS = {"command_line": test_command_line, "files": test_files}
+# One test a case of the editor, so that they run side by side.
+for i, case in enumerate(EDITOR_CASES):
+    TESTS["editor_%d" % i] = lambda ctx, case=case: test_editor(ctx, [case])
 
 
 def main():

@@ -7,15 +7,14 @@
 
 #include <stdint.h>
 
+#include "platform/host/dos_errors.h"
+
 namespace windows_machine {
 
-enum class FileCall { open, create, read, write, seek, close };
-
-struct DosFailure {
-    uint16_t error;    // DOS error code; 0 when the call counts as done
-    uint8_t critical;  // device error code when error is fail_on_int24
-    bool short_write;  // a write that the disk takes only in part: no error, fewer bytes
-};
+// The kinds of file call and the failure they end in, as the Linux
+// machine names them (its errno table is dos_errors.cpp).
+using host::DosFailure;
+using host::FileCall;
 
 // Win32's error codes below 90 are DOS's own; the rest are told apart here.
 DosFailure dos_failure(FileCall call, uint32_t win32_error);

@@ -50,20 +50,8 @@ def as_wine_user(command):
 
 def run_bounded(command, timeout, **kw):
     """`command` as Wine's user with at most NPROC processes of that user,
-    in a process group of its own, which is ended afterwards whatever
-    became of it."""
-    process = subprocess.Popen(as_wine_user(["prlimit", "--nproc=%d" % NPROC, "--"] + list(command)),
-                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               start_new_session=True, **kw)
-    try:
-        out, err = process.communicate(timeout=timeout)
-    finally:
-        try:
-            os.killpg(process.pid, 9)
-        except (ProcessLookupError, PermissionError):
-            pass
-        process.wait()
-    return subprocess.CompletedProcess(process.args, process.returncode, out, err)
+    in a process group that is ended afterwards."""
+    return tav_support.run_bounded(command, nproc=NPROC, timeout=timeout, as_user=as_wine_user, **kw)
 
 
 def run_exe(ctx, exe, args, cwd, timeout=60, **extra):

@@ -10,13 +10,25 @@
 # (configure, build and test presets) and dos, dos8086, windows (builds of
 # the native tree's DOS and Windows trees). Every build of build/ brings
 # those trees up to date first.
+# make -jN takes N jobs, and so does a make beneath one with -jN; else
+# JOBS, all the cores. A -j of the makefile's own where the caller gave one
+# would reset the caller's jobserver (and make says so).
+CALLER_JOBS := $(shell scripts/caller-jobs $$PPID)
+ifeq ($(CALLER_JOBS),any)
 JOBS ?= $(shell nproc)
+else ifneq ($(CALLER_JOBS),)
+JOBS ?= $(CALLER_JOBS)
+else
+JOBS ?= $(shell nproc)
+endif
 # The build's output without make's "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 # Targets side by side: the three trees build at once and their tests run
 # at once. The makes under `cmake --build` (recipes marked +) take their
 # jobs from the same JOBS slots.
+ifeq ($(CALLER_JOBS),)
 MAKEFLAGS += -j$(JOBS)
+endif
 
 FUZZ_SECONDS ?= 300
 
@@ -86,8 +98,10 @@ asan-build: build/asan/CMakeCache.txt
 # its report beside its tree and shows it whole when it ends.
 test: test-native test-asan test-fuzz
 
+# The tests' folders of one `make test` sit under one folder, named for
+# this make ($$PPID is make's own pid): TMPDIR/tav-make-PID.
 define ctest_pass
-	@ctest --preset $(1) -j $(JOBS) >build/ctest-$(1).log 2>&1; status=$$?; cat build/ctest-$(1).log; exit $$status
+	@TAV_TEST_RUN=make-$$PPID ctest --preset $(1) -j $(JOBS) >build/ctest-$(1).log 2>&1; status=$$?; cat build/ctest-$(1).log; exit $$status
 endef
 test-native: build
 	$(call ctest_pass,native)

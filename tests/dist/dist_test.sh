@@ -13,7 +13,7 @@ bin=$(cd "$1" && pwd)
 dos=$(cd "$2" && pwd)
 dos8086=$(cd "$3" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'tmux -S "$work/tmux.socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -43,6 +43,7 @@ colour_defaults=$(python3 "$root/tests/support/tav_support.py" COLOR_DEFAULTS)
 monochrome_defaults=$(python3 "$root/tests/support/tav_support.py" MONO_DEFAULTS)
 
 # ---- the archives
+began=$(date +%s)
 "$root/scripts/make-dist" "$bin" "$dos" "$work/dist" "$dos8086" >/dev/null
 tarball=$(ls "$work"/dist/tavro-tools-linux-*.tar.gz)
 zipfile=$work/dist/tavro-tools-dos.zip
@@ -113,13 +114,15 @@ expect_equal "the files SHA256SUMS names" "$(basename "$tarball") tavro-tools-do
 # The same commit gives the same bytes: a second run under another umask,
 # with the commit's time given as SOURCE_DATE_EPOCH (the first took it
 # from git itself).
+# The second run in a later second of the clock: nothing may come from it.
 epoch=$(git -C "$root" log -1 --format=%ct)
+while [ "$(date +%s)" -le "$began" ]; do sleep 0.1; done
 (umask 077 && SOURCE_DATE_EPOCH=$epoch "$root/scripts/make-dist" "$bin" "$dos" "$work/again" "$dos8086" >/dev/null)
 cmp -s "$tarball" "$work/again/$(basename "$tarball")" || fail "a second .tar.gz differs from the first"
 cmp -s "$zipfile" "$work/again/tavro-tools-dos.zip" || fail "a second ZIP differs from the first"
 cmp -s "$image" "$work/again/TAVRO-TOOLS.IMG" || fail "a second floppy differs from the first"
 cmp -s "$work/dist/SHA256SUMS" "$work/again/SHA256SUMS" || fail "a second SHA256SUMS differs from the first"
-# What makes it so: every member at the commit's time, owned by 0, the
+# What makes it so: every member at the commit's time, owned by 0, in order, the
 # ZIP's entries without extra fields (no owners, no Unix times) and sorted.
 problems=$(python3 - "$tarball" "$zipfile" "$epoch" <<'PY'
 import sys, tarfile, time, zipfile
@@ -129,6 +132,9 @@ for m in tarfile.open(tarball).getmembers():
         print(f"{m.name}: time {m.mtime}, owner {m.uid}/{m.gid} {m.uname!r}/{m.gname!r}")
 # DOS keeps local times to two seconds, zip rounds up: UTC here.
 dos_time = tuple(time.gmtime(epoch + epoch % 2)[:6])
+names = [m.name for m in tarfile.open(tarball).getmembers()]
+if names != sorted(names):
+    print("the .tar.gz's members are not sorted: " + " ".join(names))
 entries = zipfile.ZipFile(zipname).infolist()
 if [e.filename for e in entries] != sorted(e.filename for e in entries):
     print("the ZIP's entries are not sorted")
@@ -137,7 +143,7 @@ for e in entries:
         print(f"{e.filename}: time {e.date_time}, {len(e.extra)} bytes of extra fields")
 PY
 )
-expect_equal "members off the commit's time, owners or fields" "" "$problems"
+expect_equal "members off the commit's time, owners, order or fields" "" "$problems"
 
 # ---- installed from the .tar.gz beside TAVRO's file, as the README says
 tar -xzf "$tarball" -C "$work"
@@ -235,14 +241,20 @@ expect_equal "the staged TAVRO's directory after uninstall" "" "$(ls "$work/stag
 # ---- the .tar.gz in an empty root: nothing but the archive's files, one
 # terminfo entry and the kernel's /proc (in a mount namespace of its own),
 # through which the programs tell their own directory; TAVCOLOR under tmux
-# to its first screen, then R and Esc.
+# to its first screen, then R and Esc. Only root may: elsewhere this part
+# is skipped, and the test with it (once the rest has passed).
+if [ "$(id -u)" -ne 0 ] || ! command -v unshare >/dev/null ||
+  ! chroot=$(command -v chroot || command -v /usr/sbin/chroot); then
+  [ "$failures" -eq 0 ] || exit 1
+  echo "skipped: the .tar.gz in an empty root needs root, unshare --mount and chroot; the rest passed"
+  exit 77
+fi
 empty=$work/empty
 mkdir -p "$empty/opt" "$empty/proc" "$empty/usr/share/terminfo/x"
 tar -xzf "$tarball" -C "$empty/opt"
 cp "$(find /usr/share/terminfo /lib/terminfo -name xterm-256color | head -1)" "$empty/usr/share/terminfo/x/"
 tavro_file "$empty/opt/tavro-tools/tavdata"
 socket=$work/tmux.socket
-chroot=$(command -v chroot)
 tmux -S "$socket" new-session -d -x 80 -y 25 \
   "unshare --mount --fork sh -c 'mount -t proc proc $empty/proc && exec env -i TERM=xterm-256color $chroot $empty /opt/tavro-tools/tavcolor'; echo \$? > $work/empty-status; sleep 30"
 shown=false

@@ -32,6 +32,11 @@ const RequestCase color_cases[] = {
     {{"--defaults"}, ""},
     {{"--defaults", "--defaults"}, "--defaults is given twice"},
     {{"--defaults=mono", "--defaults=color"}, "--defaults is given twice"},
+    // A word that only begins with --defaults is none of its forms.
+    {{"--defaultsmono"}, "unknown option \"--defaultsmono\""},
+    {{"--defaults-color", "--defaults"}, "unknown option \"--defaults-color\""},
+    {{"--defaults="}, "--defaults takes color or mono, not \"\""},
+    {{"--defaults=monochrome"}, "--defaults takes color or mono, not \"monochrome\""},
     {{"--print", "--defaults"}, "--print goes with --file only"},
     {{"--defaults", "--print"}, "--print goes with --file only"},
     {{"--print", "--set", "help=1/1"}, "--print goes with --file only"},

@@ -27,9 +27,31 @@ COLOR_DEFAULTS, MONO_DEFAULTS = _default_fields()
 PALETTE_256 = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
 
 
+# What a test that cannot run on this machine exits with: ctest's
+# SKIP_RETURN_CODE, as the automake convention has it.
+SKIPPED = 77
+
+
+class Skip(Exception):
+    """The test cannot run on this machine: the reason."""
+
+
+def own_uid():
+    """The user of this test's own (TAV_TEST_UID where the harness chose
+    it, else one free for this process): the user that as_unprivileged
+    runs as, its limit of processes counting this test's alone. As a user
+    other than root, that user."""
+    uid = os.environ.get("TAV_TEST_UID")
+    if uid is None:
+        uid = subprocess.run([RUN_UNPRIVILEGED, "--free-uid"], capture_output=True, text=True,
+                             check=True).stdout.strip()
+        os.environ["TAV_TEST_UID"] = uid
+    return int(uid)
+
+
 def as_unprivileged(command):
-    """`command` run as a user that file modes bind: root ignores them."""
-    return [RUN_UNPRIVILEGED] + list(command)
+    """`command` run as this test's own user, which file modes bind: root ignores them."""
+    return [RUN_UNPRIVILEGED, "--uid", str(own_uid())] + list(command)
 
 
 def can_run_unprivileged():

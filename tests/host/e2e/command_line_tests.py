@@ -15,7 +15,7 @@ import subprocess
 import tempfile
 import termios
 
-from tav_support import COLOR_DEFAULTS, MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
+from tav_support import Skip, COLOR_DEFAULTS, MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
 
 # A terminal type of each display kind: xterm has colours, vt100 none.
 TERM_OF = {"color": "xterm", "mono": "vt100"}
@@ -413,8 +413,7 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
     # q. The interactive program's report goes to its standard output after
     # an empty line; on standard error each line begins with the name.
     if not can_run_unprivileged():
-        print("skipped: no user that file modes bind")
-        return
+        raise Skip("no user that file modes bind")
     for program, arguments, keys in [("tavcolor", ["--set", "help=1/2"], b"R\x1b"),
                                      ("tavcolor", ["--defaults"], b"R\x1b"),
                                      ("tavrokey", ["--set", "z"], b"q")]:

@@ -21,16 +21,11 @@ import subprocess
 import tempfile
 
 from reliability_faults import KEYS, clean_run, report_line, settings_bytes, waiting_for_input
-from tav_support import as_unprivileged, can_run_unprivileged
+from tav_support import Skip, as_unprivileged, can_run_unprivileged, own_uid
 
 PROGRAMS = ("tavcolor", "tavrokey", "tavfresh")
 EDITORS = ("tavcolor", "tavrokey")
-NOBODY = 65534
 ENV = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TERM": "xterm-256color"}
-
-
-class Skip(Exception):
-    """A case the machine cannot set up."""
 
 
 # ---------------------------------------------------------------- the tree
@@ -429,7 +424,7 @@ def shared_directory(tree, owner):
 
 
 def plant(link, target, owner):
-    if owner == NOBODY:
+    if owner == own_uid():
         subprocess.run(as_unprivileged(["ln", "-s", target, link]), check=True)
     else:
         os.symlink(target, link)
@@ -437,13 +432,13 @@ def plant(link, target, owner):
 
 
 def planted_link(tree, program, target_exists=True):
-    # User 65534 points tavdata in /tmp at a file of root's; root runs the program.
+    # The test's own user points tavdata in /tmp at a file of root's; root runs the program.
     shared_directory(tree, 0)
     private = tree.mkdir("private", mode=0o700)
     target = os.path.join(private, "settings")
     if target_exists:
         write(target, settings_bytes())
-    plant(tree.path("shared", "tavdata"), target, NOBODY)
+    plant(tree.path("shared", "tavdata"), target, own_uid())
     return in_program_directory(tree, program, directory=("shared",)), Refused("Path/File access error", "open")
 
 
@@ -465,11 +460,11 @@ def followed_link(tree, program, owner, directory_owner, unprivileged):
 
 
 def link_by_the_directorys_owner(tree, program):
-    return followed_link(tree, program, NOBODY, NOBODY, unprivileged=False)
+    return followed_link(tree, program, own_uid(), own_uid(), unprivileged=False)
 
 
 def link_by_the_user(tree, program):
-    return followed_link(tree, program, NOBODY, 0, unprivileged=True)
+    return followed_link(tree, program, own_uid(), 0, unprivileged=True)
 
 
 def link_to_an_existing_file(tree, program):
@@ -514,8 +509,7 @@ def test_reliability_links_along_the_path(bin_dir):
     # own target, follows the rule of the shared sticky directory: another
     # user's link there is not followed, whatever comes after it.
     if os.geteuid() != 0 or not can_run_unprivileged():
-        print("skipped: links of another user need root to set up")
-        return
+        raise Skip("links of another user need root to set up")
     cases = [
         # (what, the path given under the tree, followed)
         ("a planted link to a directory", "shared/d/x", False),
@@ -531,7 +525,7 @@ def test_reliability_links_along_the_path(bin_dir):
                 shared = tree.mkdir("shared", mode=0o1777)
                 target = tree.mkdir("private", mode=0o700)
                 write(os.path.join(target, "x"), settings_bytes())
-                plant(os.path.join(shared, "d"), target, NOBODY)
+                plant(os.path.join(shared, "d"), target, own_uid())
                 os.symlink(target, os.path.join(shared, "own"))
                 os.symlink("shared/d", tree.path("via"))
                 tree.mkdir("other")

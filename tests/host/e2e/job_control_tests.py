@@ -2,9 +2,10 @@
 at each wait of each program stops it (state T, no processor time), gives
 the terminal its modes and cursor back and the shell its prompt; fg takes
 the terminal again, draws the whole screen as it was and the dialogue goes
-on to an exact save. TAVFRESH stops and goes on with its child, and passes a
-stop signal on to it. An end by signal leaves the cursor on a fresh line
-below the screen.
+on to an exact save; after SIGSTOP and SIGCONT, which it cannot see coming,
+it draws the whole screen again. TAVFRESH stops and goes on with its child,
+and passes a stop signal on to it. An end by signal leaves the cursor on a
+fresh line below the screen.
 
 The shell is dash: it leaves the terminal's modes as the program leaves
 them, so a program that suspends with the terminal raw is seen."""
@@ -428,6 +429,36 @@ def test_reliability_cursor_after_signal(bin_dir):
                 if last == 25:
                     problems.append(last_drawn_row(pane.screen()) != 24 and "the screen did not move up a line")
             cases.check("%s, %s" % (name, signal.Signals(sig).name), problems)
+    cases.report()
+
+
+# ---------------------------------------------------------------- a stop that no handler sees
+
+def test_reliability_screen_back_after_sigstop_and_sigcont(bin_dir):
+    """SIGSTOP stops a program without a word to it; what the terminal shows
+    meanwhile is written over; SIGCONT alone tells it, and it draws its
+    whole screen again."""
+    cases = Cases("stop and continue cases")
+    for name, program, reach in (("TAVCOLOR at its main wait", "tavcolor", tavcolor_main),
+                                 ("TAVCOLOR at the row prompt", "tavcolor", tavcolor_row),
+                                 ("TAVROKEY waiting for its key", "tavrokey", tavrokey_waiting)):
+        setup = Setup(bin_dir, programs=("tavcolor", "tavrokey"), data=tavro_file())
+        with setup.pane(["./" + program]) as pane:
+            reach(pane)
+            before = pane.screen()
+            pid = pane.program_pid(program)
+            os.kill(pid, signal.SIGSTOP)
+            problems = [not wait_state(pid, True) and "not stopped"]
+            tty = pane.tmux("display", "-p", "-t", "0", "#{pane_tty}").strip()
+            with open(tty, "w") as terminal:
+                terminal.write("\x1b[0m\x1b[2J\x1b[H" + "written over the stopped program\r\n" * 3)
+            pane.wait_for(lambda s: not same_screen(s, before), "the pane written over")
+            os.kill(pid, signal.SIGCONT)
+            try:
+                pane.wait_for(lambda s: same_screen(s, before), "the screen as before", timeout=10)
+            except AssertionError as e:
+                problems.append(str(e))
+        cases.check(name, problems)
     cases.report()
 
 

@@ -12,7 +12,7 @@ import subprocess
 import tempfile
 import time
 
-from tav_support import MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
+from tav_support import Skip, MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
 from probe_tests import check_page, probe_pane
 from terminal import Pane, waits_for_key, wait_until, whole_file
 
@@ -280,8 +280,7 @@ def test_tavfresh_resets_the_file_given_through_its_tavcolor(bin_dir):
 
 def test_tavcolor_report_is_followed_by_the_file_and_the_reason(bin_dir):
     if not can_run_unprivileged():
-        print("skipped: no unprivileged user")
-        return
+        raise Skip("no unprivileged user")
     failures = []
     for program, keys in (("tavcolor", b"\x1b"), ("tavrokey", b"q")):
         place = Place(bin_dir, settings())

@@ -2,33 +2,32 @@
 an interpreter that clears the environment before it runs TAVFRESH again,
 standard handles closed at start, and control bytes in the environment
 and in the names the interpreter is given, which reach the terminal only
-as \\xHH. Every run that could start itself again runs as nobody under a
-process limit, in a process group of its own that is ended by its id."""
+as \\xHH. Every run that could start itself again runs as a user of its
+own under a process limit, in a process group of its own that is ended
+by its id."""
 
 import os
 import re
 import shutil
 import subprocess
 
-from tav_support import can_run_unprivileged, read_bytes, run_bounded
+from tav_support import Skip, can_run_unprivileged, read_bytes, run_bounded
 from linux_conventions_tests import SET_TABLE, Place, settings
 from terminal import Pane
 
 ENV = {"TERM": "vt100", "PATH": "/usr/bin:/bin"}
-# Processes that nobody may have at once: a few runs deep, far below what
+# Processes that the test's own user may have at once: a few runs deep, far below what
 # a chain that starts itself reaches in a moment.
 PROCESS_LIMIT = 32
 
 
-def can_bound():
+def needs_bound():
     if os.geteuid() != 0 or not can_run_unprivileged() or shutil.which("prlimit") is None:
-        print("skipped: needs root to run as nobody under prlimit --nproc")
-        return False
-    return True
+        raise Skip("needs root to run as a user of its own under prlimit --nproc")
 
 
 def shared_place(bin_dir):
-    """A Place that nobody may write in, with a set table."""
+    """A Place that the test's own user may not write in, with a set table."""
     place = Place(bin_dir, settings())
     os.chmod(place.dir, 0o777)
     os.chmod(place.file, 0o666)
@@ -51,8 +50,7 @@ def test_tavfresh_refuses_to_run_beneath_itself_in_a_cleared_environment(bin_dir
     # mark of the TAVFRESH above: the one beneath still finds itself among
     # the processes above it and refuses, so the chain is one run deep
     # however many processes the user may have.
-    if not can_bound():
-        return
+    needs_bound()
     place = shared_place(bin_dir)
     try:
         runs = os.path.join(place.root, "runs")

@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from tav_support import as_unprivileged, can_run_unprivileged, read_bytes
+from tav_support import Skip, as_unprivileged, can_run_unprivileged, read_bytes
 
 SET_TABLE = b"002004006000010005011001066006027006"
 MODULES = {"tavcolor": "TAVCOLOR", "tavrokey": "TAVROKEY"}
@@ -32,10 +32,6 @@ PLACE = {"open": "0001:0020", "create": "0001:0030", "read": "0001:0040", "write
 
 
 SCRATCH = []  # folders to remove after each row
-
-
-class Skip(Exception):
-    """A row the machine cannot produce."""
 
 
 def settings_bytes():

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Runs one end-to-end test: run_e2e.py --bin DIR [--data DIR] NAME.
 
-The tests are the TESTS tables of every module of this folder named
+Each runs in a folder and as a user of its own, and leaves nothing behind
+(test_guard.py); a test that cannot run on this machine raises Skip and
+is reported skipped. The tests are the TESTS tables of every module of this folder named
 *_tests.py or reliability_*.py; a new module is picked up as it is."""
 
 import argparse
@@ -14,6 +16,9 @@ import traceback
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))  # tav_support
 sys.path.insert(0, HERE)
+
+from tav_support import SKIPPED, Skip  # noqa: E402
+from test_guard import Guard  # noqa: E402
 
 
 def all_tests():
@@ -42,7 +47,11 @@ def main():
         print("\n".join(sorted(tests)))
         return 0
     try:
-        dict(groups, **tests)[args.name](os.path.abspath(args.bin))
+        with Guard(args.name):
+            dict(groups, **tests)[args.name](os.path.abspath(args.bin))
+    except Skip as s:
+        print("skipped: %s" % s)
+        return SKIPPED
     except Exception:
         traceback.print_exc()
         print("0 passed, 1 failed")

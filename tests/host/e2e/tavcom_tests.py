@@ -7,7 +7,7 @@ import os
 import shutil
 import tempfile
 
-from tav_support import can_run_unprivileged, run_bounded
+from tav_support import Skip, can_run_unprivileged, run_bounded
 
 # (what, the words after "tavcom", status, the start of standard error,
 # standard output)
@@ -51,8 +51,7 @@ def folder_with_programs(bin_dir):
 
 def test_tavcom_runs_the_program_or_tells_why_not(bin_dir):
     if not can_run_unprivileged():
-        print("skipped: no user of its own to run as")
-        return
+        raise Skip("no user of its own to run as")
     path = folder_with_programs(bin_dir)
     try:
         for what, words, status, error, output in CASES:

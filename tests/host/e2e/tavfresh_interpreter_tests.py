@@ -1,6 +1,6 @@
 """TAVFRESH and its command interpreter on Linux, from outside with the real
 programs: every variable of a large environment seen, the interpreter's
-exit status taken, a run beneath itself refused at once (run as nobody
+exit status taken, a run beneath itself refused at once (run as a user of its own
 under a process limit, its process group ended by id), the shipped
 interpreter's own answers, and the line for a directory that is gone."""
 
@@ -11,7 +11,7 @@ import signal
 import subprocess
 import time
 
-from tav_support import MONO_DEFAULTS, RUN_UNPRIVILEGED, can_run_unprivileged, read_bytes
+from tav_support import Skip, MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
 from linux_conventions_tests import SET_TABLE, Place, settings
 
 ENV = {"TERM": "vt100", "PATH": "/usr/bin:/bin"}
@@ -127,16 +127,16 @@ def test_tavfresh_takes_the_interpreters_exit_status(bin_dir):
 
 # ---------------------------------------------------------------- a run beneath itself
 
-# Processes that nobody may have at once: a few runs deep, far below what a
+# Processes that the test's own user may have at once: a few runs deep, far below what a
 # chain that starts itself reaches in a moment.
 PROCESS_LIMIT = 32
 REFUSAL = r"tavfresh: {why}: each run would start the next without end; nothing was done\n"
 
 
 def run_limited(place, env, timeout=20):
-    """./tavfresh as nobody under PROCESS_LIMIT, in a process group of its
+    """./tavfresh as the test's own user under PROCESS_LIMIT, in a process group of its
     own that is ended by its id afterwards: (status, standard error, seconds)."""
-    command = [shutil.which("prlimit"), "--nproc=%d" % PROCESS_LIMIT, RUN_UNPRIVILEGED, "./tavfresh"]
+    command = [shutil.which("prlimit"), "--nproc=%d" % PROCESS_LIMIT] + as_unprivileged(["./tavfresh"])
     began = time.monotonic()
     proc = subprocess.Popen(command, cwd=place.dir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, start_new_session=True)
@@ -155,8 +155,7 @@ def run_limited(place, env, timeout=20):
 
 def test_tavfresh_refuses_to_run_beneath_itself(bin_dir):
     if os.geteuid() != 0 or not can_run_unprivileged() or shutil.which("prlimit") is None:
-        print("skipped: needs root to run as nobody under prlimit --nproc")
-        return
+        raise Skip("needs root to run as a user of its own under prlimit --nproc")
     # (what, COMSPEC, the interpreter script's body or None, status, the
     # pattern of standard error, whether the marker is written)
     again = 'cd "{root}" && exec "{dir}/tavfresh"\n'
@@ -238,12 +237,10 @@ def test_tavcolor_without_proc_says_its_directory_cannot_be_told(bin_dir):
     unshare, mount = shutil.which("unshare"), shutil.which("mount")
     if os.geteuid() != 0 or unshare is None or mount is None or \
             subprocess.run([unshare, "-m", "true"], capture_output=True).returncode != 0:
-        print("skipped: needs root and a private mount namespace to hide /proc")
-        return
+        raise Skip("needs root and a private mount namespace to hide /proc")
     with open(os.path.join(bin_dir, "tavcolor"), "rb") as f:
         if b"__asan_init" in f.read():
-            print("skipped: a sanitizer build reads its options through /proc")
-            return
+            raise Skip("a sanitizer build reads its options through /proc")
     failures = []
     for program in ("tavcolor", "tavrokey"):
         place = Place(bin_dir, settings())

@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import time
 
-from tav_support import as_unprivileged, can_run_unprivileged, read_bytes
+from tav_support import Skip, as_unprivileged, can_run_unprivileged, read_bytes
 
 SET_TABLE = b"004002004002004002004002036036036036"
 DEADLINE = 20  # seconds: only an upper bound on each wait
@@ -103,19 +103,16 @@ WAITING = ('echo $$ > "$TAV_DIR/pid.new" && mv "$TAV_DIR/pid.new" "$TAV_DIR/pid"
            'while [ ! -e "$TAV_DIR/go" ]; do sleep 0.02; done\n')
 
 
-def skip_without_user():
+def needs_user():
     if not can_run_unprivileged():
-        print("skipped: no user of its own to run as")
-        return True
-    return False
+        raise Skip("no user of its own to run as")
 
 
 def test_tavfresh_parent_ends_a_stopped_child_with_its_own_end(bin_dir):
     # SIGTERM or SIGHUP while the interpreter is stopped: the signal is
     # passed on and the child set going so that it can end; without that
     # TAVFRESH would wait for it for ever.
-    if skip_without_user():
-        return
+    needs_user()
     for sig in (signal.SIGTERM, signal.SIGHUP):
         place = Place(bin_dir, 'echo $$ > "$TAV_DIR/pid.new" && mv "$TAV_DIR/pid.new" "$TAV_DIR/pid"\nexec sleep 600\n')
         try:
@@ -135,8 +132,7 @@ def test_tavfresh_parent_leaves_ctrl_c_to_a_child_that_handles_it(bin_dir):
     # Ctrl+C reaches the whole foreground group; the interpreter takes it
     # and ends as it chooses, and TAVFRESH goes on to its own end, which
     # reports the interpreter's status: the reset did not happen.
-    if skip_without_user():
-        return
+    needs_user()
     place = Place(bin_dir, "trap 'echo caught > \"$TAV_DIR/caught\"; exit 3' INT\n" + WAITING)
     try:
         process = place.start()
@@ -153,8 +149,7 @@ def test_tavfresh_parent_leaves_ctrl_c_to_a_child_that_handles_it(bin_dir):
 def test_tavfresh_parent_keeps_an_ignored_hangup_ignored(bin_dir):
     # Started under nohup: a hangup does not end TAVFRESH, which goes on
     # waiting for its interpreter.
-    if skip_without_user():
-        return
+    needs_user()
     place = Place(bin_dir, WAITING)
     try:
         process = place.start(ignore_hangup=True)
@@ -171,8 +166,7 @@ def test_tavfresh_parent_keeps_an_ignored_hangup_ignored(bin_dir):
 def test_tavfresh_parent_starts_the_child_with_default_signals(bin_dir):
     # TAVFRESH ignores SIGPIPE (and Ctrl+C while the child runs); the child
     # starts with none of them ignored.
-    if skip_without_user():
-        return
+    needs_user()
     place = Place(bin_dir, 'grep "^SigIgn:" /proc/$$/status > "$TAV_DIR/ignored.new"\n'
                            'mv "$TAV_DIR/ignored.new" "$TAV_DIR/ignored"\n')
     try:

@@ -25,12 +25,7 @@ WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
 # that the other bounded tests share.
 WINE_UID = 64035
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
-SKIP = 77
 NPROC = 256  # Wine's own processes (server, services, devices, console) beside the program's
-
-
-class Skip(Exception):
-    pass
 
 
 def wine_env(prefix, **extra):
@@ -234,7 +229,7 @@ EDITOR_CASES = [
 
 def test_editor(ctx, cases):
     if shutil.which("tmux") is None:
-        raise Skip("no tmux: the console cannot be driven")
+        raise tav_support.Skip("no tmux: the console cannot be driven")
     start = starting_bytes("defaults", ctx)
     failures = []
     for what, size, keys, changes, windows_status in cases:
@@ -282,20 +277,20 @@ def main():
     ctx = p.parse_args()
     try:
         if not os.path.exists(WINE):
-            raise Skip("no wine64: the Windows programs cannot run (scripts/install-deps installs it)")
+            raise tav_support.Skip("no wine64: the Windows programs cannot run (scripts/install-deps installs it)")
         if not all(os.path.exists(os.path.join(ctx.exe, n + ".exe")) for n in ("tavcolor", "tavrokey", "tavfresh")):
-            raise Skip("no Windows programs in %s (mingw-w64 missing)" % ctx.exe)
+            raise tav_support.Skip("no Windows programs in %s (mingw-w64 missing)" % ctx.exe)
         if subprocess.run(as_wine_user(["true"]), capture_output=True).returncode != 0:
-            raise Skip("cannot run as Wine's own user")
+            raise tav_support.Skip("cannot run as Wine's own user")
         if ctx.name == "prefix":
             make_prefix(ctx)
         elif ctx.name == "stop":
             stop_server(ctx)
         else:
             TESTS[ctx.name](ctx)
-    except Skip as s:
+    except tav_support.Skip as s:
         print("SKIPPED: %s" % s)
-        return SKIP
+        return tav_support.SKIPPED
     return 0
 
 

@@ -121,20 +121,15 @@ void take_console() {
     if (c.taken) fit_buffer(c, true);
 }
 
-void release_console() {
-    update_display();
-    give_back(state().console);
-}
+namespace {
 
-void update_display() {
-    Console& c = state().console;
-    if (!c.taken || !c.dirty) return;
-    c.dirty = false;
-    emulated_pc::Pc& pc = emulated_pc::machine_pc();
-    const emulated_pc::Page& page = emulated_pc::console_page(pc);
+// The page as the console's cells, the notice of a small window on its top
+// row; the part that fits a window of `columns` x `rows` is the region to
+// write.
+SMALL_RECT page_cells(const Console& c, CHAR_INFO* cells) {
+    const emulated_pc::Page& page = emulated_pc::console_page(emulated_pc::machine_pc());
     const int columns = c.columns < page_columns ? c.columns : page_columns;
     const int rows = c.rows < page_rows ? c.rows : page_rows;
-    CHAR_INFO cells[page_columns * page_rows];
     for (int i = 0; i < page_columns * page_rows; ++i) {
         uint32_t glyph = host::cp437_to_unicode(page[2 * i]);
         cells[i].Char.UnicodeChar = static_cast<WCHAR>(glyph);
@@ -153,12 +148,46 @@ void update_display() {
         cell.Char.UnicodeChar = static_cast<WCHAR>(notice[i]);
         cell.Attributes = host::size_notice_attribute;
     }
-    SMALL_RECT region{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    return SMALL_RECT{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+}
+
+}  // namespace
+
+void update_display() {
+    Console& c = state().console;
+    if (!c.taken || !c.dirty) return;
+    c.dirty = false;
+    emulated_pc::Pc& pc = emulated_pc::machine_pc();
+    CHAR_INFO cells[page_columns * page_rows];
+    SMALL_RECT region = page_cells(c, cells);
     ::WriteConsoleOutputW(c.screen, cells, COORD{page_columns, page_rows}, COORD{0, 0}, &region);
     CONSOLE_CURSOR_INFO cursor = cursor_info(pc.cursor_shape);
-    if (pc.cursor_row >= rows || pc.cursor_column >= columns) cursor.bVisible = FALSE;
+    if (pc.cursor_row > region.Bottom || pc.cursor_column > region.Right) cursor.bVisible = FALSE;
     ::SetConsoleCursorInfo(c.screen, &cursor);
     ::SetConsoleCursorPosition(c.screen, COORD{pc.cursor_column, pc.cursor_row});
+}
+
+void release_console() {
+    Console& c = state().console;
+    if (c.taken) {
+        // The program's own end leaves its last page where the user's
+        // window shows, and the cursor where the program left it, as a
+        // program that draws on the user's own screen does (TAVROKEY's new
+        // key stays in view); the end by Ctrl+C or by the window's close
+        // gives the user's screen back as it was.
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (::GetConsoleScreenBufferInfo(c.user, &info)) {
+            CHAR_INFO cells[page_columns * page_rows];
+            SMALL_RECT region = page_cells(c, cells);
+            const SHORT top = info.srWindow.Top, left = info.srWindow.Left;
+            SMALL_RECT at{left, top, static_cast<SHORT>(left + region.Right), static_cast<SHORT>(top + region.Bottom)};
+            ::WriteConsoleOutputW(c.user, cells, COORD{page_columns, page_rows}, COORD{0, 0}, &at);
+            const emulated_pc::Pc& pc = emulated_pc::machine_pc();
+            ::SetConsoleCursorPosition(
+                c.user, COORD{static_cast<SHORT>(left + pc.cursor_column), static_cast<SHORT>(top + pc.cursor_row)});
+        }
+    }
+    give_back(c);
 }
 
 void pump_input(int timeout_ms) {

@@ -190,14 +190,14 @@ def tmux(socket, *args):
     return subprocess.run(["tmux", "-L", socket] + list(args), capture_output=True, text=True)
 
 
-def screen_after(command, cwd, size, keys, socket):
-    """The pane's text after each step of `keys`, and the status."""
+def screen_after(command, cwd, size, ready, keys, socket):
+    """The pane's text after each step of `keys` once `ready` shows, and the status."""
     tmux(socket, "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-c", cwd,
          "%s; echo \"EXIT=$?\" > %s/exit; sleep 60" % (command, cwd))
     try:
         shots = []
         deadline = time.time() + 30
-        while time.time() < deadline and "Press <Esc>" not in tmux(socket, "capture-pane", "-p").stdout:
+        while time.time() < deadline and ready not in tmux(socket, "capture-pane", "-p").stdout:
             time.sleep(0.2)
         for step, settle in keys:
             tmux(socket, "send-keys", *step)
@@ -212,19 +212,24 @@ def screen_after(command, cwd, size, keys, socket):
         tmux(socket, "kill-server")
 
 
-# (what, window, steps: keys and the time the screen is given to settle,
-# whether the file changes, the Windows program's status). A change's
-# notice stays two seconds, and keys typed meanwhile wait. The screens up
-# to the last step are compared with the Linux program's; after the last
-# each console shows its own.
+# (what, program, window, steps: keys and the time the screen is given to
+# settle, whether the file changes, the Windows program's status). A
+# change's notice stays two seconds, and keys typed meanwhile wait. The
+# screens up to the last step are compared with the Linux program's; after
+# the last each console shows its own.
 EDITOR_CASES = [
-    ("two changes and Esc", (80, 25),
+    ("two changes and Esc", "tavcolor", (80, 25),
      [(["F2"], 1.0), (["3", "e"], 1.0), (["F4"], 3.0), (["7", "p"], 1.0), (["Escape"], 3.0)], True, "EXIT=0"),
-    ("a window smaller than the page", (70, 20), [([], 1.0), (["Escape"], 3.0)], False, "EXIT=0"),
+    ("a window smaller than the page", "tavcolor", (70, 20), [([], 1.0), (["Escape"], 3.0)], False, "EXIT=0"),
     # Ctrl+C ends it as Windows ends a console program (STATUS_CONTROL_C_EXIT,
     # whose low byte Linux sees), the file as it was.
-    ("Ctrl+C after a change", (80, 25), [(["F2"], 1.0), (["3", "e"], 1.0), (["C-c"], 2.0)], False, "EXIT=58"),
+    ("Ctrl+C after a change", "tavcolor", (80, 25), [(["F2"], 1.0), (["3", "e"], 1.0), (["C-c"], 2.0)], False,
+     "EXIT=58"),
+    # A key that is no trigger key, then F5, then the key that ends it.
+    ("a new trigger key", "tavrokey", (80, 25), [(["Tab"], 1.0), (["F5"], 1.5), (["x"], 3.0)], True, "EXIT=0"),
 ]
+
+READY = {"tavcolor": "Press <Esc>", "tavrokey": "Press the key"}
 
 
 def test_editor(ctx, cases):
@@ -232,7 +237,7 @@ def test_editor(ctx, cases):
         raise tav_support.Skip("no tmux: the console cannot be driven")
     start = starting_bytes("defaults", ctx)
     failures = []
-    for what, size, keys, changes, windows_status in cases:
+    for what, program, size, keys, changes, windows_status in cases:
         results = []
         for windows in (False, True):
             d = scratch()
@@ -240,14 +245,15 @@ def test_editor(ctx, cases):
                 f.write(start)
             os.chmod(os.path.join(d, "tavdata"), 0o666)
             if windows:
-                shutil.copy(os.path.join(ctx.exe, "tavcolor.exe"), d)
+                shutil.copy(os.path.join(ctx.exe, program + ".exe"), d)
                 env = " ".join("%s=%s" % kv for kv in wine_env(ctx.prefix).items() if kv[0].startswith("WINE"))
-                command = "%s env %s %s %s/tavcolor.exe" % (" ".join(as_wine_user(["prlimit", "--nproc=%d" % NPROC])),
-                                                             env, WINE, d)
+                command = "%s env %s %s %s/%s.exe" % (" ".join(as_wine_user(["prlimit", "--nproc=%d" % NPROC])), env,
+                                                      WINE, d, program)
             else:
-                shutil.copy(os.path.join(ctx.bin, "tavcolor"), d)
-                command = "TERM=xterm %s/tavcolor" % d
-            shots, status = screen_after(command, d, size, keys, "tav-wine-%d-%d" % (os.getpid(), windows))
+                shutil.copy(os.path.join(ctx.bin, program), d)
+                command = "TERM=xterm %s/%s" % (d, program)
+            shots, status = screen_after(command, d, size, READY[program], keys,
+                                         "tav-wine-%d-%d" % (os.getpid(), windows))
             results.append(([s.rstrip() for s in shots[:-1]], status, tav_support.read_bytes(os.path.join(d, "tavdata"))))
             shutil.rmtree(d)
         linux, wine = results

@@ -16,6 +16,7 @@
 #include "platform/emulated_pc/pc.h"
 #include "platform/host/notes.h"
 #include "platform/machine.h"
+#include "platform/windows/clicks.h"
 #include "platform/windows/key_words.h"
 #include "platform/windows/state.h"
 
@@ -86,15 +87,12 @@ void add_key(const KEY_EVENT_RECORD& e) {
     for (WORD i = 0; i < (e.wRepeatCount > 0 ? e.wRepeatCount : 1); ++i) emulated_pc::machine_pc().keys.push_back(word);
 }
 
-// A click is the left button pressed and let go on the same cell.
 void add_mouse(Console& c, const MOUSE_EVENT_RECORD& e) {
-    if (!c.mouse || (e.dwEventFlags & ~DOUBLE_CLICK) != 0) return;
-    const bool down = (e.dwButtonState & FROM_LEFT_1ST_BUTTON_PRESSED) != 0;
-    if (down && !c.left_down) c.pressed = e.dwMousePosition;
-    if (!down && c.left_down && e.dwMousePosition.X == c.pressed.X && e.dwMousePosition.Y == c.pressed.Y &&
-        c.pressed.X < page_columns && c.pressed.Y < page_rows)
-        c.clicks.emplace_back(static_cast<uint8_t>(c.pressed.Y), static_cast<uint8_t>(c.pressed.X));
-    c.left_down = down;
+    if (!c.mouse) return;
+    ConsoleMouse event{e.dwButtonState, e.dwEventFlags, static_cast<uint16_t>(e.dwMousePosition.X),
+                       static_cast<uint16_t>(e.dwMousePosition.Y)};
+    Click click = take_mouse_event(c.click_state, event);
+    if (click.made) c.clicks.emplace_back(click.row, click.column);
 }
 
 }  // namespace

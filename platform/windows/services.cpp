@@ -146,7 +146,7 @@ bool mouse_reset() {
     w::Console& c = w::state().console;
     if (!c.taken || !w::state().stdin_console) return false;
     c.mouse = true;
-    c.left_down = false;
+    c.click_state = w::ClickState{};
     c.clicks.clear();
     return true;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/windows/clicks.h"
 #include "platform/windows/file_rules.h"
 
 namespace windows_machine {
@@ -28,8 +29,7 @@ struct Console {
     int columns = 80;    // the window, as the console last told it
     int rows = 25;
     bool mouse = false;  // the driver was reset: clicks are taken
-    bool left_down = false;
-    COORD pressed{};                                 // where the left button went down
+    ClickState click_state;
     std::deque<std::pair<uint8_t, uint8_t>> clicks;  // row, column
 };
 

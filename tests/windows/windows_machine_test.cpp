@@ -8,6 +8,7 @@
 
 #include "platform/console/size_notice.h"
 #include "platform/machine.h"
+#include "platform/windows/clicks.h"
 #include "platform/windows/file_rules.h"
 #include "platform/windows/key_words.h"
 
@@ -160,6 +161,42 @@ TEST(WindowsMachine, ASmallWindowGetsTheNotice) {
     };
     for (const NoticeCase& c : cases)
         EXPECT_EQ(host::size_notice(c.columns, c.rows, c.free, U'x'), c.text) << c.columns << "x" << c.rows;
+}
+
+}  // namespace
+
+namespace {
+
+struct ClickCase {
+    const char* what;
+    std::vector<w::ConsoleMouse> events;
+    std::vector<std::pair<int, int>> clicks;  // row, column
+};
+
+TEST(WindowsMachine, APressAndReleaseOnOneCellIsAClick) {
+    constexpr uint32_t left = 1, right = 2, moved = 1, double_click = 2;
+    const ClickCase cases[] = {
+        {"press and release", {{left, 0, 10, 3}, {0, 0, 10, 3}}, {{3, 10}}},
+        {"released on another cell", {{left, 0, 10, 3}, {0, 0, 11, 3}}, {}},
+        {"a move with the button held and back",
+         {{left, 0, 10, 3}, {left, moved, 11, 3}, {left, moved, 10, 3}, {0, 0, 10, 3}},
+         {{3, 10}}},
+        {"the right button", {{right, 0, 10, 3}, {0, 0, 10, 3}}, {}},
+        {"a double click: two",
+         {{left, 0, 1, 1}, {0, 0, 1, 1}, {left, double_click, 1, 1}, {0, 0, 1, 1}},
+         {{1, 1}, {1, 1}}},
+        {"off the page", {{left, 0, 85, 3}, {0, 0, 85, 3}, {left, 0, 2, 30}, {0, 0, 2, 30}}, {}},
+        {"a release without a press", {{0, 0, 10, 3}}, {}},
+    };
+    for (const ClickCase& c : cases) {
+        w::ClickState state;
+        std::vector<std::pair<int, int>> made;
+        for (const w::ConsoleMouse& e : c.events) {
+            w::Click click = w::take_mouse_event(state, e);
+            if (click.made) made.emplace_back(click.row, click.column);
+        }
+        EXPECT_EQ(made, c.clicks) << c.what;
+    }
 }
 
 }  // namespace

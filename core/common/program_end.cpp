@@ -71,7 +71,7 @@ void report_error(Console& c, uint8_t number, Site place) {
     if (machine::stdin_is_console() && machine::stdout_is_console()) {
         out("\r\n");
         out("Hit any key to return to system");
-        wait_for_clock(0.5f);  // a short pause before the keys typed ahead are dropped
+        wait_for_clock(50);  // half a second: a short pause before the keys typed ahead are dropped
         uint16_t word = 0;
         while (machine::take_key(word)) {
         }

@@ -34,10 +34,41 @@ void echo(Console& console, uint8_t character) {
     write_text(console, &character, 1, false);
 }
 
-// Rows 10 and 11 blank, the cursor hidden.
-void clear_dialogue(Console& console) {
+// Rows 10 and 11 blank, the cursor hidden. On 80 columns only as far as
+// the dialogue has written them: the cells behind are its colours' blanks
+// already, and each cell is a retrace on a CGA.
+void clear_dialogue(ColorEditor& editor) {
+    Console& console = editor.console;
     move_cursor(console, row_prompt_row, 1, hide);
-    write_text(console, blanks.bytes, sizeof blanks.bytes, true);
+    if (console.columns != editor_columns) {
+        write_text(console, blanks.bytes, sizeof blanks.bytes, true);
+        return;
+    }
+    uint8_t* written = editor.dialogue_written;
+    // A whole row 10 runs on into row 11: one write for both.
+    if (written[0] == editor_columns) {
+        write_text(console, blanks.bytes, static_cast<uint16_t>(editor_columns + written[1]), false);
+    } else {
+        write_text(console, blanks.bytes, written[0], false);
+        if (written[1] != 0) {
+            move_cursor(console, column_prompt_row, 1, hide);
+            write_text(console, blanks.bytes, written[1], false);
+        }
+    }
+    written[0] = written[1] = 0;
+}
+
+// Row `row` of the dialogue holds what has been written up to column
+// `reached`.
+void note_dialogue_row(ColorEditor& editor, uint8_t row, uint8_t reached) {
+    uint8_t& written = editor.dialogue_written[row - row_prompt_row];
+    if (reached > written) written = reached;
+}
+
+// How far a write that began on `row` has reached: to the cursor, or the
+// whole row where it has left the row.
+uint8_t reached_on(const Console& console, uint8_t row) {
+    return console.row == row ? static_cast<uint8_t>(console.column - 1) : editor_columns;
 }
 
 void recolor_all(ColorEditor& editor) {
@@ -121,6 +152,7 @@ void edit_type_colors(ColorEditor& editor, TextType type) {
     write(console, " ", false);
     editor.picked = 0;
     uint8_t row_key = wait_for_key_in(console, &editor, '1', '8');
+    note_dialogue_row(editor, row_prompt_row, reached_on(console, row_prompt_row));
     if (row_key != key_escape) {
         move_cursor(console, column_prompt_row, 1, show);
         write(console, column_prompt, false);
@@ -128,6 +160,7 @@ void edit_type_colors(ColorEditor& editor, TextType type) {
         write(console, " ", false);
         // A cell picked at the row question answers this one at once.
         uint8_t column_key = wait_for_key_in(console, &editor, 'A', 'P');
+        note_dialogue_row(editor, column_prompt_row, reached_on(console, column_prompt_row));
         // A cell picked here answers the row too.
         if (editor.picked != 0) row_key = picked_key(editor, '1');
         if (column_key != key_escape) {
@@ -135,14 +168,15 @@ void edit_type_colors(ColorEditor& editor, TextType type) {
             background(editor.table, type) = static_cast<int16_t>(row_key - '1');
             foreground(editor.table, type) = static_cast<int16_t>(column_key - 'A');
             recolor_label(console, editor.table, type);
-            clear_dialogue(console);
+            clear_dialogue(editor);
             move_cursor(console, row_prompt_row, 1);
             write(console, type_name(type), false);
             write(console, changed, true);
+            note_dialogue_row(editor, row_prompt_row, static_cast<uint8_t>(type_name(type).size() + changed.size()));
             wait_for_clock(confirmation_hold);
         }
     }
-    clear_dialogue(console);
+    clear_dialogue(editor);
 }
 
 void save_and_exit(ColorEditor& editor) {
@@ -166,6 +200,7 @@ void run_color_editor() {
     draw_editor_screen(console);
     recolor_all(editor);
     console.mouse = machine::mouse_reset();
+    editor.dialogue_written[0] = editor.dialogue_written[1] = editor_columns;
     for (;;) {
         set_colors(console, 7, 0);
         move_cursor(console, restore_row, 1);

@@ -20,6 +20,11 @@ struct ColorEditor {
     // dialogue under way: the cell r * 16 + c, plus 1; 0 when there was
     // none since the dialogue began.
     uint8_t picked;
+    // How far, from column 1, each of the dialogue's two rows may hold
+    // anything but blanks in the dialogue's colours: what its next clear
+    // writes over. Both whole at start, when they hold the cleared screen's
+    // colours.
+    uint8_t dialogue_written[2];
 };
 
 // The name the error report gives the program.
@@ -28,8 +33,8 @@ constexpr char color_editor_module[] = "TAVCOLOR";
 // The key that offers the defaults; "r" counts as well.
 constexpr uint8_t key_restore = 'R';
 
-// How long the confirmation stays, in seconds of the clock.
-constexpr float confirmation_hold = 2.0f;
+// How long the confirmation stays, in hundredths of a second of the clock.
+constexpr uint16_t confirmation_hold = 200;
 
 // The program: never returns. A table that is not set is replaced by the
 // adapter's defaults and saved without anything drawn; otherwise the editor

@@ -48,6 +48,21 @@ constexpr LetterLine make_letter_line() {
 constexpr LetterLine letter_line = make_letter_line();
 static_assert(letter_gap.size() == grid_cell_width - 1 && letter_line.text[sizeof letter_line.text - 1] == 'P');
 
+// The characters of each type's label bar once the editor screen is drawn:
+// its name, then blanks.
+struct LabelBar {
+    uint8_t text[label_bar_width];
+};
+constexpr LabelBar make_label_bar(TextType type) {
+    LabelBar bar{};
+    std::string_view name = type_name(type);
+    for (unsigned i = 0; i < label_bar_width; ++i) bar.text[i] = i < name.size() ? static_cast<uint8_t>(name[i]) : ' ';
+    return bar;
+}
+constexpr LabelBar label_bars[4] = {make_label_bar(Bright), make_label_bar(Normal), make_label_bar(Help),
+                                    make_label_bar(Highlighted)};
+static_assert(label_bars[0].text[0] == 'B' && label_bars[3].text[15] == 't' && label_bars[2].text[9] == ' ');
+
 }  // namespace
 
 void draw_editor_screen(Console& console) {
@@ -150,5 +165,14 @@ void recolor_label(Console& console, const ColorTable& table, TextType type) {
     // A damaged stored table may hold any value; the bar takes the low 8
     // bits of the sum all the same.
     uint8_t attribute = static_cast<uint8_t>((background * 16 + foreground) & 0xFF);
+    // Where the bar lies on the console's own page of 80 columns, its cells
+    // are one run: the characters the editor screen put there (the name,
+    // then the blanks of the cleared screen) in the new attribute, one
+    // access of the video buffer instead of 16, each a retrace on a CGA.
+    if (console.columns == editor_columns && console.target_segment == console.segment) {
+        store_cells(console, static_cast<uint16_t>(label_bar_attribute_offset(type, 0) - 1), label_bars[type - 1].text,
+                    label_bar_width, attribute);
+        return;
+    }
     for (int i = 0; i < label_bar_width; ++i) store_video_byte(console, label_bar_attribute_offset(type, i), attribute);
 }

@@ -126,6 +126,8 @@ void draw_editor_screen(Console& console);
 void draw_palette_grid(Console& console);
 
 // Stores background * 16 + foreground of the type (low 8 bits) into the 16
-// attribute bytes of its label bar. Characters, the current colours and the
-// cursor stay as they are.
+// attribute bytes of its label bar. On the console's own page of 80 columns
+// the bar's cells are stored whole, with the characters the editor screen
+// draws there (the type's name, then blanks); elsewhere the characters stay.
+// The current colours and the cursor stay as they are.
 void recolor_label(Console& console, const ColorTable& table, TextType type);

@@ -42,6 +42,9 @@ SECTIONS
         __program_segment = .;
         LONG(0)
     } :image
+    /* Before .text, so that it stays unpacked (scripts/pack-image): the
+       interpreter may print it before it unpacks the rest. */
+    .memory_message : { KEEP(*(.rodata.memory_message)) }
     .text : ALIGN(4) {
         __text_start = .;
         KEEP(*(.text.start))
@@ -50,7 +53,6 @@ SECTIONS
         __text_end = .;
     }
     .rodata : {
-        KEEP(*(.rodata.memory_message))
         *(.rodata .rodata.* .srodata .srodata.*)
     }
     .init_array : {

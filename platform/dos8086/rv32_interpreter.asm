@@ -59,6 +59,11 @@ HEADER_MEMORY_END equ IMAGE_BASE + 28
 HEADER_MEMORY_MESSAGE equ IMAGE_BASE + 32  ; the image's own line for too little memory, or 0
 HEADER_DATA_START equ IMAGE_BASE + 36  ; the image's own data: .data, .bss, its stack
 HEADER_SEGMENT    equ IMAGE_BASE + 40  ; the program's segment, written here at start
+; Until then the same word and the next hold where the image's packed bytes
+; begin and end (scripts/pack-image): the bytes before them, the header and
+; the line for too little memory, are the image's own.
+HEADER_PACKED     equ IMAGE_BASE + 40
+HEADER_PACKED_END equ IMAGE_BASE + 42
 
 ; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
 ; CALL_<NAME> and CALLS (one past the last) come from the image's own
@@ -190,6 +195,20 @@ start:
     cli
     mov     sp, [HEADER_MEMORY_END]
     sti
+    ; The packed bytes into the room of the decoded instructions, which
+    ; nothing holds yet and which lies behind the whole unpacked image, so
+    ; that unpacking them where they were never overtakes them.
+    mov     si, [HEADER_PACKED]
+    mov     cx, [HEADER_PACKED_END]
+    sub     cx, si
+    mov     di, [HEADER_DECODED]
+    mov     bp, di
+    add     bp, cx                 ; their end there
+    push    si
+    call    move_cx_bytes
+    pop     di
+    mov     si, [HEADER_DECODED]
+    call    unpack
     ; The image's .bss to zero.
     mov     di, [HEADER_BSS_START]
     mov     cx, [HEADER_BSS_END]
@@ -230,6 +249,73 @@ start:
     add     ax, [bias]
     xchg    ax, si
     NEXT
+
+; ---------------------------------------------------------------- unpacking
+; The image's packed bytes from SI up to BP into DI on (scripts/pack-image
+; describes their form): sequences of a token, its literal bytes and a
+; match copied from the bytes unpacked already. A match lies at least two
+; bytes back, so that it may run on over its own copy a word at a time. The
+; short counts, by far the most, take the straight way.
+unpack:
+    lodsb                          ; the token
+    mov     dl, al
+    mov     cl, 4
+    shr     al, cl
+    cbw
+    cmp     al, 15
+    je      .long_literals
+.literals:
+    xchg    ax, cx
+    shr     cx, 1
+    rep movsw
+    adc     cx, cx
+    rep movsb
+    cmp     si, bp
+    jae     .done
+    lodsw
+    xchg    ax, bx                 ; the match's distance
+    mov     al, dl
+    and     ax, 0x0F
+    cmp     al, 15
+    je      .long_match
+.match:
+    add     ax, 4
+    xchg    ax, cx
+    mov     ax, si
+    mov     si, di
+    sub     si, bx
+    shr     cx, 1
+    rep movsw
+    adc     cx, cx
+    rep movsb
+    xchg    ax, si
+    jmp     unpack
+.long_literals:
+    call    .extend
+    jmp     .literals
+.long_match:
+    call    .extend
+    jmp     .match
+; AX (15) with the bytes that follow added, up to the first that is not
+; 255.
+.extend:
+    mov     cx, ax
+.more:
+    lodsb
+    add     cx, ax
+    cmp     al, 255
+    je      .more
+    xchg    ax, cx
+.done:
+    ret
+
+; CX bytes from SI to DI, words while two are left.
+move_cx_bytes:
+    shr     cx, 1
+    rep movsw
+    adc     cx, cx
+    rep movsb
+    ret
 
 ; ---------------------------------------------------------------- decoding
 ; Every entry starts as op_decode: an instruction is decoded the first time
@@ -2642,4 +2728,10 @@ interpreter_end:
 IMAGE_BASE:
 %ifdef IMAGE
     incbin  IMAGE
+    ; The file in whole sectors of 512 bytes: DOS loads those straight
+    ; into memory, but the rest of a last sector in a request of its own
+    ; through its buffer, which on a floppy waits a turn of the disk for
+    ; that sector. The zeros lie over the .bss and the stacks, which the
+    ; start clears or writes before it reads them.
+    times (512 - ($ - $$) % 512) % 512 db 0
 %endif

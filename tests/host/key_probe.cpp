@@ -52,7 +52,7 @@ extern const ProgramAbout program_about = {"TAV_PROBE shows the key words the Li
         if (!is_extended(k) && key_code(k) == 'e') set_colors(c, 99, 0);  // out of range: the error report
         if (!is_extended(k) && key_code(k) == 'h') {
             move_cursor(c, 11, 20, 0);
-            wait_for_clock(2.0f);
+            wait_for_clock(200);
             move_cursor(c, 25, 1);
             write_text(c, "held", false);
         }

@@ -427,6 +427,37 @@ void run_scans() {
     for (const ScanCase& c : scan_cases) scan(c.from, c.k, start + c.e);
 }
 
+// Constant bytes that the 8086 file carries packed (scripts/pack-image):
+// a run of literals longer than 15 + 255 bytes, then a match longer than
+// 19 + 255, whose counts take bytes of 255 and more, as no program's do.
+struct PackedData {
+    uint8_t bytes[1400];
+};
+constexpr PackedData make_packed_data() {
+    PackedData d{};
+    uint32_t x = 1;
+    for (unsigned i = 0; i < 600; ++i) {
+        x = x * 1103515245u + 12345u;
+        d.bytes[i] = static_cast<uint8_t>(x >> 16);
+    }
+    for (unsigned i = 600; i < sizeof d.bytes; ++i) d.bytes[i] = static_cast<uint8_t>(i % 3);
+    return d;
+}
+constexpr PackedData packed_data = make_packed_data();
+
+void run_packed_data() {
+    // Read through volatile: the sums are the image's bytes, not the
+    // compiler's.
+    const volatile uint8_t* bytes = packed_data.bytes;
+    uint32_t sum = 0;
+    put("packed data");
+    for (unsigned i = 0; i < sizeof packed_data.bytes; ++i) {
+        sum = sum * 31u + bytes[i];
+        if (i % 200 == 199) put_hex(sum);
+    }
+    end_line();
+}
+
 }  // namespace
 
 // Where the image's start code (platform/dos8086/start.S) hands over.
@@ -462,6 +493,7 @@ extern "C" [[noreturn]] void dos_start() {
     run_jumps();
     run_call_pair();
     run_scans();
+    run_packed_data();
     rv32::machine_call(linux_exit, 0);
     __builtin_unreachable();
 }

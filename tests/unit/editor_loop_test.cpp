@@ -84,6 +84,10 @@ const HoldCase hold_cases[] = {
     // midnight ends at the first reading past it.
     {"a tenth of a second before midnight ends at the rollover", 8640000 - 11, 10, 1, {}},
     {"the same steps at noon", 12 * 360000, 10, 2, {191}},
+    // A hundredth short of two seconds: asleep for that hundredth and one
+    // more, not for the single one that fractions of a second would leave.
+    {"in steps of 1.99 seconds", 12 * 360000, 199, 2, {2}},
+    {"in steps of 1.99 seconds before midnight", 8640000 - 400, 199, 2, {2}},
 };
 
 TEST(ColorEditor, TheConfirmationHoldsForTwoSecondsOfTheClockAsleepAndAcrossMidnightToo) {

@@ -110,6 +110,7 @@ struct RecolorCase {
     int16_t foreground;
     int16_t background;
     uint8_t attribute;
+    uint8_t columns = 80;
 };
 
 const RecolorCase recolor_cases[] = {
@@ -121,12 +122,18 @@ const RecolorCase recolor_cases[] = {
     {Normal, 999, 999, (999 * 16 + 999) & 0xFF},
     {Help, -5, 0, 251},
     {Bright, 0, 16, 0},
+    // Off the console's page of 80 columns, the attribute bytes alone.
+    {Highlighted, 4, 2, 36, 40},
 };
 
-TEST(RecolorLabel, StoresTheLowEightBitsIntoTheSixteenAttributeBytesOfTheBarOnly) {
+// On 80 columns the bar's cells are stored whole: its characters as the
+// editor screen draws them, the type's name and blanks.
+TEST(RecolorLabel, StoresTheLowEightBitsIntoTheSixteenCellsOfTheBarOnly) {
     for (const auto& c : recolor_cases) {
-        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << ", " << c.foreground << " on " << c.background);
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << ", " << c.foreground << " on " << c.background
+                                        << ", " << int(c.columns) << " columns");
         sim::Machine& m = fresh_machine();
+        m.columns = c.columns;
         for (size_t i = 0; i < m.color_video.size(); i += 2) {
             m.color_video[i] = static_cast<uint8_t>('a' + i % 26);
             m.color_video[i + 1] = 0x4E;
@@ -146,8 +153,12 @@ TEST(RecolorLabel, StoresTheLowEightBitsIntoTheSixteenAttributeBytesOfTheBarOnly
         });
         auto expected = before;
         int first = 20 * c.type - 16;
-        for (int column = first; column < first + 16; ++column)
-            expected[((24 - 1) * 80 + column - 1) * 2 + 1] = c.attribute;
+        const std::string name = std::string(TypeLabels[c.type - 1].text.substr(3)) + std::string(16, ' ');
+        for (int column = first; column < first + 16; ++column) {
+            size_t at = ((24 - 1) * 80 + column - 1) * 2;
+            if (c.columns == 80) expected[at] = static_cast<uint8_t>(name[column - first]);
+            expected[at + 1] = c.attribute;
+        }
         EXPECT_EQ(m.color_video, expected);
         EXPECT_EQ(is.attribute, was.attribute);
         EXPECT_EQ(is.row, was.row);

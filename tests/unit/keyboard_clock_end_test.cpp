@@ -88,6 +88,7 @@ TEST(Clock, SecondsSinceMidnightInSinglePrecision) {
         sim::Machine& m = sim::fresh();
         m.clock = c.hundredths;
         m.clock_step = 0;
+        EXPECT_EQ(hundredths_since_midnight(), c.hundredths);
         EXPECT_EQ(seconds_since_midnight(), c.seconds) << c.hundredths;
     }
 }

@@ -192,8 +192,10 @@ def tmux(socket, *args):
 
 def screen_after(command, cwd, size, ready, keys, socket):
     """The pane's text after each step of `keys` once `ready` shows, and the status."""
+    # The session ends by itself within 90 seconds, whatever becomes of
+    # this test (a timeout of ctest's ends it before its finally).
     tmux(socket, "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-c", cwd,
-         "%s; echo \"EXIT=$?\" > %s/exit; sleep 60" % (command, cwd))
+         "timeout --foreground -s KILL 80 %s; echo \"EXIT=$?\" > %s/exit; sleep 10" % (command, cwd))
     try:
         shots = []
         deadline = time.time() + 30
@@ -210,6 +212,10 @@ def screen_after(command, cwd, size, ready, keys, socket):
         return shots, status
     finally:
         tmux(socket, "kill-server")
+        # kill-server leaves the socket behind.
+        path = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid(), socket)
+        if os.path.exists(path):
+            os.unlink(path)
 
 
 # (what, program, window, steps: keys and the time the screen is given to
@@ -251,7 +257,7 @@ def test_editor(ctx, cases):
                                                       WINE, d, program)
             else:
                 shutil.copy(os.path.join(ctx.bin, program), d)
-                command = "TERM=xterm %s/%s" % (d, program)
+                command = "env TERM=xterm %s/%s" % (d, program)
             shots, status = screen_after(command, d, size, READY[program], keys,
                                          "tav-wine-%d-%d" % (os.getpid(), windows))
             results.append(([s.rstrip() for s in shots[:-1]], status, tav_support.read_bytes(os.path.join(d, "tavdata"))))

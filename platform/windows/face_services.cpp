@@ -61,9 +61,14 @@ std::string host::file_named_by(const char* path) {
     return stands ? named.file : p;
 }
 
-// Windows' names carry no case: the name as written is the file.
+// Windows' names carry no case: the name as written is the file, each "/"
+// written as the "\" Windows writes (the face joins a folder and a name
+// with "/").
 std::string host::name_on_disk(const std::string& path) {
-    return path;
+    std::string name = path;
+    for (char& c : name)
+        if (c == '/') c = '\\';
+    return name;
 }
 
 host::RunningProgram host::running_program() {

@@ -27,6 +27,25 @@ void write_handle(DWORD which, const void* data, size_t length) {
     ::WriteFile(::GetStdHandle(which), data, static_cast<DWORD>(length), &written, nullptr);
 }
 
+// A byte of DOS's redirected standard output: to standard error without
+// the console, where an empty line is no line and each begins with the
+// program's name.
+void write_stdout(uint8_t byte) {
+    w::State& s = w::state();
+    if (!s.stdout_to_error) {
+        write_handle(STD_OUTPUT_HANDLE, &byte, 1);
+        return;
+    }
+    bool begun = s.stdout_line_begun;
+    s.stdout_line_begun = byte != '\n';
+    if (byte == '\n' && !begun) return;
+    if (!begun) {
+        std::string name = host::notes().program_name + ": ";
+        write_handle(STD_ERROR_HANDLE, name.data(), name.size());
+    }
+    write_handle(STD_ERROR_HANDLE, &byte, 1);
+}
+
 }  // namespace
 
 namespace machine {
@@ -71,7 +90,7 @@ uint16_t shrink_memory() {
 
 [[noreturn]] void terminate(uint8_t status) {
     w::State& s = w::state();
-    if (s.stdout_return_held) write_handle(STD_OUTPUT_HANDLE, "\r", 1);
+    if (s.stdout_return_held) write_stdout('\r');
     s.stdout_return_held = false;
     w::release_console();
     const std::string& line = host::notes().farewell;
@@ -98,8 +117,8 @@ void stdout_byte(uint8_t byte) {
     // whether a line feed follows it.
     bool held = s.stdout_return_held;
     s.stdout_return_held = byte == '\r';
-    if (held && byte != '\n') write_handle(STD_OUTPUT_HANDLE, "\r", 1);
-    if (byte != '\r') write_handle(STD_OUTPUT_HANDLE, &byte, 1);
+    if (held && byte != '\n') write_stdout('\r');
+    if (byte != '\r') write_stdout(byte);
 }
 
 int16_t stdin_byte() {

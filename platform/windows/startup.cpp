@@ -81,6 +81,7 @@ void host::start_machine(int argc, char** argv, bool with_terminal) {
         emulated_pc::environment_block(w::environment_strings(), path, emulated_pc::no_environment_limit);
     s.stdin_console = with_terminal && w::is_console(STD_INPUT_HANDLE);
     s.stdout_console = with_terminal && w::is_console(STD_OUTPUT_HANDLE);
+    s.stdout_to_error = !with_terminal;
     // The console is a colour one: the PC in its colour text mode.
     pc.video_mode = emulated_pc::color_mode;
     pc.cursor_shape = emulated_pc::color_cursor_shape;

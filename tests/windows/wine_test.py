@@ -97,10 +97,15 @@ def file_cases():
         ("tavrokey", ["--set", "q"], "defaults"),
         ("tavrokey", ["--set", "nokey"], "defaults"),
         ("tavfresh", ["extra"], "defaults"),
+        # A file that cannot be opened: the report on standard error, none on standard output.
+        ("tavcolor", ["--print"], "missing"),
+        ("tavrokey", ["--set", "f5"], "missing"),
     ]
 
 
 def starting_bytes(kind, ctx):
+    if kind == "missing":
+        return None
     if kind == "empty":
         return b"\0" * 100
     d = scratch()
@@ -121,10 +126,13 @@ def test_command_line(ctx):
         results = []
         for windows in (False, True):
             d = scratch()
-            path = os.path.join(d, "tavdata")
-            with open(path, "wb") as f:
-                f.write(start)
-            os.chmod(path, 0o666)
+            # A missing file lies in a missing folder: the open fails with
+            # the error report, which a missing file alone does not give.
+            path = os.path.join(d, "tavdata" if start is not None else "none/tavdata")
+            if start is not None:
+                with open(path, "wb") as f:
+                    f.write(start)
+                os.chmod(path, 0o666)
             # Paths differ between the two; the file is named by TAVDATA
             # so that no argument holds one.
             if windows:

@@ -37,7 +37,7 @@ FUZZ_SECONDS ?= 300
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 
-.PHONY: all help deps build dos dos8086 windows fuzz-build asan-build test test-native test-asan test-fuzz fuzz soak reliability demo bench install uninstall dist screenshots clean
+.PHONY: all help deps build linux-programs deb-build dos dos8086 windows fuzz-build asan-build test test-native test-asan test-fuzz fuzz soak reliability demo bench install uninstall dist deb screenshots clean
 
 all: build
 
@@ -50,7 +50,8 @@ help:
 	@echo "                   the Linux programs and tavcom into DIR, the manual pages into PREFIX/share/man/man1"
 	@echo "make uninstall DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]"
 	@echo "                   removes exactly what make install put there"
-	@echo "make dist          build/dist/: the .tar.gz for Linux, the ZIP for DOS, their SHA256SUMS"
+	@echo "make dist          build/dist/: the .tar.gz for Linux, the ZIPs for DOS and FreeDOS, the floppy, SHA256SUMS"
+	@echo "make deb           build/dist/: the Debian package of the Linux programs, in SHA256SUMS"
 	@echo "make screenshots   docs/images/*.png"
 	@echo "make bench         sizes of the DOS programs, figures of the Linux programs"
 	@echo "make fuzz          a long run of every fuzz target (FUZZ_SECONDS each)"
@@ -74,10 +75,27 @@ build/CMakeCache.txt: CMakePresets.json $(DEPS_STAMP)
 build/%/CMakeCache.txt: CMakePresets.json $(DEPS_STAMP)
 	@cmake --preset $* >/dev/null
 	@touch $@
+# The Debian package's programs with Debian's own flags (all its
+# hardening, paths of this directory written as ".").
+build/deb/CMakeCache.txt: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+build/deb/CMakeCache.txt: CMakePresets.json $(DEPS_STAMP)
+	@cmake --preset deb -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@touch $@
+
+# A make of TARGET that shows its output only when it fails.
+quietly = @log=$$(mktemp) && { $(MAKE) $(1) >"$$log" 2>&1 || { cat "$$log" >&2; rm -f "$$log"; exit 1; }; } && rm -f "$$log"
 
 # build/ with its DOS trees.
 build: build/CMakeCache.txt
 	+@cmake --build --preset native
+
+# The Linux programs and tavcom alone.
+linux-programs: build/CMakeCache.txt
+	+@cmake --build build --target linux_programs
+
+deb-build: build/deb/CMakeCache.txt
+	+@cmake --build --preset deb
 
 dos: build/CMakeCache.txt
 	+@cmake --build --preset dos
@@ -103,7 +121,8 @@ test: test-native test-asan test-fuzz
 define ctest_pass
 	@TAV_TEST_RUN=make-$$PPID ctest --preset $(1) -j $(JOBS) >build/ctest-$(1).log 2>&1; status=$$?; cat build/ctest-$(1).log; exit $$status
 endef
-test-native: build
+# The Debian package's programs too, for the package's test.
+test-native: build deb-build
 	$(call ctest_pass,native)
 test-asan: asan-build
 	$(call ctest_pass,asan)
@@ -133,7 +152,7 @@ reliability: build fuzz-build asan-build
 	@FUZZ_RUNS=$(FUZZ_RUNS) scripts/reliability build build/asan build/fuzz
 
 # TAVCOLOR in this terminal, in a demo directory with a sample settings file.
-demo: build
+demo: linux-programs
 	@scripts/make-demo build/bin build/demo
 	@cd build/demo && COMSPEC="$$PWD/tavcom" ./tavcolor
 	@scripts/make-demo --show build/demo
@@ -160,7 +179,7 @@ bench: build
 # before shows its output only when it fails.
 install:
 	@if [ -z "$(DIR)" ]; then echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)]" >&2; exit 2; fi
-	@log=$$(mktemp) && { $(MAKE) build >"$$log" 2>&1 || { cat "$$log" >&2; rm -f "$$log"; exit 1; }; } && rm -f "$$log"
+	$(call quietly,build)
 	@DESTDIR="$(DESTDIR)" scripts/install-programs build/bin "$(DIR)" "$(MANDIR)"
 
 uninstall:
@@ -170,11 +189,21 @@ uninstall:
 # build/dist/: a .tar.gz of the Linux programs and tavcom with their manual
 # pages, a README and the LICENSE; a ZIP of the DOS programs (the 386 build,
 # the 8086 build in 8086\) with a short text and the LICENSE in DOS's line
-# ends; where the Windows programs are built, their ZIP; SHA256SUMS beside
-# them. The same commit gives the same bytes.
-dist: build
+# ends; TAVRO.ZIP, the 8086 programs as a FreeDOS package; the floppy;
+# where the Windows programs are built, their ZIP; SHA256SUMS beside them.
+# The same commit gives the same bytes. The build before shows its output
+# only when it fails, as for make install.
+dist:
+	$(call quietly,build)
 	@WINDOWS_BIN_DIR=$(if $(wildcard build/windows/bin/tavcolor.exe),build/windows/bin) \
 	  scripts/make-dist build/bin build/dos build/dist build/dos8086
+
+# build/dist/tavro-tools_VERSION_ARCH.deb: the Linux programs and tavcom in
+# /usr/bin, linked against the system's libraries, with their manual pages
+# and the package's docs; listed in SHA256SUMS with the archives.
+deb:
+	$(call quietly,deb-build)
+	@scripts/make-deb build/deb/bin build/dist
 
 # docs/images/*.png, the README's pictures: the programs' screens in DOSBox,
 # drawn with the VGA font of Debian's console-data package.

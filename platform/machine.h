@@ -125,6 +125,13 @@ uint16_t dos_close(Handle handle);                                       // AH=3
 SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin);     // AH=42h
 DosResult dos_read(Handle handle, void* buffer, uint16_t count);         // AH=3Fh
 DosResult dos_write(Handle handle, const void* buffer, uint16_t count);  // AH=40h
+// Makes what the handle wrote reach the disk: AH=68h from DOS 3.3 on;
+// before it, a duplicate of the handle (AH=45h) closed (AH=3Eh), which
+// flushes the file as a close does and leaves the handle open. A disk that
+// takes writes into DOS's buffers reports its fault only here, or at the
+// close.
+uint16_t dos_commit(Handle handle);
+uint16_t dos_delete(const char* path);  // AH=41h
 
 // The device error code of the last hard error that the machine failed
 // on the program's behalf (critical::none when there was none). Valid right

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "core/common/path_text.h"
 #include "platform/machine.h"
 
 // The adapter kind is kept as the segment of its video buffer.
@@ -47,6 +48,9 @@ struct Console {
 
     machine::Handle open_files[max_open_files];
     uint8_t open_file_count;
+    // The file this run made (length 0: none), which a run that fails
+    // removes again.
+    PathText created_file;
 
     // The program reset the mouse driver and one answered: the end of the
     // run resets it again, so that its cursor leaves the screen with the

@@ -76,6 +76,8 @@ constexpr Site open_settings_file{0x0001, 0x0020};
 constexpr Site create_settings_file{0x0001, 0x0030};
 constexpr Site read_record{0x0001, 0x0040};
 constexpr Site write_record{0x0001, 0x0050};
+constexpr Site commit_settings_file{0x0001, 0x0060};
+constexpr Site close_settings_file{0x0001, 0x0070};
 constexpr Site set_colors{0x0002, 0x0010};
 constexpr Site move_cursor{0x0002, 0x0020};
 }  // namespace site

@@ -40,5 +40,9 @@ constexpr uint8_t interpreter_start = 0x10;     // load-and-execute of the inter
 // The interpreter ran and gave back a return code other than 0: its
 // command failed, or it ended by Ctrl+C (on Linux a signal) or a hard error.
 constexpr uint8_t interpreter_failed = 0x20;
+// With reset_marker: the marker was written, but the file's commit or close
+// failed (a disk that reports its fault only as DOS's buffers go out), so
+// nothing was started.
+constexpr uint8_t marker_not_kept = 0x40;
 }  // namespace undone
 void tell_undone(uint8_t what);

@@ -15,9 +15,16 @@ void out_hex(uint16_t value) {
         machine::stdout_byte(static_cast<uint8_t>(digits[(value >> shift) & 15]));
 }
 
-void close_files(Console& c) {
-    for (uint8_t i = 0; i < c.open_file_count; ++i) machine::dos_close(c.open_files[i]);
-    c.open_file_count = 0;
+// The error of the first close that failed, 0 when none did. Each handle
+// leaves the list before its close, so an error report that comes of a
+// failed close does not close it again.
+uint16_t close_files(Console& c) {
+    uint16_t failed = 0;
+    while (c.open_file_count != 0) {
+        uint16_t error = machine::dos_close(c.open_files[--c.open_file_count]);
+        if (failed == 0) failed = error;
+    }
+    return failed;
 }
 
 // The command line gets its cursor back; a start cursor that was hidden or
@@ -46,7 +53,8 @@ void keep_open_file(Console& c, machine::Handle handle) {
 void end_program(Console& c) {
     reset_mouse(c);
     end_drawings(c);
-    close_files(c);
+    uint16_t closed = close_files(c);
+    if (closed != 0) report_error(c, file_error_number(closed, false), site::close_settings_file);
     restore_cursor(c);
     machine::terminate(exit_normal);
 }
@@ -67,7 +75,9 @@ void report_error(Console& c, uint8_t number, Site place) {
     machine::stdout_byte(':');
     out_hex(place.offset);
     out("\r\n");
+    // Failing already, the run has nothing more to tell of a close that fails.
     close_files(c);
+    if (c.created_file.length != 0) machine::dos_delete(c.created_file.text);
     if (machine::stdin_is_console() && machine::stdout_is_console()) {
         out("\r\n");
         out("Hit any key to return to system");

@@ -52,15 +52,18 @@ namespace {
 
 // The opening of open_settings_file for a whole name; a missing file is
 // created only when `create` is true, and otherwise left missing.
-[[gnu::always_inline]] inline bool open_named(Console& c, const char* name, bool create, SettingsFile& file) {
+[[gnu::always_inline]] inline bool open_named(Console& c, const PathText& path, bool create, SettingsFile& file) {
     namespace e = machine::dos_error;
+    const char* name = path.text;
     namespace a = machine::access;
     machine::DosResult r = machine::dos_open(name, a::read_write);
     if (r.error == e::file_not_found) {
         if (!create) return false;
         machine::DosResult made = machine::dos_create(name, 0);
         if (made.error != 0) report_error(c, file_error_number(made.error, true), site::create_settings_file);
-        machine::dos_close(made.value);
+        c.created_file = path;
+        uint16_t closed = machine::dos_close(made.value);
+        if (closed != 0) report_error(c, file_error_number(closed, false), site::close_settings_file);
         r = machine::dos_open(name, a::read_write);
     }
     // A file the user may not change still opens: its records can be read,
@@ -79,14 +82,14 @@ SettingsFile open_settings_file(Console& c, const PathText& directory) {
     PathText name = directory;
     for (const char* p = settings_file_name; *p != 0; ++p) append(c, name, *p);
     SettingsFile file{};
-    open_named(c, name.text, true, file);
+    open_named(c, name, true, file);
     return file;
 }
 
 bool open_named_settings_file(Console& c, const char* name, bool create, SettingsFile& file) {
     PathText path{};
     for (const char* p = name; *p != 0; ++p) append(c, path, *p);
-    return open_named(c, path.text, create, file);
+    return open_named(c, path, create, file);
 }
 
 uint32_t settings_file_length(Console& c, SettingsFile file) {
@@ -108,4 +111,15 @@ void write_record(Console& c, SettingsFile file, uint16_t record, uint8_t byte) 
     machine::DosResult r = machine::dos_write(file.handle, &byte, 1);
     if (r.error != 0) report_error(c, file_error_number(r.error, false), site::write_record);
     if (r.value != 1) report_error(c, error_number::disk_full, site::write_record);
+}
+
+void save_records(Console& c, SettingsFile file, uint16_t first, const uint8_t* bytes, uint16_t count) {
+    // One call of write_record: the 8086 programs decode each piece of
+    // code the first time it runs, and a second copy would cost that again.
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t k = i == 0 ? static_cast<uint16_t>(count - 1) : static_cast<uint16_t>(i - 1);
+        write_record(c, file, static_cast<uint16_t>(first + k), bytes[k]);
+    }
+    uint16_t committed = machine::dos_commit(file.handle);
+    if (committed != 0) report_error(c, file_error_number(committed, false), site::commit_settings_file);
 }

@@ -5,16 +5,9 @@
 #include <stdint.h>
 
 #include "core/common/console.h"
+#include "core/common/path_text.h"
 
 constexpr char settings_file_name[] = "tavdata";
-
-// Room for a directory, the file name and its NUL.
-constexpr uint16_t max_path = 512;
-
-struct PathText {
-    char text[max_path];
-    uint16_t length;
-};
 
 struct SettingsFile {
     machine::Handle handle;
@@ -25,7 +18,8 @@ struct SettingsFile {
 PathText program_directory(Console& console);
 
 // Opens directory + "tavdata" for record access, creating it empty when it
-// is missing. The file stays open until the program ends.
+// is missing (a run that fails then removes it again). The file stays
+// open until the program ends.
 SettingsFile open_settings_file(Console& console, const PathText& directory);
 
 // The same for the file `name`, a whole path. A missing file is created
@@ -42,3 +36,13 @@ uint8_t read_record(Console& console, SettingsFile file, uint16_t record);
 // Written straight through to the operating system before it returns; a
 // record beyond the end extends the file.
 void write_record(Console& console, SettingsFile file, uint16_t record, uint8_t byte);
+
+// A save: `count` bytes as the records from `first` on, each written
+// once, the last record first. Once it stands the file is long enough for
+// all of them, so a disk that is full, or a file that may grow no
+// further, fails the save before any record has changed; a failure after
+// it (a hard error) leaves the records before the failing one new. Then
+// the file is committed, while the program's hard-error handler still
+// stands: a disk that took the writes into DOS's buffers reports its fault
+// here, as the failure of the save.
+void save_records(Console& console, SettingsFile file, uint16_t first, const uint8_t* bytes, uint16_t count);

@@ -119,9 +119,11 @@ void save_color_table(Console& console, SettingsFile file, ColorTable& table) {
     table.cells[4][1] = attribute_of(table, Normal - 1);
     table.cells[5][0] = attribute_of(table, Highlighted - 1);
     table.cells[5][1] = attribute_of(table, Normal - 1);
-    uint16_t record = color_table_first_record;
+    ColorTableText text;
     for (int k = 0; k < color_field_count; ++k) {
         ColorField field = encode_color_field(table.cells[k / 2][k % 2]);
-        for (char ch : field.text) write_record(console, file, record++, static_cast<uint8_t>(ch));
+        for (int i = 0; i < color_field_width; ++i)
+            text.bytes[k * color_field_width + i] = static_cast<uint8_t>(field.text[i]);
     }
+    save_records(console, file, color_table_first_record, text.bytes, sizeof text.bytes);
 }

@@ -66,5 +66,6 @@ struct StartingTable {
     bool reset;
 };
 StartingTable starting_color_table(const ColorTableText& stored, AdapterKind kind);
-// Computes rows 5-6 and writes all 36 records in ascending order.
+// Computes rows 5-6 and saves all 36 records (save_records: record 83
+// first, then 48-82 in ascending order, then the commit).
 void save_color_table(Console& console, SettingsFile file, ColorTable& table);

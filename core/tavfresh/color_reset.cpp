@@ -10,8 +10,9 @@ void run_color_reset() {
     // First of all, so that the interpreter and TAVCOLOR find room to load.
     machine::shrink_memory();
     uint8_t undone = write_reset_marker();
-    // Runs whatever became of the marker.
-    undone |= run_through_interpreter(color_editor_command);
+    // Runs whatever became of the marker's write; a file that did not keep
+    // a marker it took would have TAVCOLOR read what the disk never got.
+    if ((undone & undone::marker_not_kept) == 0) undone |= run_through_interpreter(color_editor_command);
     tell_undone(undone);
     machine::terminate(undone != 0 ? exit_failed : exit_normal);
 }

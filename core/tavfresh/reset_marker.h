@@ -14,8 +14,12 @@ static_assert(reset_marker_length == color_field_width);
 static_assert(reset_marker_offset == 47);
 
 // Writes the marker into "tavdata" of the current directory in one
-// unbuffered write, creating the file when it is missing, and leaves the
-// file open for the rest of the run. Every failure is passed over; the
-// result is 0 when all three bytes reached the file, otherwise
-// undone::reset_marker.
+// unbuffered write, creating the file when it is missing, then commits and
+// closes the file: the interpreter then finds nothing of this program's
+// open, and a disk that takes writes into DOS's buffers reports its fault
+// here. Every failure is passed over; the result is 0 when all three bytes
+// reached the file, otherwise undone::reset_marker, with
+// undone::marker_not_kept when the write succeeded and the commit or the
+// close did not. A file the program made is removed again when it did
+// not take the marker.
 uint8_t write_reset_marker();

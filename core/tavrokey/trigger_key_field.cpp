@@ -22,6 +22,5 @@ TriggerKeyField compose_trigger_key_field(uint8_t code, const KeyName& name) {
 }
 
 void write_trigger_key_field(Console& console, SettingsFile file, const TriggerKeyField& field) {
-    for (uint8_t i = 0; i < trigger_key_field_size; ++i)
-        write_record(console, file, static_cast<uint16_t>(trigger_key_first_record + i), field.bytes[i]);
+    save_records(console, file, trigger_key_first_record, field.bytes, trigger_key_field_size);
 }

@@ -25,5 +25,6 @@ KeyName read_trigger_key_name(Console& console, SettingsFile file);
 // The code byte, the name, and spaces up to five bytes.
 TriggerKeyField compose_trigger_key_field(uint8_t code, const KeyName& name);
 
-// Writes the field whole, record by record from 19 up to 23.
+// Saves the field whole (save_records: record 23 first, then 19-22, then
+// the commit).
 void write_trigger_key_field(Console& console, SettingsFile file, const TriggerKeyField& field);

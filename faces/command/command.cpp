@@ -17,7 +17,9 @@
 
 #include <string>
 
+#include "faces/linux/manual.h"
 #include "platform/host/paths.h"
+#include "platform/host/program_path.h"
 #include "platform/host/shown.h"
 
 namespace {
@@ -29,15 +31,24 @@ constexpr int not_found = 1;     // DOS's "Bad command or file name"
 constexpr int misuse = 2;        // no /C
 constexpr int cannot_run = 126;  // found, but the system would not run it
 
-std::string usage() {
+std::string usage(const char* argv0) {
     const std::string n = name;
+    std::string program = host::resolve_program_path(argv0, host::current_directory(), ::getenv("PATH"));
     return "Usage: " + n + " /C PROGRAM [ARGUMENTS]\n       " + n + " --help | -h | --version\n" + n +
-           " runs PROGRAM as DOS's command interpreter runs the words after /C: from the\n"
-           "current directory first, then from PATH; no shell reads them. Its exit status\n"
-           "is PROGRAM's; " +
-           std::to_string(not_found) + " when PROGRAM is found nowhere, " + std::to_string(cannot_run) +
-           " when it cannot be run.\nTAVFRESH runs it through COMSPEC: cd /opt/tavro && COMSPEC=/opt/tavro/" + n +
-           " ./tavfresh\nManual: man " + n + " (the page " + n + ".1 in man1/ of the archive)\n";
+           " runs PROGRAM as DOS's command interpreter runs the words after /C:\n"
+           "from the current directory first, then from PATH; no shell reads them.\n"
+           "Its exit status is PROGRAM's; " +
+           std::to_string(not_found) + " when PROGRAM is found nowhere,\n" + std::to_string(cannot_run) +
+           " when it cannot be run. TAVFRESH runs it through COMSPEC, for instance\n"
+           "    cd /opt/tavro && COMSPEC=/opt/tavro/" +
+           n + " ./tavfresh\nManual: " + host::manual(n, program.empty() ? "" : host::directory_of(program)) + "\n";
+}
+
+// Arguments that are no command: one line on what was wrong and where
+// help is, as the programs refuse theirs.
+int refuse(const std::string& why) {
+    ::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", name, host::shown(why).c_str(), name);
+    return misuse;
 }
 
 // Where DOS's interpreter finds `program`; empty when nowhere. The result
@@ -62,18 +73,23 @@ std::string find_program(const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (::strcmp(argv[1], "--help") == 0 || ::strcmp(argv[1], "-h") == 0)) {
-        ::fputs(usage().c_str(), stdout);
+    // Only the first word can be an option: the words after /C are the
+    // command's, whatever they spell.
+    const char* first = argc >= 2 ? argv[1] : "";
+    if (::strcmp(first, "--help") == 0 || ::strcmp(first, "-h") == 0) {
+        ::fputs(usage(argv[0]).c_str(), stdout);
         return 0;
     }
-    if (argc == 2 && ::strcmp(argv[1], "--version") == 0) {
+    if (::strcmp(first, "--version") == 0) {
         ::printf("%s (TAVRO's configuration tools) %s\n", name, TAV_VERSION);
         return 0;
     }
-    if (argc < 2 || ::strcasecmp(argv[1], "/C") != 0) {
-        ::fputs(usage().c_str(), stderr);
-        return misuse;
-    }
+    if (argc < 2) return refuse("/C PROGRAM is missing");
+    if (::strcasecmp(first, "/C") != 0)
+        return refuse(first[0] == '-' && first[1] != 0
+                          ? "unknown option \"" + std::string(first) + "\""
+                          : "unexpected operand \"" + std::string(first) + "\": the words to run follow /C");
+
     if (argc < 3) return 0;  // nothing to run
     std::string program = find_program(argv[2]);
     if (program.empty()) {

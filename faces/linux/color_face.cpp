@@ -9,7 +9,7 @@ namespace command_line {
 
 const char color_usage[] =
     "Usage: tavcolor [--file PATH]\n"
-    "       tavcolor --print [--file PATH]\n"
+    "       tavcolor --print [--as-options] [--file PATH]\n"
     "       tavcolor --set TYPE=FG/BG... [--defaults[=color|mono]] [--file PATH]\n"
     "       tavcolor --defaults[=color|mono] [--file PATH]\n"
     "       tavcolor --help | -h | --version\n";
@@ -17,6 +17,8 @@ const char color_usage[] =
 const char color_options[] =
     "  --print       the colours of the four types of text, one line each;\n"
     "                status 3 where no table is stored (the defaults shown)\n"
+    "  --as-options  with --print: one line of the words --set takes back,\n"
+    "                such as bright=14/1 normal=7/1 help=15/1 highlighted=0/3\n"
     "  --set TYPE=FG/BG...\n"
     "                sets the named types as the editor's row and column do;\n"
     "                TYPE is bright, normal, help or highlighted, FG 0-15 and\n"
@@ -110,6 +112,9 @@ ColorRequest parse_color_request(const Arguments& args) {
         } else if (arg == "--print") {
             if (request.print) request.error = "--print is given twice";
             request.print = true;
+        } else if (arg == "--as-options") {
+            if (request.as_options) request.error = "--as-options is given twice";
+            request.as_options = true;
         } else if (arg == "--set") {
             setting = true;
             any_set = true;
@@ -129,7 +134,9 @@ ColorRequest parse_color_request(const Arguments& args) {
     if (any_set && !any_colors)
         request.error = "--set needs TYPE=FG/BG, for instance bright=14/1";
     else if (request.print && (any_set || request.defaults))
-        request.error = "--print goes with --file only";
+        request.error = "--print goes with --as-options and --file only";
+    else if (request.as_options && !request.print)
+        request.error = "--as-options goes with --print only";
     request.editor = !request.print && !any_set && !request.defaults;
     return request;
 }
@@ -146,7 +153,8 @@ ColorTable requested_table(const ColorRequest& request, const ColorTableText& st
     return table;
 }
 
-ColorReport color_report(const std::string& name, uint32_t length, const ColorTableText& stored, AdapterKind display) {
+ColorReport color_report(const std::string& name, uint32_t length, const ColorTableText& stored, AdapterKind display,
+                         bool as_options) {
     ColorReport report;
     ColorTable stored_table = decode_color_table(stored);
     if (!color_table_is_set(stored_table)) {
@@ -167,8 +175,13 @@ ColorReport color_report(const std::string& name, uint32_t length, const ColorTa
     ColorTable table = starting_color_table(stored, display).table;
     for (int k = Bright; k <= Highlighted; ++k) {
         const int16_t* cells = table.cells[k - 1];
-        report.lines += std::string(type_name(static_cast<TextType>(k))) + ": " + color_text(cells[0]) + " on " +
-                        color_text(cells[1]) + "\n";
+        TextType type = static_cast<TextType>(k);
+        if (as_options)
+            report.lines += (k == Bright ? "" : " ") + type_word(type) + "=" + std::to_string(cells[0]) + "/" +
+                            std::to_string(cells[1]) + (k == Highlighted ? "\n" : "");
+        else
+            report.lines +=
+                std::string(type_name(type)) + ": " + color_text(cells[0]) + " on " + color_text(cells[1]) + "\n";
     }
     return report;
 }
@@ -186,8 +199,8 @@ int run_color_command_line(int argc, char** argv) {
     if (!opened.found) missing_file(opened, program);
     ColorTableText stored = read_color_table_text(opened.console, opened.file);
     if (request.print) {
-        ColorReport report =
-            color_report(opened.name, settings_file_length(opened.console, opened.file), stored, display);
+        ColorReport report = color_report(opened.name, settings_file_length(opened.console, opened.file), stored,
+                                          display, request.as_options);
         if (!report.note.empty()) tell(program, report.note);
         answer(opened, program, report.lines, report.status);
     }

@@ -21,6 +21,7 @@ struct TypeColors {
 
 struct ColorRequest {
     bool print = false;
+    bool as_options = false;  // --print's colours as the words --set takes
     bool defaults = false;
     std::optional<AdapterKind> kind;      // of --defaults=color|mono; none: the display's
     std::optional<TypeColors> colors[4];  // by TextType - 1, those of --set
@@ -40,7 +41,9 @@ ColorTable requested_table(const ColorRequest& request, const ColorTableText& st
 
 // What --print tells of the records `stored` of the file `name`, of
 // `length` records, on the display `display`: always the four lines of the
-// colours TAVCOLOR starts from, so a script reads them alike; where the
+// colours TAVCOLOR starts from, so a script reads them alike (with
+// `as_options` one line of the four TYPE=FG/BG words that --set takes
+// back); where the
 // file holds no table (never a digit, or the reset marker) those are the
 // display's defaults and the status is status_not_stored. The note, for
 // standard error, says why; empty when there is nothing to say.
@@ -49,7 +52,8 @@ struct ColorReport {
     std::string note;
     int status = 0;
 };
-ColorReport color_report(const std::string& name, uint32_t length, const ColorTableText& stored, AdapterKind display);
+ColorReport color_report(const std::string& name, uint32_t length, const ColorTableText& stored, AdapterKind display,
+                         bool as_options = false);
 
 // The whole run of TAVCOLOR's options.
 int run_color_command_line(int argc, char** argv);

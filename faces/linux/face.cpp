@@ -31,6 +31,13 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
+std::string shipped_interpreter(const std::string& program_path) {
+    size_t slash = program_path.rfind('/');
+    if (slash == std::string::npos) return {};
+    std::string shipped = program_path.substr(0, slash + 1) + TAV_COMMAND_INTERPRETER;
+    return ::access(shipped.c_str(), X_OK) == 0 ? shipped : std::string();
+}
+
 bool write_whole(int fd, std::string_view text) {
     while (!text.empty()) {
         ssize_t n = ::write(fd, text.data(), text.size());

@@ -61,6 +61,11 @@ FileOption chosen_file(const FileOption& option);
 // TAVDATA names it to the programs it starts. Nothing when none is given.
 void hand_file_to_program(const FileOption& file);
 
+// The interpreter that ships with the programs (TAV_COMMAND_INTERPRETER)
+// where it lies beside the program at `program_path` and may be run, as
+// the value COMSPEC takes; empty where it does not.
+std::string shipped_interpreter(const std::string& program_path);
+
 // All of `text` to the file descriptor `fd`; false when it does not take
 // it (errno says why).
 bool write_whole(int fd, std::string_view text);

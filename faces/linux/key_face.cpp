@@ -8,12 +8,13 @@ namespace command_line {
 
 const char key_usage[] =
     "Usage: tavrokey [--file PATH]\n"
-    "       tavrokey --print [--file PATH]\n"
+    "       tavrokey --print [--as-options] [--file PATH]\n"
     "       tavrokey --set KEY [--file PATH]\n"
     "       tavrokey --help | -h | --version\n";
 
 const char key_options[] =
     "  --print       the trigger key's name; status 3 where no key is stored\n"
+    "  --as-options  with --print: the word --set takes back (the same name)\n"
     "  --set KEY     stores KEY as the dialogue does: a letter A-Z (either\n"
     "                case), a digit 0-9 or F1-F10\n"
     "  --file PATH   that settings file instead of the tavdata beside tavrokey,\n"
@@ -63,6 +64,9 @@ KeyRequest parse_key_request(const Arguments& args) {
         } else if (arg == "--print") {
             if (request.print) request.error = "--print is given twice";
             request.print = true;
+        } else if (arg == "--as-options") {
+            if (request.as_options) request.error = "--as-options is given twice";
+            request.as_options = true;
         } else if (arg == "--set") {
             if (request.key) request.error = "--set is given twice";
             bool named = i + 1 < args.size() && args[i + 1].substr(0, 2) != "--";
@@ -79,7 +83,10 @@ KeyRequest parse_key_request(const Arguments& args) {
         }
     }
     if (!request.error.empty()) return request;
-    if (request.print && request.key) request.error = "--print goes with --file only";
+    if (request.print && request.key)
+        request.error = "--print goes with --as-options and --file only";
+    else if (request.as_options && !request.print)
+        request.error = "--as-options goes with --print only";
     request.dialogue = !request.print && !request.key;
     return request;
 }

@@ -17,6 +17,7 @@ extern const char key_options[];
 
 struct KeyRequest {
     bool print = false;
+    bool as_options = false;        // --print's key as the word --set takes: the name, as --print gives it anyway
     std::optional<TriggerKey> key;  // of --set
     FileOption file;
     bool dialogue = false;  // neither --print nor --set: the dialogue runs (on --file's file)

@@ -4,13 +4,13 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <string>
 
 #include "core/common/settings_file.h"
 #include "faces/linux/command_line.h"
 #include "faces/linux/face.h"
+#include "faces/linux/manual.h"
 #include "platform/host/host.h"
 #include "platform/host/notes.h"
 #include "platform/host/paths.h"
@@ -28,30 +28,6 @@ std::string what_it_does(const ProgramAbout& about) {
     return rest != nullptr ? rest : "";
 }
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// How to read the manual page: "man NAME" where man finds it (a page
-// NAME.1 or NAME.1.gz in man1/ of a directory of MANPATH, or where that is
-// not set of share/man beside the program's bin directory, /usr/local/
-// share/man or /usr/share/man); the page's own path in an unpacked
-// archive, which holds man1/ beside the programs; else where it ships.
-std::string manual(const std::string& name, const std::string& program) {
-    std::string directory = program.empty() ? std::string() : directory_of(program);
-    const char* manpath = ::getenv("MANPATH");
-    std::string places = manpath != nullptr && *manpath != 0 ? manpath : "/usr/local/share/man:/usr/share/man";
-    if (!directory.empty() && (manpath == nullptr || *manpath == 0)) places = directory + "/../share/man:" + places;
-    std::string found = first_on_path(places, "man1/" + name + ".1", [](const std::string& page) {
-        return exists(page) || exists(page + ".gz") ? page : std::string();
-    });
-    if (!found.empty()) return "man " + name;
-    std::string beside = directory + "/man1/" + name + ".1";
-    if (!directory.empty() && exists(beside)) return "man " + beside;
-    return "not installed; the page " + name + ".1 comes in man1/ of the archive";
-}
-
 std::string settings_file(int argc, char** argv, const ProgramAbout& about) {
     command_line::FileOption named = command_line::chosen_file({});
     if (named.given) return name_on_disk(named.path);
@@ -67,8 +43,17 @@ std::string usage(int argc, char** argv, const ProgramAbout& about) {
     std::string forms =
         *help.usage != 0 ? help.usage : "Usage: " + name + "\n       " + name + " --help | -h | --version\n";
     std::string options = *help.options != 0 ? std::string("Options:\n") + help.options : std::string();
+    std::string program = find_program_path(argc, argv);
+    std::string directory = program.empty() ? std::string() : directory_of(program);
+    std::string interpreter;
+    if (about.runs_interpreter) {
+        std::string shipped = command_line::shipped_interpreter(program);
+        interpreter = "Interpreter: COMSPEC names the one that runs TAVCOLOR; " TAV_COMMAND_INTERPRETER
+                      " comes with the\n             programs" +
+                      (shipped.empty() ? "." : ": COMSPEC=" + host::shown(shipped)) + "\n";
+    }
     return forms + name + what_it_does(about) + ".\nSettings file: " + host::shown(settings_file(argc, argv, about)) +
-           "\nManual: " + host::shown(manual(name, find_program_path(argc, argv))) + "\n" + options;
+           "\n" + interpreter + "Manual: " + manual(name, directory) + "\n" + options;
 }
 
 // `text` on standard output, then the end with status 0; or, where

@@ -15,6 +15,7 @@
 
 #include "core/common/program.h"
 #include "core/common/settings_file.h"
+#include "faces/linux/face.h"
 #include "platform/host/file_locks.h"
 #include "platform/host/notes.h"
 #include "platform/host/paths.h"
@@ -105,12 +106,8 @@ std::string interpreter_problem(const Notes& n, uint8_t what) {
     const char* comspec = ::getenv("COMSPEC");
     if ((what & u::no_interpreter) != 0) {
         std::string line = "COMSPEC is not set";
-        size_t slash = n.program_path.rfind('/');
-        // The interpreter that ships with the programs, where it lies beside this one.
-        std::string shipped =
-            n.program_path.substr(0, slash == std::string::npos ? 0 : slash + 1) + TAV_COMMAND_INTERPRETER;
-        if (slash != std::string::npos && ::access(shipped.c_str(), X_OK) == 0)
-            line += " (COMSPEC=" + shipped + " runs it)";
+        std::string shipped = command_line::shipped_interpreter(n.program_path);
+        if (!shipped.empty()) line += " (COMSPEC=" + shipped + " runs it)";
         return line;
     }
     if ((what & u::interpreter_too_long) != 0) return "COMSPEC is 128 characters or longer (127 at most)";
@@ -140,6 +137,7 @@ std::string reset_sentence(const Notes& n, uint8_t what) {
             ? "the reset marker could not be written into " + std::string(settings_file_name) + ": " + lost_directory()
             : "the reset marker could not be written into " +
                   absolute(n.failed_path.empty() ? settings_file_name : n.failed_path) + file_reason(n);
+    if ((what & u::marker_not_kept) != 0) return marker + ", so TAVCOLOR was not started: nothing was reset";
     // The marker's failure is the news, whatever the interpreter gave back.
     if ((what & not_started) == 0) return marker + "; the interpreter ran, but the colours were not reset";
     return marker + ", and " + interpreter + ": nothing was reset";

@@ -24,6 +24,20 @@ DosResult result_of(const dos::Result& r) {
     return DosResult{0, r.ax};
 }
 
+// A file service that returns its result in AX, the device error code of
+// the last hard error forgotten first: one call for all of them, since
+// each one's own INT would cost more than the call. A call that failed
+// after the handler answered "fail" is error 83, whatever code the kernel
+// gives: the FreeDOS kernel ends a commit or close whose buffers met a
+// write-protected disk with error 6 (invalid handle), which would name no
+// hard error at all.
+[[gnu::noinline]] DosResult file_call(uint16_t ax, uint16_t bx, uint16_t cx, const void* dx) {
+    dos_last_critical = critical::none;
+    DosResult r = result_of(dos::dos_call(ax, bx, cx, dos::near_offset(dx)));
+    if (r.error != 0 && dos_last_critical != critical::none) r.error = dos_error::fail_on_int24;
+    return r;
+}
+
 // Bit 7 of the device information: a character device; bit 0 (standard
 // input) or bit 1 (standard output) of a device: the console.
 bool handle_is_console(uint16_t handle, uint16_t console_bit) {
@@ -33,11 +47,26 @@ bool handle_is_console(uint16_t handle, uint16_t console_bit) {
 
 }  // namespace
 
+namespace {
+
+DosVersion known_version{0, 0};
+// INT 21h AH=68h (commit file) from DOS 3.3 on; before it AH=45h, whose
+// duplicate the commit closes.
+uint16_t commit_function = 0;
+
+}  // namespace
+
 DosVersion dos_version() {
-    dos::Result r = dos::dos_call(0x3000);
-    uint8_t major = dos::low(r.ax);
-    // DOS 1 does not know the call and leaves AL at 0.
-    return DosVersion{major == 0 ? uint8_t{1} : major, dos::high(r.ax)};
+    // Asked once, at the start: the answer stays for the run, and the
+    // waits (idle) would each ask again.
+    if (known_version.major == 0) {
+        dos::Result r = dos::dos_call(0x3000);
+        uint8_t major = dos::low(r.ax);
+        // DOS 1 does not know the call and leaves AL at 0.
+        known_version = DosVersion{major == 0 ? uint8_t{1} : major, dos::high(r.ax)};
+        commit_function = (dos::low(r.ax) << 8 | dos::high(r.ax)) >= 0x031E ? 0x6800 : 0x4500;  // 3.30
+    }
+    return known_version;
 }
 
 uint8_t environment_byte(uint32_t offset) {
@@ -55,18 +84,15 @@ PathRules path_rules() {
 }
 
 DosResult dos_open(const char* path, uint8_t access_code) {
-    dos_last_critical = critical::none;
-    return result_of(dos::dos_call(static_cast<uint16_t>(0x3D00 | access_code), 0, 0, dos::near_offset(path)));
+    return file_call(static_cast<uint16_t>(0x3D00 | access_code), 0, 0, path);
 }
 
 DosResult dos_create(const char* path, uint16_t attributes) {
-    dos_last_critical = critical::none;
-    return result_of(dos::dos_call(0x3C00, 0, attributes, dos::near_offset(path)));
+    return file_call(0x3C00, 0, attributes, path);
 }
 
 uint16_t dos_close(Handle handle) {
-    dos_last_critical = critical::none;
-    return result_of(dos::dos_call(0x3E00, handle)).error;
+    return file_call(0x3E00, handle, 0, nullptr).error;
 }
 
 SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
@@ -84,17 +110,18 @@ DosResult dos_read(Handle handle, void* buffer, uint16_t count) {
 
 DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     dos_last_critical = critical::none;
-    DosResult written = result_of(dos::dos_call(0x4000, handle, count, dos::near_offset(buffer)));
-    // DOSBox keeps what a handle writes in the host's stdio buffer until
-    // that handle moves its position or closes, so a second handle on the
-    // same file (TAVCOLOR's, opened while TAVFRESH still holds its own)
-    // reads the old bytes; its commit call (INT 21h AH=68h) does not flush
-    // that buffer. Real DOS shares its buffers between handles. A move by 0
-    // from the current position (AX=4201h) after every write flushes
-    // DOSBox's buffer and changes nothing anywhere, so each write reaches
-    // the file before the program goes on.
-    if (written.error == 0 && handle > 4) dos::dos_call(0x4201, handle, 0, 0);
-    return written;
+    return result_of(dos::dos_call(0x4000, handle, count, dos::near_offset(buffer)));
+}
+
+uint16_t dos_commit(Handle handle) {
+    dos_version();
+    DosResult r = file_call(commit_function, handle, 0, nullptr);
+    if (r.error != 0 || commit_function == 0x6800) return r.error;
+    return dos_close(r.value);  // the duplicate
+}
+
+uint16_t dos_delete(const char* path) {
+    return file_call(0x4100, 0, 0, path).error;
 }
 
 uint8_t critical_error() {

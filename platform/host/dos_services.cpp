@@ -58,7 +58,8 @@ uint16_t shrink_memory() {
 
 void terminate(uint8_t status) {
     host::flush_stdout();
-    host::release_terminal();
+    // On the screen only the error report ends with a status other than 0.
+    host::release_terminal(status != 0);
     const std::string& line = host::notes().farewell;
     if (!line.empty()) host::write_all(2, line.data(), line.size());
     ::exit(status);

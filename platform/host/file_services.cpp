@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/created_files.h"
 #include "platform/host/dos_errors.h"
 #include "platform/host/file_locks.h"
 #include "platform/host/file_seam.h"
@@ -343,6 +344,7 @@ DosResult dos_create(const char* path, uint16_t attributes) {
         FileProblem problem = error == EEXIST && dangling(name) ? FileProblem::dangling_link : FileProblem::none;
         return {failed(FileCall::create, name, error, problem), 0};
     }
+    host::note_created(fd);
     return keep(fd, access::read_write, false, name);
 }
 
@@ -350,8 +352,13 @@ uint16_t dos_close(Handle handle) {
     host::OpenFile* f = find(handle);
     if (f == nullptr) return dos_error::invalid_handle;
     int fd = f->fd;
+    std::string path = f->path;
     process().files.erase(handle);
-    if (::close(fd) != 0 && errno == EIO) return fail(host::dos_failure(FileCall::close, EIO));
+    host::note_closing(fd);
+    // The descriptor is gone whatever close says; an interrupted close has
+    // nothing left to report. Any other failure is the file's (a network
+    // file system writes at the close).
+    if (::close(fd) != 0 && errno != EINTR) return failed(FileCall::close, path, errno);
     return 0;
 }
 

@@ -169,12 +169,15 @@ bool mouse_reports_wanted(bool has_kmous, const char* term, const char* tav_mous
     return false;
 }
 
-void release_terminal() {
+void release_terminal(bool after_report) {
     Terminal& t = terminal();
     // The last update and the bytes that give the terminal back go out in
     // one write.
     std::string out = display_update(t, emulated_pc::machine_pc(), true);
     if (t.raw && t.drawn) out += release_sequence(t.renderer, true);
+    // After the colours are reset, so that the cleared rows take the
+    // terminal's own.
+    if (t.raw && t.drawn && after_report) out += t.renderer.settings.erase_display ? "\x1b[J" : fresh_line(t.renderer);
     if (t.raw && t.mouse) out += mouse_off;
     if (!out.empty()) write_all(t.tty, out.data(), out.size());
     if (!t.raw) return;

@@ -60,8 +60,13 @@ void update_display(bool place_cursor = false);
 
 // The terminal as it was before the program: modes, colours, cursor; the
 // last update (the cursor placed) and the colours and cursor given back go
-// out in one write.
-void release_terminal();
+// out in one write. After an error report (`after_report`) the rows from
+// the cursor down are cleared too (or, on a terminal that cannot erase
+// them, the cursor goes to a fresh line below the last row drawn): the
+// screen the report was written over, such as the editor's palette, is no
+// background for the lines on standard error and the shell's after it.
+// Any other end leaves the last screen whole.
+void release_terminal(bool after_report = false);
 void take_terminal();
 
 // Writes all of `data`, waiting while the terminal is busy, giving up when

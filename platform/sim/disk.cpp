@@ -52,6 +52,11 @@ bool disk_open(Machine& m, const std::string& dos_path, int flags, OpenFile& f) 
     return f.fd >= 0;
 }
 
+bool disk_remove(Machine& m, const std::string& dos_path) {
+    if (m.disk == Disk::memory) return m.memory_files.erase(normal(m, dos_path)) == 1;
+    return ::unlink(m.host_path(dos_path).c_str()) == 0;
+}
+
 void disk_close(OpenFile& f) {
     if (f.fd >= 0) ::close(f.fd);
 }

@@ -101,12 +101,41 @@ uint16_t dos_close(Handle handle) {
     auto& m = current();
     m.file_events.push_back({Op::close, "", 0, {}});
     sim::Fault f;
-    if (sim::take_fault(m, Op::close, f)) return sim::fault_error(m, f);
-    if (m.open_files.count(handle) == 0) return dos_error::invalid_handle;
+    bool faulted = sim::take_fault(m, Op::close, f);
+    auto it = m.open_files.find(handle);
+    if (it == m.open_files.end()) return faulted ? sim::fault_error(m, f) : dos_error::invalid_handle;
+    // The handle goes whatever the close reports: the program has no other
+    // way to give it back.
+    uint16_t error = faulted ? sim::fault_error(m, f) : sim::flush_error(m, it->second);
     sim::close_handle(m, handle);
     auto& hs = sim::process().handles;
     hs.erase(std::remove(hs.begin(), hs.end(), handle), hs.end());
-    return 0;
+    return error;
+}
+
+uint16_t dos_commit(Handle handle) {
+    auto& m = current();
+    m.file_events.push_back({Op::commit, "", 0, {}});
+    sim::Fault f;
+    if (sim::take_fault(m, Op::commit, f)) return sim::fault_error(m, f);
+    auto it = m.open_files.find(handle);
+    if (it == m.open_files.end()) return dos_error::invalid_handle;
+    return sim::flush_error(m, it->second);
+}
+
+uint16_t dos_delete(const char* path) {
+    auto& m = current();
+    m.file_events.push_back({Op::remove, path, 0, {}});
+    sim::Fault f;
+    if (sim::take_fault(m, Op::remove, f)) return sim::fault_error(m, f);
+    if (m.deferred_write_fault != critical::none)
+        return sim::fault_error(m, sim::Fault{Op::remove, 0, m.deferred_write_fault});
+    if (!sim::parent_exists(m, path)) return dos_error::path_not_found;
+    sim::PathKind kind = sim::path_kind(m, path);
+    if (kind == sim::PathKind::missing) return dos_error::file_not_found;
+    if (kind == sim::PathKind::directory || m.read_only.count(sim::normal(m, path)) != 0)
+        return dos_error::access_denied;
+    return sim::disk_remove(m, path) ? 0 : dos_error::access_denied;
 }
 
 SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {
@@ -151,7 +180,16 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
     }
     if (it == m.open_files.end()) return {dos_error::invalid_handle, 0};
     if ((it->second.access & 7) == access::read_only) return {dos_error::access_denied, 0};
-    int64_t n = sim::disk_write(m, it->second, buffer, count);
+    if (m.deferred_write_fault != critical::none) {
+        // Into the buffers, which never reach the disk.
+        it->second.unflushed = true;
+        sim::disk_seek(m, it->second, count, SEEK_CUR);
+        return {0, count};
+    }
+    uint32_t room = at >= m.file_size_limit ? 0 : m.file_size_limit - at;
+    // No room, no byte: the file does not grow to the position either.
+    if (room == 0 && count != 0) return {0, 0};
+    int64_t n = sim::disk_write(m, it->second, buffer, static_cast<uint16_t>(std::min<uint32_t>(count, room)));
     if (n < 0) return {dos_error::access_denied, 0};
     return {0, static_cast<uint16_t>(n)};
 }

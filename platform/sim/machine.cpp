@@ -70,6 +70,8 @@ Process& process() {
 }
 
 bool take_fault(Machine& m, Op op, Fault& out) {
+    // Each file service is a call above 0Ch.
+    m.hard_error_mode = false;
     for (auto it = m.faults.begin(); it != m.faults.end(); ++it) {
         if (it->op != op) continue;
         if (it->skip > 0) {
@@ -85,11 +87,26 @@ bool take_fault(Machine& m, Op op, Fault& out) {
 
 uint16_t fault_error(Machine& m, const Fault& f) {
     if (f.critical != machine::critical::none) {
+        if (m.hard_error_mode) {
+            ++m.hard_errors_ignored;
+            return 0;
+        }
         m.last_critical = f.critical;
-        if (m.version.major < 3) ++m.hard_errors_unwound;
+        if (m.version.major < 3) {
+            ++m.hard_errors_unwound;
+            m.hard_error_mode = true;
+        }
         return machine::dos_error::fail_on_int24;
     }
     return f.dos_error;
+}
+
+uint16_t flush_error(Machine& m, OpenFile& f) {
+    if (!f.unflushed) return 0;
+    uint16_t error = fault_error(m, Fault{Op::close, 0, m.deferred_write_fault});
+    // Ignored, the buffers count as written, their bytes lost.
+    if (error == 0) f.unflushed = false;
+    return error;
 }
 
 void close_handle(Machine& m, machine::Handle h) {

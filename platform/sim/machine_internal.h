@@ -20,8 +20,12 @@ Process& process();
 
 // Takes the fault that fires on this call of `op`, if any.
 bool take_fault(Machine& m, Op op, Fault& out);
-// A fault's error as the DOS call returns it.
+// A fault's error as the DOS call returns it; 0 for a hard error that DOS
+// 2's hard-error mode ignores.
 uint16_t fault_error(Machine& m, const Fault& f);
+// The error of writes of `f` still in DOS's buffers as they go to the
+// disk (Machine::deferred_write_fault); 0 when there are none.
+uint16_t flush_error(Machine& m, OpenFile& f);
 
 // Closes `h` if it is open; a handle not open is left alone.
 void close_handle(Machine& m, machine::Handle h);
@@ -35,6 +39,7 @@ bool parent_exists(const Machine& m, const std::string& dos_path);
 // into `f`; false when the host refuses.
 bool disk_open(Machine& m, const std::string& dos_path, int flags, OpenFile& f);
 void disk_close(OpenFile& f);
+bool disk_remove(Machine& m, const std::string& dos_path);
 // As lseek, read and write: -1 for a failure.
 int64_t disk_seek(Machine& m, OpenFile& f, int64_t offset, int whence);
 int64_t disk_read(Machine& m, OpenFile& f, void* buffer, uint16_t count);

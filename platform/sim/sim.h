@@ -31,7 +31,7 @@ struct Stalled : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class Op { open, create, close, seek, read, write };
+enum class Op { open, create, close, seek, read, write, commit, remove };
 
 // Makes the `skip`+1-th call of `op` from now fail. With a critical code the
 // call fails as the machine's INT 24h handler makes a hard error fail
@@ -79,6 +79,8 @@ struct OpenFile {
     uint8_t access = 0;
     std::string path;       // normal DOS path (memory)
     uint32_t position = 0;  // memory
+    // Writes still in DOS's buffers (Machine::deferred_write_fault).
+    bool unflushed = false;
 };
 
 struct Process {
@@ -119,6 +121,23 @@ struct Machine : emulated_pc::Pc {
     // Hard errors that DOS 2, which knows no "fail", left to a handler that
     // went back to the program itself instead of to DOS.
     int hard_errors_unwound = 0;
+    // DOS 2 after such a hard error: it stays in its hard-error mode, in
+    // which a further hard error is ignored without a word (the call
+    // succeeds, its sectors untouched), until a call above 0Ch. Every
+    // service this machine serves is one, and ends the mode as it begins.
+    bool hard_error_mode = false;
+    int hard_errors_ignored = 0;
+    // A disk whose kernel takes every write into its buffers (the write
+    // succeeds and the bytes are the program's to forget) and meets the
+    // device condition given here only when the buffers go to the disk: at
+    // the file's commit or close, which then fail with it, each time, while
+    // the bytes never reach the file; a delete on it fails likewise.
+    // critical::none: every write reaches the disk at once.
+    uint8_t deferred_write_fault = machine::critical::none;
+    // A disk with room for no file longer than this many bytes: a write
+    // that would reach past it takes what fits, as DOS writes to a full
+    // disk (and as Linux writes under a file-size limit).
+    uint32_t file_size_limit = UINT32_MAX;
     std::vector<FileEvent> file_events;
     // Every open file, by handle; 0-4 are the standard handles, so the
     // first file opened gets 5. The machine's end closes what is left.

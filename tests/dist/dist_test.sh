@@ -14,14 +14,8 @@ dos=$(cd "$2" && pwd)
 dos8086=$(cd "$3" && pwd)
 work=$(mktemp -d)
 trap 'tmux -S "$work/tmux.socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-expect_equal() {  # what, expected, actual
-  [ "$2" == "$3" ] || fail "$1: expected '$2', got '$3'"
-}
+# shellcheck source=tests/dist/checks.sh
+. "$root/tests/dist/checks.sh"
 
 # TAVRO's settings file with every byte known: the trigger key Alt+T in
 # records 19-23, a colour table that is set in records 48-83.
@@ -97,17 +91,62 @@ for p in tavcolor tavrokey tavfresh; do
   grep -qxF "$(printf '%-10s%s' "$p" "$about")" "$work/linux-readme" || fail "README lacks '$p  $about'"
 done
 
-# The floppy: README.TXT and the 8086 programs in 8086\, as the ZIP has them.
+# The floppy: README.TXT, LICENSE.TXT and the 8086 programs in 8086\, as
+# the ZIP has them.
 image=$work/dist/TAVRO-TOOLS.IMG
 expect_equal "the floppy's size" 368640 "$(stat -c %s "$image")"
-expect_equal "the floppy's files" "::/8086/TAVCOLOR.COM ::/8086/TAVFRESH.COM ::/8086/TAVROKEY.COM ::/README.TXT" \
+expect_equal "the floppy's files" "::/8086/TAVCOLOR.COM ::/8086/TAVFRESH.COM ::/8086/TAVROKEY.COM ::/LICENSE.TXT ::/README.TXT" \
   "$(mdir -i "$image" -/ -b :: | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
-for f in README.TXT 8086/TAVCOLOR.COM 8086/TAVROKEY.COM 8086/TAVFRESH.COM; do
+for f in LICENSE.TXT 8086/TAVCOLOR.COM 8086/TAVROKEY.COM 8086/TAVFRESH.COM; do
   mtype -i "$image" "::$f" | cmp -s - "$work/zip/$f" || fail "$f on the floppy is not the ZIP's"
 done
 
-# SHA256SUMS names the two archives and the floppy, and their digests.
-expect_equal "the files SHA256SUMS names" "$(basename "$tarball") tavro-tools-dos.zip TAVRO-TOOLS.IMG" \
+# The FreeDOS package: its entry, the 8086 programs in BIN, its README and
+# the licence in DOC/TAVRO, the commit's sources in SOURCE/TAVRO.
+freedos=$work/dist/TAVRO.ZIP
+expect_equal "TAVRO.ZIP's files" \
+  "APPINFO/TAVRO.LSM BIN/TAVCOLOR.COM BIN/TAVFRESH.COM BIN/TAVROKEY.COM DOC/TAVRO/LICENSE.TXT DOC/TAVRO/README.TXT SOURCE/TAVRO/SOURCES.ZIP" \
+  "$(unzip -Z1 "$freedos" | sort | tr '\n' ' ' | sed 's/ $//')"
+unzip -q "$freedos" -d "$work/freedos"
+for p in TAVCOLOR TAVROKEY TAVFRESH; do
+  cmp -s "$dos8086/$p.COM" "$work/freedos/BIN/$p.COM" || fail "BIN/$p.COM in TAVRO.ZIP is not the 8086 one built"
+done
+cmp -s "$work/zip/LICENSE.TXT" "$work/freedos/DOC/TAVRO/LICENSE.TXT" || fail "TAVRO.ZIP's LICENSE.TXT is not the ZIP's"
+lsm=$(tr -d '\r' < "$work/freedos/APPINFO/TAVRO.LSM")
+expect_equal "TAVRO.LSM lines ending in CR LF" "$(wc -l < "$work/freedos/APPINFO/TAVRO.LSM")" \
+  "$(grep -c $'\r$' "$work/freedos/APPINFO/TAVRO.LSM")"
+expect_equal "TAVRO.LSM's first and last line" "Begin3 End" "$(sed -n '1p;$p' <<< "$lsm" | tr '\n' ' ' | sed 's/ $//')"
+for field in Title Version Entered-date Description Keywords Author Maintained-by Platforms Copying-policy; do
+  grep -qE "^$field: +[^ ]" <<< "$lsm" || fail "TAVRO.LSM has no $field"
+done
+grep -qE "^Version: +$version$" <<< "$lsm" || fail "TAVRO.LSM's version: $lsm"
+grep -qE "^Entered-date: +$(date -u -d "@$(git -C "$root" log -1 --format=%ct)" +%Y-%m-%d)$" <<< "$lsm" ||
+  fail "TAVRO.LSM's date is not the commit's: $lsm"
+unzip -Z1 "$work/freedos/SOURCE/TAVRO/SOURCES.ZIP" > "$work/sources"
+for f in tavro/CMakeLists.txt tavro/LICENSE tavro/core/tavcolor/color_table.h tavro/scripts/make-dist; do
+  grep -qxF "$f" "$work/sources" || fail "SOURCES.ZIP lacks $f"
+done
+
+# Each DOS archive's README.TXT tells of its own folders: the ZIP of the
+# programs at the top and in 8086\, the floppy of A:\8086\ alone, the
+# FreeDOS package of BIN; none of a folder it does not hold. Each within
+# 79 columns, each with the mouse.
+mtype -i "$image" ::README.TXT > "$work/floppy-readme"
+# (README.TXT, what it must say, what it must not say)
+while IFS='|' read -r text says never; do
+  grep -qF "$says" "$text" || fail "${text##*/} does not say '$says'"
+  ! grep -qF "$never" "$text" || fail "${text##*/} says '$never'"
+  long=$(tr -d '\r' < "$text" | awk 'length > 79 { print NR }' | tr '\n' ' ')
+  [ -z "$long" ] || fail "${text##*/} has lines longer than 79 columns: $long"
+  grep -q 'a click on a cell of' "$text" || fail "${text##*/} does not tell of the mouse"
+done <<LIST
+$readme|COPY A:TAV*.COM C:\TAVRO|%DOSDIR%
+$work/floppy-readme|COPY A:\8086\TAV*.COM C:\TAVRO|at the top need
+$work/freedos/DOC/TAVRO/README.TXT|COPY %DOSDIR%\BIN\TAV*.COM C:\TAVRO|COPY A:
+LIST
+
+# SHA256SUMS names the archives and the floppy, and their digests.
+expect_equal "the files SHA256SUMS names" "$(basename "$tarball") tavro-tools-dos.zip TAVRO.ZIP TAVRO-TOOLS.IMG" \
   "$(awk '{print $2}' "$work/dist/SHA256SUMS" | tr '\n' ' ' | sed 's/ $//')"
 (cd "$work/dist" && sha256sum --check --strict --quiet SHA256SUMS) || fail "the archives do not match SHA256SUMS"
 
@@ -121,12 +160,13 @@ while [ "$(date +%s)" -le "$began" ]; do sleep 0.1; done
 cmp -s "$tarball" "$work/again/$(basename "$tarball")" || fail "a second .tar.gz differs from the first"
 cmp -s "$zipfile" "$work/again/tavro-tools-dos.zip" || fail "a second ZIP differs from the first"
 cmp -s "$image" "$work/again/TAVRO-TOOLS.IMG" || fail "a second floppy differs from the first"
+cmp -s "$freedos" "$work/again/TAVRO.ZIP" || fail "a second TAVRO.ZIP differs from the first"
 cmp -s "$work/dist/SHA256SUMS" "$work/again/SHA256SUMS" || fail "a second SHA256SUMS differs from the first"
 # What makes it so: every member at the commit's time, owned by 0, in order, the
 # ZIP's entries without extra fields (no owners, no Unix times) and sorted.
-problems=$(python3 - "$tarball" "$zipfile" "$epoch" <<'PY'
+problems=$(python3 - "$tarball" "$epoch" "$zipfile" "$freedos" <<'PY'
 import sys, tarfile, time, zipfile
-tarball, zipname, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
+tarball, epoch, zipnames = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 for m in tarfile.open(tarball).getmembers():
     if (m.mtime, m.uid, m.gid, m.uname, m.gname) != (epoch, 0, 0, "", ""):
         print(f"{m.name}: time {m.mtime}, owner {m.uid}/{m.gid} {m.uname!r}/{m.gname!r}")
@@ -135,12 +175,13 @@ dos_time = tuple(time.gmtime(epoch + epoch % 2)[:6])
 names = [m.name for m in tarfile.open(tarball).getmembers()]
 if names != sorted(names):
     print("the .tar.gz's members are not sorted: " + " ".join(names))
-entries = zipfile.ZipFile(zipname).infolist()
-if [e.filename for e in entries] != sorted(e.filename for e in entries):
-    print("the ZIP's entries are not sorted")
-for e in entries:
-    if e.date_time != dos_time or e.extra:
-        print(f"{e.filename}: time {e.date_time}, {len(e.extra)} bytes of extra fields")
+for zipname in zipnames:
+    entries = zipfile.ZipFile(zipname).infolist()
+    if [e.filename for e in entries] != sorted(e.filename for e in entries):
+        print(f"the entries of {zipname} are not sorted")
+    for e in entries:
+        if e.date_time != dos_time or e.extra:
+            print(f"{e.filename}: time {e.date_time}, {len(e.extra)} bytes of extra fields")
 PY
 )
 expect_equal "members off the commit's time, owners, order or fields" "" "$problems"
@@ -188,7 +229,14 @@ expect_equal "TAVFRESH's exit status without its marker" 1 "$status"
 [ -e "$work/blocked/ran" ] || fail "TAVFRESH did not run the interpreter after a failed marker"
 
 # ---- what `make install DIR=... PREFIX=...` runs
-"$root/scripts/install-programs" "$bin" "$work/installed/tavro" "$work/installed/prefix/share/man" >/dev/null 2>&1
+report=$("$root/scripts/install-programs" "$bin" "$work/installed/tavro" "$work/installed/prefix/share/man" 2>&1)
+# A PREFIX where man does not look: the hint says how to read the pages.
+if command -v manpath >/dev/null; then
+  grep -qF "man does not look in $work/installed/prefix/share/man: read a page with man -l $work/installed/prefix/share/man/man1/tavcolor.1, or add it to MANPATH: export MANPATH=$work/installed/prefix/share/man:" <<< "$report" ||
+    fail "install: no hint for the manual pages where man does not look: $report"
+else
+  echo "dist_test: skipped the hint for the manual pages: no manpath"
+fi
 for p in tavcolor tavrokey tavfresh tavcom; do
   [ -x "$work/installed/tavro/$p" ] || fail "install: $p is not in TAVRO's directory"
   file "$work/installed/tavro/$p" | grep -q ', stripped' || fail "install: $p is not stripped"

@@ -32,21 +32,6 @@ namespace {
 
 constexpr int seconds_allowed = 60;
 
-// A folder that the unprivileged user may use too; gone at the end of the run.
-struct Folder {
-    fs::path path;
-    Folder() {
-        char pattern[] = "/tmp/tav-dosbox-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (made != nullptr) path = made;
-    }
-    ~Folder() {
-        if (path.empty() || ::getenv("TAV_KEEP_DOSBOX") != nullptr) return;
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 bool from_floppy() {
     return run_drive() == 'A';
 }
@@ -136,7 +121,8 @@ uint32_t linked_value(const std::string& program, const std::string& symbol) {
 
 Outcome run_in_dosbox(const Scenario& s) {
     Outcome out;
-    Folder folder;
+    // A folder that the unprivileged user may use too (made so below).
+    RunFolder folder("tav-dosbox", "TAV_KEEP_DOSBOX");
     if (folder.path.empty()) {
         out.problem = "cannot make a folder for DOSBox";
         return out;

@@ -1,6 +1,6 @@
-// The one-core check: the simulated machine and DOSBox, given the same key
-// script, show the same 4000 bytes at every snapshot, leave the same files
-// and end with the same status.
+// The one-core check: the simulated machine and DOS (DOSBox, FreeDOS),
+// given the same key script, show the same 4000 bytes at every snapshot,
+// leave the same files and end with the same status.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,10 @@ inline void expect_same(const Outcome& sim, const Outcome& dos) {
     for (size_t i = 0; i < sim.screens.size(); ++i)
         EXPECT_TRUE(sim.screens[i] == dos.screens[i]) << "screen " << i << "\n"
                                                       << differences(sim.screens[i], dos.screens[i]);
+    // DOSBox's runs tell no cursor.
+    if (!dos.cursors.empty()) {
+        EXPECT_EQ(sim.cursors, dos.cursors) << "the cursor, row high and column low";
+    }
     EXPECT_EQ(sim.files, dos.files);
 }
 

@@ -28,6 +28,12 @@ std::string row_text(const Screen& screen, int row) {
     return s;
 }
 
+bool shows(const Screen& screen, const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+        if (row_text(screen, row).find(text) != std::string::npos) return true;
+    return false;
+}
+
 std::string differences(const Screen& a, const Screen& b) {
     std::string out;
     for (int row = 1; row <= 25; ++row) {
@@ -44,8 +50,8 @@ std::string differences(const Screen& a, const Screen& b) {
             }
             return t;
         };
-        out += "row " + std::to_string(row) + ":\n  sim    '" + row_text(a, row) + "'\n  dosbox '" + row_text(b, row) +
-               "'\n  sim    " + attributes(a) + "\n  dosbox " + attributes(b) + "\n";
+        out += "row " + std::to_string(row) + ":\n  sim    '" + row_text(a, row) + "'\n  dos    '" + row_text(b, row) +
+               "'\n  sim    " + attributes(a) + "\n  dos    " + attributes(b) + "\n";
     }
     return out;
 }

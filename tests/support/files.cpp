@@ -1,5 +1,7 @@
 #include "tests/support/files.h"
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -16,4 +18,15 @@ Bytes read_bytes(const std::filesystem::path& path) {
 void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+RunFolder::RunFolder(const std::string& prefix, const char* keep) : keep_(keep) {
+    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+}
+
+RunFolder::~RunFolder() {
+    if (path.empty() || ::getenv(keep_) != nullptr) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
 }

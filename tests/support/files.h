@@ -20,3 +20,17 @@ Bytes read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const Bytes& bytes);
 // `text` in upper case, as DOS names a file.
 using emulated_pc::upper;
+
+// A folder of /tmp for one run (named /tmp/PREFIX-XXXXXX; an empty path
+// when it cannot be made), removed with all it holds at the end unless the
+// environment variable `keep` is set.
+struct RunFolder {
+    std::filesystem::path path;
+    RunFolder(const std::string& prefix, const char* keep);
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+   private:
+    const char* keep_;
+};

@@ -30,12 +30,20 @@ inline std::vector<uint16_t> record_range(uint16_t first, uint16_t last) {
     return records;
 }
 
+// A save's records in the order written: the last first, then the others
+// ascending.
+inline std::vector<uint16_t> save_range(uint16_t first, uint16_t last) {
+    std::vector<uint16_t> records = record_range(first, static_cast<uint16_t>(last - 1));
+    records.insert(records.begin(), last);
+    return records;
+}
+
 inline const ProgramSetup& setup_of(Program p) {
     static const ProgramSetup setups[] = {
         {Program::tavcolor, "TAVCOLOR", "C:\\TAVRO\\TAVCOLOR.COM", "\\", "C:\\TAVRO\\tavdata", record_range(48, 83),
-         record_range(48, 83), [] { run_color_editor(); }},
+         save_range(48, 83), [] { run_color_editor(); }},
         {Program::tavrokey, "TAVROKEY", "C:\\TAVRO\\TAVROKEY.COM", "\\", "C:\\TAVRO\\tavdata", record_range(20, 22),
-         record_range(19, 23), [] { run_trigger_key_editor(); }},
+         save_range(19, 23), [] { run_trigger_key_editor(); }},
         // TAVFRESH writes records 48-50 in one write of three bytes; the
         // list names the first.
         {Program::tavfresh,

@@ -47,7 +47,7 @@ std::string fcb_name(const machine::Fcb& fcb) {
     return std::string(fcb.bytes + 1, fcb.bytes + 12);
 }
 
-TEST(ResetMarker, GoesIntoRecords48To50InOneWriteAndTheFileStaysOpen) {
+TEST(ResetMarker, GoesIntoRecords48To50InOneWriteAndTheFileIsClosedBeforeAnythingRuns) {
     struct Case {
         const char* what;
         bool exists;
@@ -77,8 +77,8 @@ TEST(ResetMarker, GoesIntoRecords48To50InOneWriteAndTheFileStaysOpen) {
         EXPECT_EQ(writes[0]->position, 47u);
         EXPECT_EQ(writes[0]->bytes, bytes_of("100"));
         EXPECT_EQ(events_of(m, sim::Op::create).size(), c.exists ? 0u : 1u) << c.what;
-        EXPECT_TRUE(events_of(m, sim::Op::close).empty()) << c.what << ": the end of the program closes it";
-        EXPECT_EQ(m.handles_open_at_end, 1) << c.what;
+        EXPECT_EQ(events_of(m, sim::Op::close).size(), 1u) << c.what << ": closed before anything runs";
+        EXPECT_EQ(m.handles_open_at_end, 0) << c.what << ": nothing left for DOS to close";
         auto opens = events_of(m, sim::Op::open);
         ASSERT_FALSE(opens.empty());
         EXPECT_EQ(opens[0]->path, "tavdata") << "the current directory's file, named without a directory";
@@ -174,7 +174,7 @@ TEST(ColorReset, RunsTavcolorThroughTheInterpreterWithTailAndFileControlBlocks) 
               bytes_of("PATH=C:\\DOS\0COMSPEC=C:\\COMMAND.COM\0PROMPT=$P$G\0\0\x01\0C:\\TAVRO\\TAVFRESH.COM\0"s));
 
     EXPECT_EQ(file_seen_by_child, with_marker(patterned_file(90))) << "the marker reached the file before the child";
-    EXPECT_EQ(parent_handles, 1u) << "the file stays open while the child runs";
+    EXPECT_EQ(parent_handles, 0u) << "the file is closed before the child runs";
 }
 
 TEST(ColorReset, TheInterpreterIsTheFirstStringThatBeginsExactlyWithComspec) {

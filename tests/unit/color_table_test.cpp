@@ -103,7 +103,7 @@ TEST(ColorTable, DefaultsSaveAsTheirTwelveFields) {
     EXPECT_EQ(saved_fields(AdapterKind::Monochrome), monochrome_default_fields);
 }
 
-TEST(ColorTable, SavingWritesRecords48To83AscendingAndNothingElse) {
+TEST(ColorTable, SavingWritesRecord83FirstThen48To82AndNothingElseThenCommits) {
     auto original = patterned_file(300, 0x80);
     std::string fields = saved_fields(AdapterKind::Color, original);
     sim::Machine& m = sim::current();
@@ -113,11 +113,9 @@ TEST(ColorTable, SavingWritesRecords48To83AscendingAndNothingElse) {
         if (i < 47 || i > 82) {
             EXPECT_EQ(after[i], original[i]) << "offset " << i;
         }
-    std::vector<uint32_t> positions;
-    for (auto& e : m.file_events)
-        if (e.op == sim::Op::write) positions.push_back(e.position);
-    ASSERT_EQ(positions.size(), 36u) << "one record per write";
-    for (uint32_t i = 0; i < 36; ++i) EXPECT_EQ(positions[i], 47 + i);
+    EXPECT_EQ(positions_of(m, sim::Op::write), save_order(47, 36)) << "one record per write, the last first";
+    std::string calls = file_calls(m);
+    EXPECT_EQ(calls.substr(calls.rfind('w') + 1), "mc") << "committed after the last write, then closed";
 }
 
 TEST(ColorTable, LoadingAndSavingRewritesFieldsInThreeDigitsAndRecomputesTheDerivedRows) {

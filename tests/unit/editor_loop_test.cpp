@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 
 #include "editor_run.h"
 
@@ -55,11 +54,7 @@ TEST(ColorEditor, TheTypicalRunChangesNormalTextAndSavesAtEsc) {
     std::string fields = "014001004002015001000003030036048036";  // fields 10 and 12: 2 * 16 + 4
     std::copy(fields.begin(), fields.end(), expected.begin() + 47);
     EXPECT_EQ(m.read_file(settings_path), expected) << "records 48-83 and nothing else";
-    std::vector<uint32_t> written, each_once(36);
-    for (const auto& e : m.file_events)
-        if (e.op == sim::Op::write) written.push_back(e.position);
-    std::iota(each_once.begin(), each_once.end(), 47u);
-    EXPECT_EQ(written, each_once) << "records 48-83, ascending, each written once";
+    EXPECT_EQ(positions_of(m, sim::Op::write), save_order(47, 36)) << "record 83, then 48-82, each written once";
     EXPECT_TRUE(screen_is_blank_in(m, 15));
     EXPECT_EQ(m.handles_open_at_end, 0);
 }

@@ -1,13 +1,15 @@
 // Every failure the disk can hand the three programs, at every file call
 // they make: each DOS error code and each device condition of a hard error
 // on the open, the create of a missing file, the move of the position, the
-// read and the write, at the first record and at a later one.
+// read, the write (at the first record and at a later one), the commit
+// after the last write and the close.
 //
 // For each: the report's exact line (message, module, place), the exit
 // status, and the file's bytes before and after: the records written before
-// the failure hold what a run without it writes, every other byte stays.
-// TAVFRESH reports nothing and carries on; its status is 1 exactly when the
-// marker did not reach the file.
+// the failure hold what a run without it writes, every other byte stays,
+// and a file the run made is gone. TAVFRESH reports nothing and carries on
+// (but after a close that failed, when it starts nothing); its status is 1
+// exactly when the marker did not reach the file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -94,7 +96,7 @@ const Cause causes[] = {
 };
 
 // Where in a run the fault strikes.
-enum class Call { open, create, reopen, seek_for_read, read, seek_for_write, write };
+enum class Call { open, create, reopen, seek_for_read, read, seek_for_write, write, commit, close };
 
 struct Site {
     Call call;
@@ -104,7 +106,8 @@ struct Site {
 const Site sites[] = {
     {Call::open, false},          {Call::create, false}, {Call::reopen, true}, {Call::seek_for_read, false},
     {Call::seek_for_read, true},  {Call::read, false},   {Call::read, true},   {Call::seek_for_write, false},
-    {Call::seek_for_write, true}, {Call::write, false},  {Call::write, true},
+    {Call::seek_for_write, true}, {Call::write, false},  {Call::write, true},  {Call::commit, false},
+    {Call::close, false},
 };
 
 const char* call_name(Call call) {
@@ -123,6 +126,10 @@ const char* call_name(Call call) {
             return "seek for a write";
         case Call::write:
             return "write";
+        case Call::commit:
+            return "commit";
+        case Call::close:
+            return "close";
     }
     return "?";
 }
@@ -219,6 +226,14 @@ std::optional<sim::Fault> fault_at(const ProgramSetup& p, const Cause& cause, co
             // Every read and every write moves the position first.
             f.skip = static_cast<int>(index + (site.call == Call::seek_for_write ? p.reads.size() : 0));
             break;
+        case Call::commit:
+            // TAVFRESH's close is its commit.
+            if (p.program == Program::tavfresh) return std::nullopt;
+            f.op = sim::Op::commit;
+            break;
+        case Call::close:
+            f.op = sim::Op::close;
+            break;
     }
     return f;
 }
@@ -227,7 +242,8 @@ struct Expected {
     std::string output;
     int status;
     std::optional<std::vector<uint8_t>> file;
-    int handles_open_at_end;  // TAVFRESH leaves its file to the end of the run
+    int handles_open_at_end;
+    bool interpreter_runs;  // TAVFRESH's
 };
 
 Expected expected_for(const Scenario& s, const Cause& cause, const Site& site, const Outcome& clean,
@@ -237,9 +253,12 @@ Expected expected_for(const Scenario& s, const Cause& cause, const Site& site, c
     Expected x;
     x.status = 1;
     // The file as it stands when the failing call comes: an existing one
-    // as it was, a missing one not there or, after its create, empty.
+    // as it was, a missing one not there (the run removes what it made).
+    // A commit or close fails after every write reached the file.
     if (missing)
-        x.file = site.call == Call::create ? std::nullopt : std::optional<std::vector<uint8_t>>(std::vector<uint8_t>{});
+        x.file = std::nullopt;
+    else if (site.call == Call::commit || site.call == Call::close)
+        x.file = clean.file;
     else
         x.file = original;
     // Records written before a failing write hold what the clean run wrote.
@@ -248,15 +267,17 @@ Expected expected_for(const Scenario& s, const Cause& cause, const Site& site, c
         for (size_t i = 0; i < done; ++i) (*x.file)[p.writes[i] - 1] = (*clean.file)[p.writes[i] - 1];
     }
     x.handles_open_at_end = 0;
+    x.interpreter_runs = site.call != Call::close;
     if (p.program == Program::tavfresh) {
         x.output = "";
-        x.handles_open_at_end = site.call == Call::write || site.call == Call::seek_for_write ? 1 : 0;
         return x;
     }
     // The place of the failing call; the program reads before it writes.
     std::string place = site.call == Call::open || site.call == Call::reopen            ? "0001:0020"
                         : site.call == Call::create                                     ? "0001:0030"
                         : site.call == Call::write || site.call == Call::seek_for_write ? "0001:0050"
+                        : site.call == Call::commit                                     ? "0001:0060"
+                        : site.call == Call::close                                      ? "0001:0070"
                                                                                         : "0001:0040";
     const char* message = site.call == Call::create ? cause.message_on_create : cause.message;
     // A file that may not be opened for reading and writing is opened for
@@ -301,7 +322,7 @@ TEST(FaultMatrix, EveryCauseAtEveryFileCallOfEachProgramEndsAsItShouldAndKeepsTh
                 bool ok = !got.stalled && got.status == want.status && got.output == want.output &&
                           got.file == want.file && got.cursor_shape == start_cursor_shape &&
                           got.handles_open_at_end == want.handles_open_at_end &&
-                          (p.program != Program::tavfresh || got.interpreter_ran);
+                          (p.program != Program::tavfresh || got.interpreter_ran == want.interpreter_runs);
                 if (ok) continue;
                 ++failed;
                 EXPECT_FALSE(got.stalled) << row;
@@ -311,7 +332,7 @@ TEST(FaultMatrix, EveryCauseAtEveryFileCallOfEachProgramEndsAsItShouldAndKeepsTh
                 EXPECT_EQ(got.cursor_shape, start_cursor_shape) << row << ": the start cursor comes back";
                 EXPECT_EQ(got.handles_open_at_end, want.handles_open_at_end) << row << ": files closed at the end";
                 if (p.program == Program::tavfresh) {
-                    EXPECT_TRUE(got.interpreter_ran) << row << ": the interpreter still runs";
+                    EXPECT_EQ(got.interpreter_ran, want.interpreter_runs) << row << ": whether the interpreter runs";
                 }
             }
         }

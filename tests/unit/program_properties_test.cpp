@@ -176,7 +176,7 @@ void check_screen(sim::Machine& m, const Inputs& in, const std::optional<ScreenM
             v.note("TAVFRESH moved the cursor");
     }
     if (m.cursor_shape != start_cursor_shape) v.note("the cursor's start shape did not come back");
-    if (m.handles_open_at_end != (in.program == Program::tavfresh ? 1 : 0)) v.note("files left open at the end");
+    if (m.handles_open_at_end != 0) v.note("files left open at the end");
 }
 
 // ---------------------------------------------------------------- one run

@@ -158,13 +158,6 @@ void expect_dialogue_screen(sim::Machine& m, const std::string& current, const s
         for (int x = 1; x <= 80; ++x) ASSERT_EQ(m.attribute_at(r, x), 7) << r << "," << x;
 }
 
-std::vector<uint32_t> positions_of(const sim::Machine& m, sim::Op op) {
-    std::vector<uint32_t> p;
-    for (const auto& e : m.file_events)
-        if (e.op == op) p.push_back(e.position);
-    return p;
-}
-
 TEST(TriggerKeyEditor, TakesOnlyTheAcceptableKeyAndStoresIt) {
     sim::Machine& m = tavrokey_machine();
     const std::vector<uint8_t> before = file_with_field({16, 'Q', ' ', ' ', ' '});
@@ -181,7 +174,7 @@ TEST(TriggerKeyEditor, TakesOnlyTheAcceptableKeyAndStoresIt) {
     std::copy(std::begin(field), std::end(field), expected.begin() + 18);
     EXPECT_EQ(m.read_file(settings_path), expected);
     EXPECT_EQ(positions_of(m, sim::Op::read), (std::vector<uint32_t>{19, 20, 21}));
-    EXPECT_EQ(positions_of(m, sim::Op::write), (std::vector<uint32_t>{18, 19, 20, 21, 22}));
+    EXPECT_EQ(positions_of(m, sim::Op::write), save_order(18, 5));
     EXPECT_EQ(m.handles_open_at_end, 0);
 }
 
@@ -241,7 +234,7 @@ TEST(TriggerKeyEditor, TheCurrentKeyChosenAgainIsWrittenAgain) {
     m.type("d");
     EXPECT_EQ(sim::run(run_trigger_key_editor), 0);
     EXPECT_EQ(m.read_file(settings_path), before);
-    EXPECT_EQ(positions_of(m, sim::Op::write), (std::vector<uint32_t>{18, 19, 20, 21, 22}));
+    EXPECT_EQ(positions_of(m, sim::Op::write), save_order(18, 5));
     expect_dialogue_screen(m, "D", "D");
 }
 

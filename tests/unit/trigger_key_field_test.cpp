@@ -61,7 +61,7 @@ TEST(TriggerKeyField, ComposesTheCodeByteAndTheNameFilledWithSpaces) {
     }
 }
 
-TEST(TriggerKeyField, WritesFiveSingleByteRecordsInAscendingOrderAndNothingElse) {
+TEST(TriggerKeyField, WritesFiveSingleByteRecordsTheLastFirstAndNothingElse) {
     struct Case {
         const char* key;
         std::vector<uint8_t> field;
@@ -90,7 +90,7 @@ TEST(TriggerKeyField, WritesFiveSingleByteRecordsInAscendingOrderAndNothingElse)
             EXPECT_EQ(e.bytes.size(), 1u) << "one record per write";
             positions.push_back(e.position);
         }
-        EXPECT_EQ(positions, (std::vector<uint32_t>{18, 19, 20, 21, 22})) << c.key;
+        EXPECT_EQ(positions, save_order(18, 5)) << c.key;
     }
 }
 
@@ -165,9 +165,10 @@ TEST(TriggerKeyField, AWriteThatFailsPartWayKeepsTheRecordsBeforeItNewAndTheRest
         },
         "TAVROKEY");
     EXPECT_EQ(status, 1);
+    // Record 23 first, then 19; record 20 fails.
     std::vector<uint8_t> expected = patterned_file(30);
+    expected[22] = ' ';
     expected[18] = 113;
-    expected[19] = 'F';
     EXPECT_EQ(m.read_file(settings_path), expected);
     EXPECT_NE(m.stdout_data.find("Device fault in module TAVROKEY"), std::string::npos) << m.stdout_data;
 }

@@ -10,6 +10,7 @@ same byte for byte, the records outside 19-23 and 48-83 included.
 
 import os
 import pty
+import resource
 import shutil
 import subprocess
 import tempfile
@@ -172,13 +173,20 @@ def test_tavrokey_command_line_keys_round_trip(bin_dir):
         # Each name as given and in lower case, as the dialogue takes both.
         for given in {name, name.lower()}:
             check_same_as_interactive(bin_dir, "tavrokey", "color", settings(), ["--set", given], [keys])
-        folder = Folder(bin_dir, settings())
+        # --print gives the name back, and --as-options the word that --set
+        # takes: stored into another file, it makes the same bytes 19-23.
+        folder, other = Folder(bin_dir, settings()), Folder(bin_dir, settings(key=b"\x71F10 "))
         try:
             run([folder.program("tavrokey"), "--set", name])
             r = run([folder.program("tavrokey"), "--print"])
             assert (r.returncode, r.stdout, r.stderr) == (0, name.encode() + b"\n", b""), (name, r)
+            r = run([folder.program("tavrokey"), "--print", "--as-options"])
+            assert (r.returncode, r.stdout, r.stderr) == (0, name.encode() + b"\n", b""), (name, r)
+            r = run([other.program("tavrokey"), "--set"] + r.stdout.decode().split())
+            assert r.returncode == 0 and other.bytes() == folder.bytes(), (name, r)
         finally:
             folder.remove()
+            other.remove()
     # A missing file and one that ends before the field are made as the
     # dialogue makes them.
     for contents in [None, settings(length=12)]:
@@ -205,6 +213,40 @@ def test_tavcolor_command_line_print(bin_dir):
             assert folder.bytes() == contents, "--print changed the file"
         finally:
             folder.remove()
+
+
+def test_tavcolor_command_line_print_as_options_round_trip(bin_dir):
+    # --print --as-options gives one line of the words --set takes back:
+    # tables that hold every foreground and every background in each type,
+    # printed from one file and set into another (its table other), leave
+    # the two files the same. A file without a table gives the display's
+    # defaults, with status 3, as --print does.
+    colors = [(c, (c * 3 + k) % 8) for k in range(4) for c in range(16)]
+    failures = []
+    for run_number in range(16):
+        words = ["%s=%d/%d" % (t, *colors[k * 16 + (run_number + k * 5) % 16])
+                 for k, t in enumerate(("bright", "normal", "help", "highlighted"))]
+        folder, other = Folder(bin_dir, settings()), Folder(bin_dir, settings(COLOR_DEFAULTS))
+        try:
+            run([folder.program("tavcolor"), "--set"] + words)
+            r = run([folder.program("tavcolor"), "--print", "--as-options"])
+            if (r.returncode, r.stdout, r.stderr) != (0, (" ".join(words) + "\n").encode(), b""):
+                failures.append("%s: %r" % (words, r))
+                continue
+            r = run([other.program("tavcolor"), "--set"] + r.stdout.decode().split())
+            if r.returncode != 0 or other.bytes()[47:83] != folder.bytes()[47:83]:
+                failures.append("%s set back: %r, %r" % (words, r, other.bytes()[47:83]))
+        finally:
+            folder.remove()
+            other.remove()
+    folder = Folder(bin_dir, b"")
+    try:
+        r = run([folder.program("tavcolor"), "--print", "--as-options"])
+        if (r.returncode, r.stdout) != (3, b"bright=14/1 normal=7/1 help=15/1 highlighted=0/3\n"):
+            failures.append("no table: %r" % r)
+    finally:
+        folder.remove()
+    assert not failures, "\n".join(failures)
 
 
 # --set bright=1/2 on the display's defaults, and on settings()'s table.
@@ -329,9 +371,9 @@ REFUSALS = [
     ("tavcolor", ["--set", "help=1/1", "help=2/2"], "help is given twice"),
     # A bad one among good ones: none is written.
     ("tavcolor", ["--set", "normal=1/1", "help=99/1"], "foreground of help must be 0-15"),
-    ("tavcolor", ["--set", "normal=1/1", "--print"], "--print goes with --file only"),
-    ("tavcolor", ["--print", "--defaults"], "--print goes with --file only"),
-    ("tavcolor", ["--defaults=mono", "--print"], "--print goes with --file only"),
+    ("tavcolor", ["--set", "normal=1/1", "--print"], "--print goes with --as-options and --file only"),
+    ("tavcolor", ["--print", "--defaults"], "--print goes with --as-options and --file only"),
+    ("tavcolor", ["--defaults=mono", "--print"], "--print goes with --as-options and --file only"),
     ("tavcolor", ["--set", "normal=white/dark-grey"], "background of normal must be 0-7, not \"dark-grey\" (8)"),
     ("tavcolor", ["--set", "help=16/0"], "foreground of help must be 0-15, not \"16\""),
     ("tavcolor", ["--print", "--filex"], "unknown option \"--filex\""),
@@ -363,7 +405,7 @@ REFUSALS = [
     ("tavrokey", ["--set", "--file", "x"], "--set needs a key"),
     ("tavrokey", ["--set", "--print"], "--set needs a key"),
     ("tavrokey", ["--print", "--fileX"], "unknown option \"--fileX\""),
-    ("tavrokey", ["--set", "Q", "--print"], "--print goes with --file only"),
+    ("tavrokey", ["--set", "Q", "--print"], "--print goes with --as-options and --file only"),
     ("tavrokey", ["--print", "--defaults"], "unknown option \"--defaults\""),
 ]
 
@@ -430,6 +472,40 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
             assert folder.bytes() == contents
             # Reading needs no right to write.
             assert run(as_unprivileged([folder.program(program), "--print"])).returncode == 0
+        finally:
+            folder.remove()
+
+
+def test_tavcolor_command_line_save_without_room(bin_dir):
+    # Under a file-size limit short of the last record, the save's first
+    # write, of that record, fails: "Disk full", status 1, and not one
+    # record changed. A file the run made is removed again. Room for the
+    # last record is room for all.
+    def limited(size):
+        return lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+
+    for program, arguments, length, size, status in [
+            ("tavcolor", ["--set", "bright=1/2", "normal=3/4"], 60, 70, 1),
+            ("tavrokey", ["--set", "q"], 20, 21, 1),
+            ("tavcolor", ["--set", "bright=1/2"], None, 0, 1),
+            ("tavrokey", ["--set", "q"], None, 0, 1),
+            ("tavcolor", ["--set", "bright=1/2", "normal=3/4"], 60, 83, 0),
+            ("tavrokey", ["--set", "q"], 20, 23, 0)]:
+        contents = None if length is None else settings()[:length]
+        folder = Folder(bin_dir, contents)
+        try:
+            r = run([folder.program(program)] + arguments, preexec_fn=limited(size))
+            row = (program, length, size, r)
+            assert r.returncode == status, row
+            if status == 0:
+                assert len(folder.bytes()) == size, row
+                continue
+            assert r.stderr.startswith(("%s: Disk full in module %s at address 0001:0050\n" % (
+                program, MODULES[program])).encode()), row
+            if contents is None:
+                assert not os.path.exists(folder.file), row
+            else:
+                assert folder.bytes() == contents, row
         finally:
             folder.remove()
 

@@ -124,7 +124,8 @@ def test_tavcolor_options_leave_the_terminal_and_the_files_alone(bin_dir):
             # before "--", which ends the options; an unknown option or an
             # operand is one line and where help is, status 2.
             for option, status, stream, pattern in (
-                    ("--help", 0, "out", r"^Usage: {p} .*\n{p} [a-z].*\.\nSettings file: {tavdata}\nManual: "),
+                    ("--help", 0, "out",
+                     r"^Usage: {p} .*\n{p} [a-z].*\.\nSettings file: {tavdata}\n(Interpreter: .*\n)?Manual: "),
                     ("-h", 0, "out", r"^Usage: {p} \[--file PATH\]\n"),
                     ("--version", 0, "out", r"^{p} \(TAVRO's configuration tools\) \d+\.\d+\.\d+\n$"),
                     ("foo --help", 0, "out", r"^Usage: {p} "),
@@ -168,20 +169,25 @@ def test_tavcolor_options_leave_the_terminal_and_the_files_alone(bin_dir):
 
 def test_tavcolor_help_names_the_manual_as_installed(bin_dir):
     # Where man finds the page (share/man/man1 beside the program's bin
-    # directory, or a directory of MANPATH): "man NAME"; in an unpacked
-    # archive (man1/ beside the programs) the page's path; else that it is
-    # not installed.
+    # directory, or a directory of MANPATH, whose empty entry stands for
+    # man's own list): "man NAME"; in an unpacked archive (man1/ beside the
+    # programs) the page's path; else how to read it where make install
+    # put it, or show man where that is. tavcom as the programs.
     root = tempfile.mkdtemp(prefix="tav-man-")
+    elsewhere = "Manual: not where man looks; the archive has it in man1/ and make install\n"
     try:
         failures = []
         for layout, page, env, want in (
                 ("bin", "share/man/man1/{p}.1", {}, "Manual: man {p}\n"),
                 ("bin", "share/man/man1/{p}.1.gz", {}, "Manual: man {p}\n"),
                 ("tavro", "pages/man1/{p}.1", {"MANPATH": "{root}/pages"}, "Manual: man {p}\n"),
+                ("tavro", "pages/man1/{p}.1", {"MANPATH": "::{root}/pages:"}, "Manual: man {p}\n"),
                 ("tavro", "tavro/man1/{p}.1", {}, "Manual: man {root}/tavro/man1/{p}.1\n"),
-                ("tavro", None, {}, "Manual: not installed; the page {p}.1 comes in man1/ of the archive\n"),
-                ("bin", "share/man/man1/{p}.1", {"MANPATH": "{root}/elsewhere"}, "Manual: not installed")):
-            for program in PROGRAMS:
+                ("tavro", None, {}, elsewhere + "        in PREFIX/share/man/man1. Read it with\n"
+                 "        man -l PREFIX/share/man/man1/{p}.1, or add PREFIX/share/man to\n"
+                 "        MANPATH: export MANPATH=PREFIX/share/man:\n"),
+                ("bin", "share/man/man1/{p}.1", {"MANPATH": "{root}/elsewhere"}, elsewhere)):
+            for program in PROGRAMS + ("tavcom",):
                 shutil.rmtree(root)
                 os.makedirs(os.path.join(root, layout))
                 shutil.copy(os.path.join(bin_dir, program), os.path.join(root, layout, program))
@@ -199,6 +205,30 @@ def test_tavcolor_help_names_the_manual_as_installed(bin_dir):
         assert not failures, "\n".join(failures)
     finally:
         shutil.rmtree(root, ignore_errors=True)
+
+
+def test_tavfresh_help_fits_80_columns_and_names_the_interpreter(bin_dir):
+    # Every line of each --help within 80 columns, but for the lines that
+    # name a path (as long as the path is); TAVFRESH's names COMSPEC and
+    # the tavcom beside it, the one thing it needs.
+    place = Place(bin_dir)
+    try:
+        failures = []
+        for program in PROGRAMS + ("tavcom",):
+            r = subprocess.run(["./" + program, "--help"], cwd=place.dir, env={"PATH": "/usr/bin:/bin"},
+                               capture_output=True, text=True, timeout=30)
+            long = [line for line in r.stdout.splitlines() if len(line) > 80 and place.root not in line]
+            if r.returncode != 0 or long:
+                failures.append("%s --help: status %d, lines over 80 columns %r" % (program, r.returncode, long))
+        r = subprocess.run(["./tavfresh", "--help"], cwd=place.dir, env={"PATH": "/usr/bin:/bin"},
+                           capture_output=True, text=True, timeout=30)
+        want = ("\nInterpreter: COMSPEC names the one that runs TAVCOLOR; tavcom comes with the\n"
+                "             programs: COMSPEC=%s/tavcom\n" % place.dir)
+        if want not in r.stdout:
+            failures.append("tavfresh --help %r lacks %r" % (r.stdout, want))
+        assert not failures, "\n".join(failures)
+    finally:
+        place.remove()
 
 
 # ---------------------------------------------------------------- --file for the programs themselves
@@ -294,6 +324,42 @@ def test_tavcolor_report_is_followed_by_the_file_and_the_reason(bin_dir):
                 failures.append("%s: the report %r" % (program, out))
             if err != "%s: %s: Permission denied\n" % (program, place.file):
                 failures.append("%s: standard error %r" % (program, err))
+        finally:
+            place.remove()
+    assert not failures, "\n".join(failures)
+
+
+def test_tavcolor_report_leaves_clean_rows_for_what_follows(bin_dir):
+    # In a terminal, after the report and its key: the rows from the
+    # cursor down are cleared, so the line on standard error and the
+    # shell's next output stand on rows of their own, not over the screen
+    # the program left (TAVCOLOR's palette below its report's last line,
+    # the request for a key).
+    if not can_run_unprivileged():
+        print("skipped: no unprivileged user")
+        return
+    failures = []
+    for program, keys in (("tavcolor", ["F1", "2", "b", "Escape"]), ("tavrokey", ["q"])):
+        place = Place(bin_dir, settings())
+        try:
+            os.chmod(place.file, 0o444)
+            script = "%s ./%s; echo rc=$?" % (" ".join(as_unprivileged([])), program)
+            with Pane(["sh", "-c", script], cwd=place.dir, workdir=tempfile.mkdtemp(dir=place.root)) as pane:
+                pane.wait_waiting_for_key(pane.program_pid(program))
+                pane.keys(*keys)
+                report = "Path/File access error in module %s" % program.upper()
+                pane.wait_for(lambda s: any(report in "".join(c.char for c in row) for row in s), "the report")
+                pane.wait_waiting_for_key(pane.program_pid(program))
+                pane.keys("x")
+                screen = pane.wait_for(lambda s: any("".join(c.char for c in row).strip() == "rc=1" for row in s),
+                                       "the shell's line")
+                rows = ["".join(c.char for c in row).rstrip() for row in screen]
+                at = next(i for i, r in enumerate(rows) if r.startswith("Hit any key"))
+                # Each line as the 80 columns of the pane wrap it.
+                lines = ["%s: %s: Permission denied" % (program, place.file), "rc=1"]
+                want = [line[i:i + 80] for line in lines for i in range(0, len(line), 80)]
+                if rows[at + 1:at + 1 + len(want)] != want or any(rows[at + 1 + len(want):]):
+                    failures.append("%s: the rows below the report: %r" % (program, rows[at:]))
         finally:
             place.remove()
     assert not failures, "\n".join(failures)

@@ -99,8 +99,9 @@ def test_reliability_concurrency(bin_dir):
     r = Runs()
     before = settings_bytes()
 
-    # TAVFRESH keeps its opening of the file while its interpreter runs
-    # TAVCOLOR, which reads the marker and writes the defaults.
+    # TAVFRESH closes the file it wrote the marker into before its
+    # interpreter runs TAVCOLOR, which reads the marker and writes the
+    # defaults: nothing of it is left open meanwhile.
     root = tempfile.mkdtemp(prefix="tav-conc-")
     try:
         place = Place(bin_dir, root)
@@ -115,8 +116,8 @@ def test_reliability_concurrency(bin_dir):
         r.runs += 2
         if out.status != 0:
             r.failures.append("TAVFRESH with TAVCOLOR: status %d" % out.status)
-        if not os.path.exists(held):
-            r.failures.append("TAVFRESH did not hold the file while TAVCOLOR ran")
+        if os.path.exists(held):
+            r.failures.append("TAVFRESH held the file while TAVCOLOR ran")
         marked = bytearray(before)
         marked[47:50] = b"100"
         reset = alone(bin_dir, "tavcolor", b"", bytes(marked))

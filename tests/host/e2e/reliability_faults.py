@@ -24,8 +24,10 @@ from tav_support import Skip, as_unprivileged, can_run_unprivileged, read_bytes
 
 SET_TABLE = b"002004006000010005011001066006027006"
 MODULES = {"tavcolor": "TAVCOLOR", "tavrokey": "TAVROKEY"}
-# The offsets each program writes, in the order it writes them.
-WRITTEN_OFFSETS = {"tavcolor": range(47, 83), "tavrokey": range(18, 23), "tavfresh": range(47, 50)}
+# The offsets each program writes, in the order it writes them: a save
+# writes its last record first, so that the file is long enough for all.
+WRITTEN_OFFSETS = {"tavcolor": [82] + list(range(47, 82)), "tavrokey": [22] + list(range(18, 22)),
+                   "tavfresh": range(47, 50)}
 # R: the defaults, which differ from the stored table; Esc saves them.
 KEYS = {"tavcolor": b"R\x1b", "tavrokey": b"q", "tavfresh": b""}
 PLACE = {"open": "0001:0020", "create": "0001:0030", "read": "0001:0040", "write": "0001:0050"}
@@ -243,7 +245,7 @@ def file_size_limit(limit, written):
 
 def full_file_system(bin_dir, root, program):
     # A small file system with no block left: the missing file is created,
-    # its first record finds no room.
+    # its first record finds no room, and the run removes what it made.
     mnt = mount_point(root)
     run("mount", "-t", "tmpfs", "-o", "size=8k,nr_inodes=64", "tmpfs", mnt)
     place = Place(bin_dir, mnt)
@@ -256,7 +258,7 @@ def full_file_system(bin_dir, root, program):
         pass
     os.close(fd)
     proc = start(place, program)
-    return finish(place, program, proc, KEYS[program]), b"", ("Disk full", "write"), 0
+    return finish(place, program, proc, KEYS[program]), None, ("Disk full", "write"), 0
 
 
 class BrokenDisk:
@@ -357,9 +359,12 @@ ROWS = [
     ("read-only file system, missing file", ALL, read_only_file_system_missing_file),
     ("file-size limit at the first record", ALL,
      file_size_limit({"tavcolor": 0, "tavrokey": 0, "tavfresh": 0}, {"tavcolor": 0, "tavrokey": 0, "tavfresh": 0})),
+    # A limit inside the records: an editor's first write, of its last
+    # record, fails, and no record changes; TAVFRESH's one write takes two
+    # of its three bytes.
     ("file-size limit at a later record", ALL,
      file_size_limit({"tavcolor": 60, "tavrokey": 20, "tavfresh": 49},
-                     {"tavcolor": 13, "tavrokey": 2, "tavfresh": 2})),
+                     {"tavcolor": 0, "tavrokey": 0, "tavfresh": 2})),
     ("full file system", ALL, full_file_system),
     ("I/O error on read", EDITORS, io_error_on_read),
     ("I/O error on write", EDITORS, io_error_on_write),

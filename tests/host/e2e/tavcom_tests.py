@@ -13,7 +13,7 @@ from tav_support import Skip, can_run_unprivileged, run_bounded
 # standard output)
 CASES = [
     ("nothing after /C", ["/C"], 0, b"", b""),
-    ("no /C", ["tool"], 2, b"Usage: tavcom /C PROGRAM", b""),
+    ("no /C", ["tool"], 2, b"tavcom: unexpected operand \"tool\"", b""),
     ("a program of the folder, with its words", ["/c", "tool", "a b", "c"], 7, b"", b"tool a b|c\n"),
     ("a name found nowhere", ["/C", "missing"], 1, b"tavcom: missing: Bad command or file name\n", b""),
     # A path is taken as written; where it leads to no file the program

@@ -31,11 +31,16 @@ def test_tavfresh_interpreter_answers_help_and_version(bin_dir):
     tavcom = os.path.join(bin_dir, "tavcom")
     # (arguments, status, standard output's pattern, standard error's)
     cases = [
-        (["--help"], 0, r"^Usage: tavcom /C PROGRAM \[ARGUMENTS\]\n.*\nManual: man tavcom ", r"^$"),
-        (["-h"], 0, r"^Usage: tavcom /C PROGRAM", r"^$"),
+        # No page is installed for the tavcom of the build tree: --help
+        # says so rather than "man tavcom".
+        (["--help"], 0, r"^Usage: tavcom /C PROGRAM \[ARGUMENTS\]\n.*\nManual: not where man looks;", r"^$"),
+        (["-h", "x"], 0, r"^Usage: tavcom /C PROGRAM", r"^$"),
         (["--version"], 0, r"^tavcom \(TAVRO's configuration tools\) \d+\.\d+\.\d+\n$", r"^$"),
-        ([], 2, r"^$", r"^Usage: tavcom /C PROGRAM"),
-        (["--help", "x"], 2, r"^$", r"^Usage: tavcom /C PROGRAM"),
+        # Anything else before /C: one line on what was wrong, and where
+        # help is.
+        ([], 2, r"^$", r"^tavcom: /C PROGRAM is missing\nTry 'tavcom --help' for more information\.\n$"),
+        (["-x", "/C"], 2, r"^$", r"^tavcom: unknown option \"-x\"\nTry 'tavcom --help' for more information\.\n$"),
+        (["tool"], 2, r"^$", r"^tavcom: unexpected operand \"tool\": the words to run follow /C\nTry 'tavcom --help'"),
         # After /C every word is the program's, an option too.
         (["/C", "--help"], 1, r"^$", r"^tavcom: --help: Bad command or file name\n$"),
         (["/c", "sh", "-c", "echo ran"], 0, r"^ran\n$", r"^$"),

@@ -1,0 +1,15 @@
+// The files this run made, for the delete of platform/machine.h: a run
+// that fails removes what it made, and nothing else, nor what another
+// program has written into it since.
+#pragma once
+
+namespace host {
+
+// Keeps the identity (device and inode) of the file just made behind `fd`.
+void note_created(int fd);
+// Before the close of `fd`: when this run made the file, keeps the time of
+// its last change, which a delete finds again unless another program has
+// written the file since.
+void note_closing(int fd);
+
+}  // namespace host

@@ -67,6 +67,18 @@ w::ReparseFacts facts_of(const std::wstring& name, bool creating) {
     return f;
 }
 
+uint64_t last_written(HANDLE h) {
+    FILETIME written{};
+    if (!::GetFileTime(h, nullptr, nullptr, &written)) return 0;
+    return static_cast<uint64_t>(written.dwHighDateTime) << 32 | written.dwLowDateTime;
+}
+
+w::CreatedFile* created_entry(const w::FileIdentity& id) {
+    for (w::CreatedFile& c : w::state().created)
+        if (w::same_file(c.identity, id)) return &c;
+    return nullptr;
+}
+
 machine::DosResult keep(HANDLE h, uint8_t access, const std::string& path) {
     if (::GetFileType(h) != FILE_TYPE_DISK) {
         // A pipe or a console is no file to keep records in.
@@ -174,6 +186,8 @@ DosResult dos_create(const char* path, uint16_t attributes) {
     HANDLE h =
         ::CreateFileW(wname.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr, CREATE_NEW, kind, nullptr);
     if (h == INVALID_HANDLE_VALUE) return {failed(FileCall::create, name, ::GetLastError()), 0};
+    w::FileIdentity id{};
+    if (identity_of(h, id)) w::state().created.push_back(w::CreatedFile{id, last_written(h)});
     return keep(h, access::read_write, name);
 }
 
@@ -181,9 +195,44 @@ uint16_t dos_close(Handle handle) {
     w::OpenFile* f = find(handle);
     if (f == nullptr) return dos_error::invalid_handle;
     HANDLE h = f->handle;
+    if (w::CreatedFile* c = created_entry(f->identity); c != nullptr) c->written = last_written(h);
     w::state().files.erase(handle);
     ::CloseHandle(h);
     return 0;
+}
+
+uint16_t dos_commit(Handle handle) {
+    w::OpenFile* f = find(handle);
+    if (f == nullptr) return dos_error::invalid_handle;
+    // What the handle wrote reaches the disk; a fault of the disk shows here.
+    if (::FlushFileBuffers(f->handle)) return 0;
+    DWORD error = ::GetLastError();
+    if (error == ERROR_INVALID_FUNCTION) return 0;  // a device without buffers keeps nothing to flush
+    return failed(FileCall::close, f->path, error);
+}
+
+uint16_t dos_delete(const char* path) {
+    std::string name = host::file_named_by(path);
+    HANDLE h = ::CreateFileW(w::wide(name).c_str(), DELETE | FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? dos_error::file_not_found : failed(FileCall::open, name, error);
+    }
+    // Only a file this run made, as it left it: not one that came under
+    // the name since, nor one another program has written meanwhile.
+    w::FileIdentity id{};
+    w::CreatedFile* c = identity_of(h, id) ? created_entry(id) : nullptr;
+    uint16_t error = dos_error::access_denied;
+    if (c != nullptr && c->written == last_written(h)) {
+        FILE_DISPOSITION_INFO gone{TRUE};
+        error = ::SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone)
+                    ? 0
+                    : failed(FileCall::open, name, ::GetLastError());
+    }
+    ::CloseHandle(h);
+    if (error == 0) w::state().created.erase(w::state().created.begin() + (c - w::state().created.data()));
+    return error;
 }
 
 SeekResult dos_seek(Handle handle, uint32_t offset, uint8_t origin) {

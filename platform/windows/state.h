@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/windows/clicks.h"
 #include "platform/windows/file_rules.h"
@@ -43,9 +44,17 @@ struct OpenFile {
     bool checked = false;     // its path was seen to name it still, since the lock was taken
 };
 
+// A file this run made, as the run last left it: a delete takes it away
+// only while it is that file and no other program has written it since.
+struct CreatedFile {
+    FileIdentity identity;
+    uint64_t written;  // its last write time at the run's last close of it
+};
+
 struct State {
     Console console;
     std::map<uint16_t, OpenFile> files;
+    std::vector<CreatedFile> created;
     uint16_t next_handle = 5;  // DOS's first handle after the five standard ones
     bool stdin_console = false;
     bool stdout_console = false;

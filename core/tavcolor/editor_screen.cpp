@@ -159,12 +159,14 @@ void draw_palette_grid(Console& console) {
     end_drawing(console);
 }
 
-void recolor_label(Console& console, const ColorTable& table, TextType type) {
+uint8_t label_attribute(const ColorTable& table, TextType type) {
     int foreground = table.cells[type - 1][0];
     int background = table.cells[type - 1][1];
-    // A damaged stored table may hold any value; the bar takes the low 8
-    // bits of the sum all the same.
-    uint8_t attribute = static_cast<uint8_t>((background * 16 + foreground) & 0xFF);
+    return static_cast<uint8_t>((background * 16 + foreground) & 0xFF);
+}
+
+void recolor_label(Console& console, const ColorTable& table, TextType type) {
+    uint8_t attribute = label_attribute(table, type);
     // Where the bar lies on the console's own page of 80 columns, its cells
     // are one run: the characters the editor screen put there (the name,
     // then the blanks of the cleared screen) in the new attribute, one

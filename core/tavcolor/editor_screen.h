@@ -131,3 +131,8 @@ void draw_palette_grid(Console& console);
 // draws there (the type's name, then blanks); elsewhere the characters stay.
 // The current colours and the cursor stay as they are.
 void recolor_label(Console& console, const ColorTable& table, TextType type);
+
+// The attribute byte of `type`'s label bar: background * 16 + foreground.
+// A damaged stored table may hold any value; the bar takes the low 8 bits
+// of the sum all the same.
+uint8_t label_attribute(const ColorTable& table, TextType type);

@@ -33,6 +33,15 @@ const char color_options[] =
 namespace {
 
 constexpr char program[] = "tavcolor";
+
+// The first of the records 48-83 that the file holds (of its `length`)
+// whose byte is no digit, from 0; past the table when none is.
+size_t first_non_digit(const ColorTableText& stored, uint32_t length) {
+    size_t held = length < color_table_first_record ? 0 : length - color_table_first_record + 1;
+    for (size_t i = 0; i < sizeof stored.bytes && i < held; ++i)
+        if (stored.bytes[i] < '0' || stored.bytes[i] > '9') return i;
+    return sizeof stored.bytes;
+}
 constexpr std::string_view defaults_option = "--defaults";
 
 bool is_option(std::string_view arg) {
@@ -167,21 +176,31 @@ ColorReport color_report(const std::string& name, uint32_t length, const ColorTa
         report.note = name + " holds no colour table (no digit in bytes " + std::to_string(color_table_first_record) +
                       "-" + std::to_string(color_table_last_record) +
                       "); these are the display's defaults, which tavcolor starts from";
+    } else if (size_t at = first_non_digit(stored, length); at < sizeof stored.bytes) {
+        report.status = status_not_stored;
+        report.note = name + " holds a byte that is no digit in its colour table (byte " +
+                      std::to_string(color_table_first_record + at) + " of bytes " +
+                      std::to_string(color_table_first_record) + "-" + std::to_string(color_table_last_record) +
+                      "); these are the colours tavcolor reads from it";
     } else if (length < color_table_last_record) {
         report.note = name + " ends at byte " + std::to_string(length) + ", inside the colour table (bytes " +
                       std::to_string(color_table_first_record) + "-" + std::to_string(color_table_last_record) +
                       "): its missing bytes read as 0";
     }
+    // The colours as the editor shows them, whatever a damaged table holds:
+    // its label bar's attribute byte, foreground 0-15, background 0-7 and
+    // the blink bit.
     ColorTable table = starting_color_table(stored, display).table;
     for (int k = Bright; k <= Highlighted; ++k) {
-        const int16_t* cells = table.cells[k - 1];
         TextType type = static_cast<TextType>(k);
+        uint8_t attribute = label_attribute(table, type);
+        int foreground = attribute & 15, background = (attribute >> 4) & 7;
         if (as_options)
-            report.lines += (k == Bright ? "" : " ") + type_word(type) + "=" + std::to_string(cells[0]) + "/" +
-                            std::to_string(cells[1]) + (k == Highlighted ? "\n" : "");
+            report.lines += (k == Bright ? "" : " ") + type_word(type) + "=" + std::to_string(foreground) + "/" +
+                            std::to_string(background) + (k == Highlighted ? "\n" : "");
         else
-            report.lines +=
-                std::string(type_name(type)) + ": " + color_text(cells[0]) + " on " + color_text(cells[1]) + "\n";
+            report.lines += std::string(type_name(type)) + ": " + color_text(foreground) + " on " +
+                            color_text(background) + ((attribute & 0x80) != 0 ? ", blinking" : "") + "\n";
     }
     return report;
 }
@@ -194,7 +213,8 @@ int run_color_command_line(int argc, char** argv) {
         hand_file_to_program(file);
         return not_ours;
     }
-    OpenedFile opened = open_file(argc, argv, program, color_editor_module, file, !request.print);
+    OpenedFile opened =
+        open_file(argc, argv, program, color_editor_module, file, request.print ? FileUse::read : FileUse::write);
     AdapterKind display = detect_adapter(opened.console);
     if (!opened.found) missing_file(opened, program);
     ColorTableText stored = read_color_table_text(opened.console, opened.file);

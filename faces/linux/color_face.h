@@ -41,12 +41,14 @@ ColorTable requested_table(const ColorRequest& request, const ColorTableText& st
 
 // What --print tells of the records `stored` of the file `name`, of
 // `length` records, on the display `display`: always the four lines of the
-// colours TAVCOLOR starts from, so a script reads them alike (with
-// `as_options` one line of the four TYPE=FG/BG words that --set takes
-// back); where the
-// file holds no table (never a digit, or the reset marker) those are the
-// display's defaults and the status is status_not_stored. The note, for
-// standard error, says why; empty when there is nothing to say.
+// colours TAVCOLOR starts from, as its editor shows them (a damaged table's
+// values as the low 8 bits of its attribute bytes), so a script reads them
+// alike (with `as_options` one line of the four TYPE=FG/BG words that --set
+// takes back); where the file holds no table (never a digit, or the reset
+// marker) those are the display's defaults, and where its table holds a
+// byte that is no digit they are what the editor reads from it: the status
+// is then status_not_stored. The note, for standard error, says why; empty
+// when there is nothing to say.
 struct ColorReport {
     std::string lines;
     std::string note;

@@ -118,9 +118,10 @@ void tell(const char* program, std::string_view text) {
 }
 
 OpenedFile open_file(int argc, char** argv, const char* program, const char* module, const FileOption& option,
-                     bool create) {
+                     FileUse use) {
     host::start_machine(argc, argv, false);
     host::notes().program_name = program;
+    host::process().reads_only = use == FileUse::read;
     OpenedFile opened{};
     opened.console = start_console(module);
     if (option.given) {
@@ -132,9 +133,10 @@ OpenedFile open_file(int argc, char** argv, const char* program, const char* mod
     // The core ends the run before any file call when the path is longer
     // than it keeps one: the line after the report then names the path and
     // that reason. Any file call replaces the note with its own outcome.
+    host::notes().given_path = opened.name;
     host::notes().failed_path = opened.name;
     host::notes().failed_errno = ENAMETOOLONG;
-    opened.found = open_named_settings_file(opened.console, opened.name.c_str(), create, opened.file);
+    opened.found = open_named_settings_file(opened.console, opened.name.c_str(), use == FileUse::write, opened.file);
     return opened;
 }
 

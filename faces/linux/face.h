@@ -84,13 +84,18 @@ struct OpenedFile {
     std::string name;  // as the user would write it
 };
 
+// What a run of the options does with the file: --print reads it, and
+// makes no file where there is none, its locks shared with other
+// readers'; --set and --defaults write it, a missing file made.
+enum class FileUse { read, write };
+
 // Starts the machine without its terminal, then opens the file of
 // `option`, or "tavdata" in the program's directory, as the program opens
-// it; a missing file is made only when `create` is true. A failure ends
+// it, for `use`. A failure ends
 // the run with the program's error report on standard error, status 1,
 // each of its lines begun with `program`'s name.
 OpenedFile open_file(int argc, char** argv, const char* program, const char* module, const FileOption& option,
-                     bool create);
+                     FileUse use);
 
 // Ends the run on a file that is not there and was not to be made: its
 // name and reason on standard error, status_failed.

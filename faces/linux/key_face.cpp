@@ -113,7 +113,8 @@ int run_key_command_line(int argc, char** argv) {
         hand_file_to_program(file);
         return not_ours;
     }
-    OpenedFile opened = open_file(argc, argv, program, trigger_key_module, file, !request.print);
+    OpenedFile opened =
+        open_file(argc, argv, program, trigger_key_module, file, request.print ? FileUse::read : FileUse::write);
     if (!opened.found) missing_file(opened, program);
     if (request.key) {
         write_trigger_key_field(opened.console, opened.file,

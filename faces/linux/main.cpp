@@ -1,4 +1,5 @@
-// The start code of the Linux programs: --help and --version answered as
+// The start code of the Linux programs: a program that runs with another
+// user's rights ends before anything else; --help and --version answered as
 // Linux programs answer them, then the program's own options, which run
 // without a screen or refuse bad arguments; a program that runs the
 // interpreter refuses a run beneath itself; then the machine is set up as
@@ -13,6 +14,15 @@
 #include "platform/machine.h"
 
 int main(int argc, char** argv) {
+    host::name_program(program_about);
+    if (host::runs_with_another_identity()) {
+        // Set-user-ID or set-group-ID: the program would open and write
+        // files with rights the user who started it has not got.
+        command_line::tell(host::notes().program_name.c_str(),
+                           "runs as another user or group than the one who started it (set-user-ID or "
+                           "set-group-ID), with rights that user has not got; nothing was done");
+        return command_line::status_failed;
+    }
     host::answer_options(argc, argv, program_about);
     if (int status = host::run_command_line(argc, argv); status >= 0) return status;
     if (program_about.runs_interpreter) {

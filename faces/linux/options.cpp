@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -70,10 +71,19 @@ std::string usage(int argc, char** argv, const ProgramAbout& about) {
 
 }  // namespace
 
-void answer_options(int argc, char** argv, const ProgramAbout& about) {
+void name_program(const ProgramAbout& about) {
     std::string& name = notes().program_name;
-    const char* p = about.line;
-    for (; *p != 0 && *p != ' '; ++p) name += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + ('a' - 'A') : *p);
+    name.clear();
+    for (const char* p = about.line; *p != 0 && *p != ' '; ++p)
+        name += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + ('a' - 'A') : *p);
+}
+
+bool runs_with_another_identity() {
+    return ::geteuid() != ::getuid() || ::getegid() != ::getgid();
+}
+
+void answer_options(int argc, char** argv, const ProgramAbout& about) {
+    const std::string& name = notes().program_name;
     for (int i = 1; i < argc && argv[i] != nullptr && ::strcmp(argv[i], "--") != 0; ++i) {
         const char* a = argv[i];
         // The word after a bare --file is its path, whatever it spells.

@@ -22,6 +22,7 @@
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
 #include "platform/host/shown.h"
+#include "platform/host/standard_handles.h"
 #include "platform/machine.h"
 
 namespace u = undone;
@@ -58,6 +59,10 @@ std::string why(const Notes& n) {
             return "a socket";
         case FileProblem::terminal:
             return "a terminal, which holds no records";
+        case FileProblem::device:
+            return "is a device";
+        case FileProblem::kernel_file:
+            return "is a kernel file";
         case FileProblem::dangling_link:
             return "a dangling symbolic link";
         case FileProblem::planted_link:
@@ -143,8 +148,20 @@ std::string reset_sentence(const Notes& n, uint8_t what) {
     return marker + ", and " + interpreter + ": nothing was reset";
 }
 
+// What the error report said, without where: "Disk full" of "Disk full in
+// module TAVCOLOR at address 0001:0040".
+std::string report_message() {
+    const std::string& report = standard_handles().kept_output;
+    size_t begin = report.find_first_not_of("\r\n");
+    if (begin == std::string::npos) return "failed";
+    size_t end = report.find(" in module ", begin);
+    return report.substr(begin, end == std::string::npos ? report.find_first_of("\r\n", begin) - begin : end - begin);
+}
+
 // After the error report: the file and the system's reason, or why the
-// program's directory, where its file lies, is not known.
+// program's directory, where its file lies, is not known. A run without
+// the terminal has written no report: its line names the file as the user
+// gave it, and the report's message stands where no reason is known.
 std::string file_sentence(const Notes& n) {
     if (directory_of(n.failed_path) == directory_of(unreachable_program_path)) {
         RunningProgram running = running_program();
@@ -152,6 +169,7 @@ std::string file_sentence(const Notes& n) {
                (running.known ? " (its path is longer than the system takes)" : " without /proc") + ", so its " +
                settings_file_name + " cannot be found";
     }
+    if (!n.given_path.empty()) return n.given_path + ": " + (n.failed_errno != 0 ? why(n) : report_message());
     return absolute(n.failed_path) + ": " + why(n);
 }
 
@@ -166,7 +184,7 @@ void tell_undone(uint8_t what) {
     if ((what & u::file_operation) != 0) {
         // The report names the failure in DOS's words; this line names the
         // file and the system's own reason.
-        if (n.failed_errno == 0) return;
+        if (n.failed_errno == 0 && n.given_path.empty()) return;
         sentence = host::file_sentence(n);
     } else {
         sentence = host::reset_sentence(n, what);

@@ -62,6 +62,7 @@ void terminate(uint8_t status) {
     host::release_terminal(status != 0);
     const std::string& line = host::notes().farewell;
     if (!line.empty()) host::write_all(2, line.data(), line.size());
+    host::tell_made_file();
     ::exit(status);
 }
 

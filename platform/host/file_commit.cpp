@@ -18,7 +18,9 @@
 #include "platform/host/created_files.h"
 #include "platform/host/dos_errors.h"
 #include "platform/host/file_locks.h"
+#include "platform/host/file_seam.h"
 #include "platform/host/notes.h"
+#include "platform/host/path_walk.h"
 #include "platform/host/process.h"
 #include "platform/machine.h"
 
@@ -101,8 +103,18 @@ uint16_t dos_commit(Handle handle) {
 
 uint16_t dos_delete(const char* path) {
     std::string name = host::name_on_disk(host::file_named_by(path));
-    int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? dos_error::file_not_found : failed(name, errno);
+    // Found, checked and removed through the descriptor of the directory
+    // that the walk reached without following a link: a directory swapped
+    // for a link meanwhile cannot turn the removal onto another file.
+    host::WalkedPath walked = host::walk_path(name, false);
+    if (walked.folder < 0) return walked.error == ENOENT ? dos_error::path_not_found : failed(name, walked.error);
+    const char* entry = walked.entry.c_str();
+    int fd = ::openat(walked.folder, entry, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        int error = errno;
+        ::close(walked.folder);
+        return error == ENOENT ? dos_error::file_not_found : failed(name, error);
+    }
     std::vector<Identity>& made = created();
     struct stat st {};
     auto it = made.end();
@@ -111,17 +123,20 @@ uint16_t dos_delete(const char* path) {
             if (it->device == st.st_dev && it->inode == st.st_ino) break;
     // With the locks held no other program writes it; it stays this run's
     // to remove while its last change is this run's, and while its name
-    // names it.
+    // in that directory names it.
     host::OpenFile file{fd, access::read_write, false, 0, name};
     uint16_t error = dos_error::access_denied;
     struct stat named {};
     if (it != made.end() && host::lock_file(file) && ::fstat(fd, &st) == 0 && same_time(st.st_ctim, it->changed) &&
-        ::lstat(name.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
-        error = ::unlink(name.c_str()) == 0 ? 0 : failed(name, errno);
+        ::fstatat(walked.folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+        named.st_ino == st.st_ino) {
+        if (host::between_examine_and_open != nullptr) host::between_examine_and_open(name.c_str());
+        error = ::unlinkat(walked.folder, entry, 0) == 0 ? 0 : failed(name, errno);
         // Its inode may come back as another file's.
         if (error == 0) made.erase(it);
     }
     ::close(fd);
+    ::close(walked.folder);
     return error;
 }
 

@@ -30,11 +30,14 @@ int set_record_lock(int fd, short type) {
 
 // Both locks without waiting: false when another program holds either.
 // A kind the file system does not keep (ENOLCK, EINVAL) is done without.
-// A file opened for reading only takes a read lock, the only record lock
-// it can.
+// A run that only reads, or a file it can only read, takes shared locks:
+// other readers (a backup tool's flock -s) go on beside it, and only a
+// writer's exclusive locks keep it waiting. A writer takes exclusive ones
+// from its first read on, so that no other run changes what it read
+// before it writes.
 bool try_locks(const host::OpenFile& f) {
-    if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0 && held_elsewhere(errno)) return false;
-    bool reads_only = f.write_protected || (f.access & 7) == machine::access::read_only;
+    bool reads_only = host::process().reads_only || f.write_protected || (f.access & 7) == machine::access::read_only;
+    if (::flock(f.fd, (reads_only ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0 && held_elsewhere(errno)) return false;
     if (set_record_lock(f.fd, reads_only ? F_RDLCK : F_WRLCK) == 0 || !held_elsewhere(errno)) return true;
     ::flock(f.fd, LOCK_UN);
     return false;

@@ -7,26 +7,38 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/emulated_pc/pc.h"
 #include "platform/host/created_files.h"
 #include "platform/host/dos_errors.h"
 #include "platform/host/file_locks.h"
 #include "platform/host/file_seam.h"
 #include "platform/host/notes.h"
+#include "platform/host/path_walk.h"
 #include "platform/host/paths.h"
 #include "platform/host/process.h"
+#include "platform/host/program_path.h"
+#include "platform/host/shown.h"
+#include "platform/host/terminal.h"
 #include "platform/machine.h"
 
 void (*host::between_examine_and_open)(const char* name) = nullptr;
 
 namespace {
+
+// The records a file made by this run is told by: up to the end of the
+// colour table, record 83.
+constexpr size_t color_table_end = 83;
 
 using host::DosFailure;
 using host::FileCall;
@@ -67,28 +79,101 @@ std::string resolve_case(const std::string& path) {
     return path.substr(0, slash + 1) + found;
 }
 
-// A symbolic link in a sticky directory that everyone may write to (/tmp)
-// is followed only when it belongs to the directory's owner or to the user
-// running the program: any other user may have planted it there to have
-// the program write wherever it points. The kernel refuses the same links
-// when fs.protected_symlinks is on; many machines have that off.
-bool may_follow(const std::string& directory, const struct stat& link) {
-    struct stat dir {};
-    if (::stat(directory.c_str(), &dir) != 0) return false;
-    bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
-    return !shared || link.st_uid == dir.st_uid || link.st_uid == ::geteuid();
-}
-
 // A file of several names (hard links) in such a directory: any user may
 // have given one of the user's own files its name there, the file the
 // program would then write wherever it lives. The kernel refuses to make
 // such links when fs.protected_hardlinks is on; where it is off, who made
 // the name cannot be told, and the file is not taken.
-bool planted_hard_link(const std::string& name, const struct stat& entry) {
-    if (!S_ISREG(entry.st_mode) || entry.st_nlink < 2) return false;
-    struct stat dir {};
-    if (::stat(host::directory_of(name).c_str(), &dir) != 0) return true;
-    return (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+bool planted_hard_link(int folder, const struct stat& entry) {
+    return S_ISREG(entry.st_mode) && entry.st_nlink >= 2 && host::shared_sticky(folder);
+}
+
+// The majors of Linux's terminal devices (the consoles and serial lines,
+// /dev/tty, the pseudo-terminals, USB serial lines): their "records" are
+// the keys the user types.
+constexpr unsigned terminal_majors[] = {4, 5, 136, 137, 138, 139, 140, 141, 142, 143, 166, 188, 204};
+
+bool is_terminal_device(const struct stat& entry) {
+    if (!S_ISCHR(entry.st_mode)) return false;
+    for (unsigned major : terminal_majors)
+        if (::major(entry.st_rdev) == major) return true;
+    return false;
+}
+
+// The file systems whose files are the kernel's own (processes, devices,
+// tracing, control groups, firmware): what is written there is no record
+// kept, and may set the kernel's state.
+constexpr unsigned long kernel_file_systems[] = {
+    PROC_SUPER_MAGIC,    SYSFS_MAGIC,      DEBUGFS_MAGIC,  TRACEFS_MAGIC, CGROUP_SUPER_MAGIC,
+    CGROUP2_SUPER_MAGIC, SECURITYFS_MAGIC, PSTOREFS_MAGIC, BPF_FS_MAGIC,  EFIVARFS_MAGIC,
+    SELINUX_MAGIC,       SMACK_MAGIC,      BINFMTFS_MAGIC, NSFS_MAGIC,    DEVPTS_SUPER_MAGIC,
+};
+
+bool on_kernel_file_system(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    for (unsigned long magic : kernel_file_systems)
+        if (static_cast<unsigned long>(fs.f_type) == magic) return true;
+    return false;
+}
+
+// What kind of entry `entry` is where it is no file of records: a FIFO
+// or a socket, whose opening could wait for another program; a terminal,
+// whose "records" are the keys the user types; any other device, which
+// keeps nothing written to it (/dev/null), or whose opening may do what
+// the device does.
+FileProblem unfit_kind(const struct stat& entry) {
+    return S_ISFIFO(entry.st_mode)                            ? FileProblem::fifo
+           : S_ISSOCK(entry.st_mode)                          ? FileProblem::socket
+           : is_terminal_device(entry)                        ? FileProblem::terminal
+           : S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode) ? FileProblem::device
+                                                              : FileProblem::none;
+}
+
+// What keeps the entry `entry` of `folder` from being a settings file,
+// before anything opens it: its kind, the kernel's own file systems, or
+// several names in a shared sticky directory (planted_hard_link).
+FileProblem unfit(int folder, const struct stat& entry) {
+    FileProblem kind = unfit_kind(entry);
+    return kind != FileProblem::none          ? kind
+           : on_kernel_file_system(folder)    ? FileProblem::kernel_file
+           : planted_hard_link(folder, entry) ? FileProblem::planted_hard_link
+                                              : FileProblem::none;
+}
+
+// Opens the entry `name` where the walk of its path leads (walk_path): the
+// last entry examined, and opened from its directory's descriptor without
+// following a link that takes its place meanwhile. Refusals fail with
+// EACCES, `problem` telling why.
+int open_entry(const std::string& name, int flags, FileProblem& problem) {
+    host::WalkedPath walked = host::walk_path(name, true);
+    problem = walked.problem;
+    if (walked.folder < 0) {
+        errno = walked.error;
+        return -1;
+    }
+    struct stat entry {};
+    bool examined = ::fstatat(walked.folder, walked.entry.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+    if (host::between_examine_and_open != nullptr) host::between_examine_and_open(name.c_str());
+    problem = examined ? unfit(walked.folder, entry) : FileProblem::none;
+    if (problem != FileProblem::none) {
+        ::close(walked.folder);
+        errno = EACCES;
+        return -1;
+    }
+    int fd = ::openat(walked.folder, walked.entry.c_str(), flags | O_NOFOLLOW);
+    int error = errno;
+    ::close(walked.folder);
+    struct stat opened {};
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino)) {
+        // Another entry took the examined one's place meanwhile.
+        ::close(fd);
+        fd = -1;
+        error = EACCES;
+    }
+    if (fd < 0 && error == ELOOP && examined) error = EACCES;  // turned into a link meanwhile
+    errno = error;
+    return fd;
 }
 
 // The target of the link `name`; empty when it cannot be read.
@@ -97,89 +182,6 @@ std::string link_target(const std::string& name) {
     ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<size_t>(n) >= target.size()) return {};
     return std::string(target.data(), static_cast<size_t>(n));
-}
-
-// The directory above `at`, a path without links ("" is the root, a
-// relative one starts with "."), as ".." leads there.
-std::string parent(const std::string& at) {
-    size_t slash = at.rfind('/');
-    std::string last = slash == std::string::npos ? at : at.substr(slash + 1);
-    if (last == "." || last == "..") return at + "/..";
-    return at.substr(0, slash);
-}
-
-// Whether every symbolic link met on the way to `path` may be followed:
-// the links of its directories and of the targets of links as much as
-// its last one, each by the rule of may_follow for the directory that
-// holds it. The walk ends where an entry is missing: nothing beyond it is
-// followed.
-bool links_on_the_way_may_be_followed(const std::string& path) {
-    std::vector<std::string> rest;  // the components still to walk, the next one last
-    auto walk_also = [&rest](const std::string& text) {
-        std::vector<std::string> parts;
-        for (size_t start = 0; start <= text.size();) {
-            size_t end = text.find('/', start);
-            if (end == std::string::npos) end = text.size();
-            std::string part = text.substr(start, end - start);
-            if (!part.empty() && part != ".") parts.push_back(part);
-            start = end + 1;
-        }
-        rest.insert(rest.end(), parts.rbegin(), parts.rend());
-    };
-    std::string at = !path.empty() && path[0] == '/' ? "" : ".";
-    walk_also(path);
-    // As many links as the kernel follows in one path; beyond, the open
-    // fails as a loop.
-    constexpr int most_links = 40;
-    for (int links = 0; !rest.empty();) {
-        std::string part = rest.back();
-        rest.pop_back();
-        if (part == "..") {
-            at = parent(at);
-            continue;
-        }
-        std::string next = at + "/" + part;
-        struct stat entry {};
-        if (::lstat(next.c_str(), &entry) != 0) return true;
-        if (!S_ISLNK(entry.st_mode)) {
-            at = next;
-            continue;
-        }
-        if (!may_follow(at.empty() ? "/" : at, entry)) return false;
-        std::string target = link_target(next);
-        if (++links > most_links || target.empty()) return true;
-        if (target[0] == '/') at = "";
-        walk_also(target);
-    }
-    return true;
-}
-
-// Opens the entry `name` as it was examined: a link only where every link
-// on its way may be followed, anything else without following a link that
-// takes its place meanwhile. A FIFO or a socket is not opened at all: it
-// holds no records, and opening it could wait for another program; nor is
-// a file of several names in a shared sticky directory (planted_hard_link).
-// Refusals fail with EACCES, `problem` telling why.
-int open_entry(const std::string& name, int flags, FileProblem& problem) {
-    struct stat entry {};
-    bool examined = ::lstat(name.c_str(), &entry) == 0;
-    if (host::between_examine_and_open != nullptr) host::between_examine_and_open(name.c_str());
-    bool link = examined && S_ISLNK(entry.st_mode);
-    bool refused = !links_on_the_way_may_be_followed(name);
-    struct stat target = entry;
-    if (link && !refused && ::stat(name.c_str(), &target) != 0) target = {};
-    problem = refused                                   ? FileProblem::planted_link
-              : !link && planted_hard_link(name, entry) ? FileProblem::planted_hard_link
-              : S_ISFIFO(target.st_mode)                ? FileProblem::fifo
-              : S_ISSOCK(target.st_mode)                ? FileProblem::socket
-                                                        : FileProblem::none;
-    if (problem != FileProblem::none) {
-        errno = EACCES;
-        return -1;
-    }
-    int fd = ::open(name.c_str(), flags | (link ? 0 : O_NOFOLLOW));
-    if (fd < 0 && errno == ELOOP && examined && !link) errno = EACCES;  // turned into a link meanwhile
-    return fd;
 }
 
 // A link whose target lies in a directory that does not exist (a drive not
@@ -214,20 +216,18 @@ uint16_t failed(FileCall call, const std::string& path, int error, FileProblem p
 }
 
 machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std::string& path) {
+    // Only a regular file keeps records: what took the examined entry's
+    // place, or a kernel's file mounted over a name of another file system,
+    // is checked again on what was opened.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
-        // A directory, a pipe or a socket is no file to keep records in.
+    bool stated = ::fstat(fd, &st) == 0;
+    FileProblem problem = !stated                     ? FileProblem::none
+                          : !S_ISREG(st.st_mode)      ? unfit_kind(st)
+                          : on_kernel_file_system(fd) ? FileProblem::kernel_file
+                                                      : FileProblem::none;
+    if (!stated || !S_ISREG(st.st_mode) || problem != FileProblem::none) {
         ::close(fd);
-        note_failure(path, S_ISDIR(st.st_mode) ? EISDIR : ESPIPE);
-        return {machine::dos_error::access_denied, 0};
-    }
-    if (::isatty(fd) == 1) {
-        // Nor is a terminal: a read would wait for a line the user types,
-        // or take the keys meant for the screen, and a write land on it.
-        // Other devices (/dev/null, /dev/zero, /dev/full) read and write
-        // as files do.
-        ::close(fd);
-        note_failure(path, ENOTTY, FileProblem::terminal);
+        note_failure(path, S_ISDIR(st.st_mode) ? EISDIR : EACCES, problem);
         return {machine::dos_error::access_denied, 0};
     }
     int flags = ::fcntl(fd, F_GETFL);
@@ -243,19 +243,25 @@ machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std:
 }
 
 // Whether the path the file was opened by names it still: the same file
-// (device and inode), found through the same links. A file removed,
-// renamed away, or with another one renamed or copied in under its name
-// while the program waited would take records that whoever reads that
-// path never sees. Devices keep no records under a name, and pass.
+// (device and inode), found by a walk of the path as the opening walked
+// it, through the same links. A file removed, renamed away, or with
+// another one renamed or copied in under its name while the program
+// waited would take records that whoever reads that path never sees.
 bool still_named(const host::OpenFile& f, int& error, FileProblem& problem) {
     struct stat open {};
-    struct stat named {};
-    if (::fstat(f.fd, &open) != 0 || !S_ISREG(open.st_mode)) return true;
-    if (::stat(f.path.c_str(), &named) != 0) {
-        error = errno;
-        problem = FileProblem::none;
+    if (::fstat(f.fd, &open) != 0) return true;
+    host::WalkedPath walked = host::walk_path(f.path, true);
+    if (walked.folder < 0) {
+        error = walked.error;
+        problem = walked.problem;
         return false;
     }
+    struct stat named {};
+    bool found = ::fstatat(walked.folder, walked.entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+    error = errno;
+    ::close(walked.folder);
+    problem = FileProblem::none;
+    if (!found) return false;
     error = EEXIST;
     problem = FileProblem::not_opened;
     return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
@@ -289,6 +295,32 @@ ssize_t write_at(host::OpenFile& f, const void* buffer, size_t count) {
 }
 
 }  // namespace
+
+void host::tell_made_file() {
+    const host::Notes& n = notes();
+    if (n.made_path.empty()) return;
+    // Read through the same walk as every opening, and only while the name
+    // still names the file made: a file removed since (a run that failed)
+    // or replaced is not this run's to tell of.
+    host::WalkedPath walked = host::walk_path(n.made_path, false);
+    if (walked.folder < 0) return;
+    int fd = ::openat(walked.folder, walked.entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    ::close(walked.folder);
+    if (fd < 0) return;
+    struct stat st {};
+    std::vector<uint8_t> records(color_table_end);
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && st.st_dev == n.made_device && st.st_ino == n.made_inode)
+        got = ::pread(fd, records.data(), records.size(), 0);
+    ::close(fd);
+    if (got < 0) return;
+    records.resize(static_cast<size_t>(got));
+    bool monochrome = emulated_pc::machine_pc().video_mode == emulated_pc::monochrome_mode;
+    std::string path = n.made_path[0] == '/' ? n.made_path : host::current_directory() + "/" + n.made_path;
+    std::string line =
+        n.program_name + ": " + host::shown("made " + path + " " + host::made_file_holds(records, monochrome)) + "\n";
+    host::write_all(2, line.data(), line.size());
+}
 
 std::string host::file_named_by(const char* path) {
     const host::Process::NamedFile& named = process().named_file;
@@ -332,19 +364,27 @@ DosResult dos_open(const char* path, uint8_t access_code) {
 DosResult dos_create(const char* path, uint16_t attributes) {
     std::string name = resolve_case(host::file_named_by(path));
     mode_t mode = (attributes & 1) != 0 ? 0444 : 0666;  // the read-only attribute
-    if (!links_on_the_way_may_be_followed(name))
-        return {failed(FileCall::create, name, EACCES, FileProblem::planted_link), 0};
+    host::WalkedPath walked = host::walk_path(name, false);
+    if (walked.folder < 0) return {failed(FileCall::create, name, walked.error, walked.problem), 0};
     // Only a new entry: a file that came into being since the open failed
     // keeps its bytes, and a symbolic link, dangling or not, is not written
     // through.
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    int fd = ::openat(walked.folder, walked.entry.c_str(),
+                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    int error = errno;
+    ::close(walked.folder);
     if (fd < 0) {
-        int error = errno;
         if (error == EEXIST && link_into_missing_directory(name)) return {dos_error::path_not_found, 0};
         FileProblem problem = error == EEXIST && dangling(name) ? FileProblem::dangling_link : FileProblem::none;
         return {failed(FileCall::create, name, error, problem), 0};
     }
     host::note_created(fd);
+    struct stat made {};
+    if (::fstat(fd, &made) == 0) {
+        notes().made_path = name;
+        notes().made_device = made.st_dev;
+        notes().made_inode = made.st_ino;
+    }
     return keep(fd, access::read_write, false, name);
 }
 

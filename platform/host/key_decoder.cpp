@@ -159,11 +159,14 @@ bool is_final(uint8_t c) {
     return c >= 0x40 && c <= 0x7E;
 }
 
-// A terminal whose characters are not UTF-8 may send the 8-bit forms of
-// the controls: CSI 9Bh for ESC [, SS3 8Fh for ESC O, DCS 90h, SOS 98h,
-// OSC 9Dh, PM 9Eh and APC 9Fh for the introducers of terminal strings,
-// ST 9Ch for ESC \. In UTF-8 these bytes only continue a character.
+// A terminal may send the 8-bit forms of the controls: CSI 9Bh for ESC [,
+// SS3 8Fh for ESC O, DCS 90h, SOS 98h, OSC 9Dh, PM 9Eh and APC 9Fh for the
+// introducers of terminal strings, ST 9Ch for ESC \. Where its characters
+// are not UTF-8 each is one byte; in UTF-8 it is the character of its
+// code, U+0080-U+009F, C2h and the byte (a lone 80h-9Fh only continues a
+// character).
 constexpr uint8_t csi8 = 0x9B, ss3_8 = 0x8F, st8 = 0x9C;
+constexpr uint8_t c1_lead = 0xC2;
 
 bool is_c1(uint8_t c) {
     return c >= 0x80 && c <= 0x9F;
@@ -176,6 +179,50 @@ bool begins_string8(uint8_t c) {
 // An 8-bit control that begins a sequence of its own.
 bool begins_sequence8(uint8_t c) {
     return c == csi8 || c == ss3_8 || begins_string8(c);
+}
+
+// The length of the 8-bit control that begins `s` (1, or 2 in UTF-8), 0
+// when none does; `c1` its code.
+size_t c1_control(std::string_view s, bool utf8, uint8_t& c1) {
+    if (s.empty()) return 0;
+    uint8_t c = static_cast<uint8_t>(s[0]);
+    if (!utf8) {
+        c1 = c;
+        return is_c1(c) ? 1 : 0;
+    }
+    if (c != c1_lead || s.size() < 2 || !is_c1(static_cast<uint8_t>(s[1]))) return 0;
+    c1 = static_cast<uint8_t>(s[1]);
+    return 2;
+}
+
+// xterm's older mouse report after its ESC [ M (or CSI M): three
+// "characters", each 32 plus the button bits, the column and the row.
+// Where the characters are UTF-8, a byte C2h-DFh before a continuation
+// byte is one character of UTF-8 (mode 1005, and terminals that send every
+// byte past 7Fh so, for cells past 95); any other byte is one of its own.
+Result parse_old_mouse(std::string_view s, size_t start, bool forced, bool utf8) {
+    int values[3] = {0, 0, 0};
+    size_t i = start;
+    for (int& value : values) {
+        if (i >= s.size()) return forced ? Result{Parse::invalid, s.size(), 0} : Result{Parse::incomplete, 0, 0};
+        uint8_t c = static_cast<uint8_t>(s[i]);
+        if (utf8 && c >= 0xC2 && c <= 0xDF) {
+            if (i + 1 >= s.size() && !forced) return {Parse::incomplete, 0, 0};
+            uint8_t next = i + 1 < s.size() ? static_cast<uint8_t>(s[i + 1]) : 0;
+            if ((next & 0xC0) == 0x80) {
+                value = ((c & 0x1F) << 6 | (next & 0x3F)) - 32;
+                i += 2;
+                continue;
+            }
+        }
+        value = c - 32;
+        ++i;
+    }
+    // The low two bits are the button, 3 a release of whichever was down.
+    constexpr int release = 3;
+    bool press = (values[0] & 3) != release;
+    MouseReport report{values[0] >= 0, press, press ? values[0] : values[0] & ~3, values[1], values[2]};
+    return {Parse::complete, i, 0, Skipping::nothing, report};
 }
 
 // "<" and three numbers between ";": the parameters of an SGR mouse report.
@@ -200,7 +247,7 @@ bool is_sgr_mouse_body(std::string_view body) {
 // ESC [ ... or CSI ...: parameters, intermediates and a final byte from
 // `start` on. `forced`: no more bytes are coming for it (the escape delay
 // ran out).
-Result parse_csi(std::string_view s, size_t start, bool forced) {
+Result parse_csi(std::string_view s, size_t start, bool forced, bool utf8) {
     size_t i = start;
     if (i < s.size() && s[i] == '[') {  // the Linux console's F1-F5: ESC [ [ A-E
         if (i + 1 >= s.size()) return forced ? Result{Parse::invalid, s.size(), 0} : incomplete;
@@ -208,6 +255,7 @@ Result parse_csi(std::string_view s, size_t start, bool forced) {
         if (f >= 'A' && f <= 'E') return {Parse::complete, i + 2, function_word(f - 'A' + 1, 0)};
         return {Parse::invalid, i + 2, 0};
     }
+    if (i < s.size() && s[i] == 'M') return parse_old_mouse(s, i + 1, forced, utf8);
     std::vector<int> params{0};
     bool private_marker = false;
     for (; i < s.size(); ++i) {
@@ -248,7 +296,10 @@ Result parse_csi(std::string_view s, size_t start, bool forced) {
     }
     uint8_t final = static_cast<uint8_t>(s[i]);
     size_t length = i + 1;
-    if ((final == 'M' || final == 'm') && is_sgr_mouse_body(s.substr(start, i - start)))
+    // A report longer than any key sequence is passed over as it comes
+    // when it comes in parts (Skipping::csi), so it is no report whole.
+    bool fits = length <= longest_key_sequence;
+    if (fits && (final == 'M' || final == 'm') && is_sgr_mouse_body(s.substr(start, i - start)))
         return {Parse::complete, length, 0, Skipping::nothing, {true, final == 'M', params[0], params[1], params[2]}};
     if (private_marker || length > longest_key_sequence) return {Parse::complete, length, 0};
     int first = params[0];
@@ -286,7 +337,7 @@ Result parse_ss3(std::string_view s, size_t start, bool forced) {
     // No sequence ends in a control byte: ESC O before one is Alt+O, SS3
     // before one no key.
     if (final < 0x20 || final > 0x7E)
-        return i == 2 && start == 2 ? Result{Parse::complete, 2, alt_word('O')} : Result{Parse::invalid, i, 0};
+        return i == 2 && s[0] == esc ? Result{Parse::complete, 2, alt_word('O')} : Result{Parse::invalid, i, 0};
     if (i + 1 > longest_key_sequence) return {Parse::complete, i + 1, 0};
     uint16_t key = 0;
     if (!letter_key(final, modifiers_of(parameter), key)) keypad_key(final, key);
@@ -329,7 +380,8 @@ Result parse_escape(const KeyDecoder& d, std::string_view s, bool forced) {
     if (s.size() < 2) return forced ? Result{Parse::complete, 1, word(1, esc)} : incomplete;
     uint8_t second = static_cast<uint8_t>(s[1]);
     Result r{Parse::complete, 2, 0};
-    if (second == esc || (!d.utf8 && begins_sequence8(second))) {
+    uint8_t c1 = 0;
+    if (second == esc || (c1_control(s.substr(1), d.utf8, c1) > 0 && begins_sequence8(c1))) {
         // Esc, and the second Esc begins whatever follows: Esc then F1 in
         // one read is ESC ESC O P (or ESC SS3 P).
         r = {Parse::complete, 1, word(1, esc)};
@@ -338,7 +390,7 @@ Result parse_escape(const KeyDecoder& d, std::string_view s, bool forced) {
         if (!forced) return incomplete;
         r.key = alt_word(second);
     } else if (second == '[') {
-        r = parse_csi(s, 2, forced);
+        r = parse_csi(s, 2, forced, d.utf8);
     } else if (second == 'O') {
         r = parse_ss3(s, 2, forced);
     } else if (begins_string(second)) {
@@ -356,19 +408,19 @@ Result parse_escape(const KeyDecoder& d, std::string_view s, bool forced) {
     return r;
 }
 
-// An 8-bit control where the characters are not UTF-8: the same as its
-// 7-bit form, and any other is no key.
-Result parse_c1(std::string_view s, bool forced) {
-    uint8_t c = static_cast<uint8_t>(s[0]);
-    if (c == csi8) return parse_csi(s, 1, forced);
-    if (c == ss3_8) return parse_ss3(s, 1, forced);
-    return {Parse::invalid, 1, 0, begins_string8(c) ? Skipping::string : Skipping::nothing};
+// An 8-bit control `c1` of `length` bytes: the same as its 7-bit form,
+// and any other is no key.
+Result parse_c1(std::string_view s, uint8_t c1, size_t length, bool forced, bool utf8) {
+    if (c1 == csi8) return parse_csi(s, length, forced, utf8);
+    if (c1 == ss3_8) return parse_ss3(s, length, forced);
+    return {Parse::invalid, length, 0, begins_string8(c1) ? Skipping::string : Skipping::nothing};
 }
 
 Result parse_sequence(const KeyDecoder& d, std::string_view s, bool forced) {
     uint8_t c = static_cast<uint8_t>(s[0]);
     if (c == esc) return parse_escape(d, s, forced);
-    if (!d.utf8 && is_c1(c)) return parse_c1(s, forced);
+    uint8_t c1 = 0;
+    if (size_t length = c1_control(s, d.utf8, c1); length > 0) return parse_c1(s, c1, length, forced, d.utf8);
     if (c >= 0x80) return parse_multibyte(s, d.utf8, forced);
     return {Parse::complete, 1, character_word(c)};
 }
@@ -379,16 +431,18 @@ size_t skip(KeyDecoder& d, std::string_view s, bool forced) {
     for (size_t i = 0; i < s.size(); ++i) {
         uint8_t c = static_cast<uint8_t>(s[i]);
         if (d.skipping == Skipping::string) {
-            if (c == bel || c == can || c == sub || (!d.utf8 && c == st8)) {
+            if (c == bel || c == can || c == sub) {
                 d.skipping = Skipping::nothing;
                 return i + 1;
             }
-            if (!d.utf8 && is_c1(c)) {
-                // As an Esc would: the string ends and the control begins
-                // what comes next.
+            uint8_t c1 = 0;
+            if (size_t length = c1_control(s.substr(i), d.utf8, c1); length > 0) {
+                // ST ends the string; any other control ends it as an Esc
+                // would, and begins what comes next.
                 d.skipping = Skipping::nothing;
-                return i;
+                return c1 == st8 ? i + length : i;
             }
+            if (d.utf8 && c == c1_lead && i + 1 == s.size() && !forced) return i;  // the byte after it decides
             if (c != esc) continue;
             if (i + 1 < s.size()) {
                 // ST ends the string; an Esc before anything else ends it
@@ -461,6 +515,7 @@ void run(KeyDecoder& d, std::deque<uint16_t>& out, bool forced) {
 
 void decode_keys(KeyDecoder& d, std::string_view bytes, int64_t now_ms, std::deque<uint16_t>& out) {
     expire_keys(d, now_ms, out);
+    if (!bytes.empty()) d.last_bytes_ms = now_ms;
     size_t waiting = d.pending.size();
     d.pending.append(bytes);
     size_t before = d.pending.size();
@@ -472,10 +527,15 @@ void decode_keys(KeyDecoder& d, std::string_view bytes, int64_t now_ms, std::deq
 
 void expire_keys(KeyDecoder& d, int64_t now_ms, std::deque<uint16_t>& out) {
     while (!d.pending.empty() && now_ms - d.pending_since_ms >= d.escape_delay_ms) run(d, out, true);
+    // Nothing more of what is being passed over came for the delay: it
+    // ended unseen (a string whose terminator never comes).
+    if (d.pending.empty() && d.skipping != Skipping::nothing && now_ms - d.last_bytes_ms >= d.escape_delay_ms)
+        d.skipping = Skipping::nothing;
 }
 
 int64_t key_deadline(const KeyDecoder& d) {
-    return d.pending.empty() ? -1 : d.pending_since_ms + d.escape_delay_ms;
+    if (!d.pending.empty()) return d.pending_since_ms + d.escape_delay_ms;
+    return d.skipping == Skipping::nothing ? -1 : d.last_bytes_ms + d.escape_delay_ms;
 }
 
 }  // namespace host

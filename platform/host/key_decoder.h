@@ -28,9 +28,13 @@ struct KeyDecoder {
     std::string pending;  // the start of a sequence still incomplete
     int64_t pending_since_ms = 0;
     Skipping skipping = Skipping::nothing;
+    int64_t last_bytes_ms = 0;  // when the last bytes came: what is being passed over ends after the delay
 
     // Mouse reports in xterm's SGR form (ESC [ < b ; x ; y M, m for a
-    // release) count once the program asked for them; before, and when
+    // release) and in its older one (ESC [ M and three bytes, each 32 plus
+    // the button, the column and the row; where the characters are UTF-8,
+    // one past 7Fh as a character of two bytes, as mode 1005 sends it)
+    // count once the program asked for them; before, and when
     // malformed, they are no key, as every other report is. A press and a
     // release of the left button on the same cell is a click, appended to
     // `clicks` as its row and column from 0.
@@ -52,11 +56,13 @@ void decode_keys(KeyDecoder& decoder, std::string_view bytes, int64_t now_ms, st
 
 // Decides a sequence that has waited the escape delay: a lone Esc is the
 // Esc key, Esc with one character is Alt with that key, a sequence broken
-// off names no key. A terminal string waits for its terminator however
-// long it takes; an Esc ends it too.
+// off names no key. A terminal string ends at its terminator, an Esc, or
+// once no byte has come for the escape delay, however its bytes came: a
+// string that never ends swallows no key typed after it.
 void expire_keys(KeyDecoder& decoder, int64_t now_ms, std::deque<uint16_t>& out);
 
-// When an incomplete sequence must be decided, or -1 when none waits.
+// When an incomplete sequence or what is being passed over must be
+// decided, or -1 when none waits.
 int64_t key_deadline(const KeyDecoder& decoder);
 
 }  // namespace host

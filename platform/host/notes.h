@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -16,6 +17,8 @@ enum class FileProblem : uint8_t {
     fifo,               // a FIFO: it holds no records, and opening it could wait
     socket,             // a socket, likewise
     terminal,           // a terminal: its "records" are the keys the user types
+    device,             // any other device: it keeps no records (/dev/null takes every write)
+    kernel_file,        // a file of the kernel's own file systems (proc, sysfs, ...)
     dangling_link,      // a symbolic link to nothing: nothing is made through it
     planted_link,       // a link of another user in a sticky directory all may write to
     planted_hard_link,  // a file of several names, one in a sticky directory all may write to
@@ -30,11 +33,32 @@ struct Notes {
     int failed_errno = 0;      // its reason; 0 once a later open succeeded
     int exec_errno = 0;        // why the last load-and-execute did not start
     std::string farewell;      // written to standard error once the terminal is released
+    // The file this run made (dos_create), by its path and identity, for
+    // the line that says so at the end (tell_made_file); empty: none.
+    std::string made_path;
+    uint64_t made_device = 0;
+    uint64_t made_inode = 0;
+    // The settings file as the user named it to a run without the terminal
+    // (the options' runs), which its line names it as; empty otherwise.
+    std::string given_path;
     // The reason of the last file call that failed, where failed_errno is
     // not the true one.
     FileProblem failed_problem = FileProblem::none;
 };
 
 Notes& notes();
+
+// At the end of a run that made a settings file which is still there:
+// "<program>: made <file> <what it holds>" on standard error, once the
+// terminal is given back, whatever the program's mode, so that a file
+// made where the user did not expect it (a program reached through a
+// link on PATH) is never made unsaid.
+void tell_made_file();
+
+// What the first records of a file the run made hold, in words: "with the
+// display's default colours", "with the trigger key F2", "with the reset
+// marker". `monochrome`: the display is a monochrome one. Defined by the
+// Linux face, which knows the records' meaning (faces/linux/made_file.cpp).
+std::string made_file_holds(const std::vector<uint8_t>& records, bool monochrome);
 
 }  // namespace host

@@ -35,6 +35,9 @@ struct Process {
         std::string file;
     } named_file;
     uint16_t child_return_code = 0;  // of the child it ran last, as AH=4Dh gives it
+    // The run only reads its files (the Linux face's --print): their locks
+    // are shared with other readers' (file_locks.h).
+    bool reads_only = false;
 };
 
 Process& process();

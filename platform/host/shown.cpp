@@ -1,6 +1,9 @@
 #include "platform/host/shown.h"
 
+#include <ctype.h>
 #include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
 
 namespace host {
 
@@ -36,10 +39,21 @@ size_t utf8_length(std::string_view text) {
 
 }  // namespace
 
-std::string escaped(std::string_view text, bool backslash_doubled) {
+std::string escaped(std::string_view text, bool utf8, bool backslash_doubled) {
     std::string out;
     while (!text.empty()) {
         uint8_t byte = static_cast<uint8_t>(text[0]);
+        if (!utf8) {
+            // One byte, one character: a control of either set is escaped.
+            if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F))
+                put_escaped(out, byte);
+            else if (byte == '\\' && backslash_doubled)
+                out += "\\\\";
+            else
+                out += static_cast<char>(byte);
+            text.remove_prefix(1);
+            continue;
+        }
         size_t length = utf8_length(text);
         bool c1 = length == 2 && byte == 0xC2 && static_cast<uint8_t>(text[1]) < 0xA0;
         if (length == 1 && byte >= 0x20 && byte != 0x7F) {
@@ -54,6 +68,26 @@ std::string escaped(std::string_view text, bool backslash_doubled) {
         text.remove_prefix(length);
     }
     return out;
+}
+
+std::string shown(std::string_view text, bool utf8) {
+    return escaped(text, utf8, true);
+}
+
+bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+    const char* name = "";
+    for (const char* value : {lc_all, lc_ctype, lang}) {
+        if (value != nullptr && *value != '\0') {
+            name = value;
+            break;
+        }
+    }
+    const char* dot = ::strchr(name, '.');
+    if (dot == nullptr) return false;
+    std::string codeset;
+    for (const char* c = dot + 1; *c != '\0' && *c != '@'; ++c)
+        if (*c != '-') codeset += static_cast<char>(::tolower(static_cast<unsigned char>(*c)));
+    return codeset == "utf8";
 }
 
 }  // namespace host

@@ -26,20 +26,12 @@ void teletype(uint8_t byte) {
 
 void write_stdout(uint8_t byte) {
     host::StandardHandles& h = standard_handles();
-    if (h.stdout_fd == 2) {
-        // Without the terminal DOS's standard output is standard error,
-        // where each line begins with the program's name as the Linux
-        // programs' lines do, and an empty line is no line.
-        bool begun = h.stdout_line_begun;
-        h.stdout_line_begun = byte != '\n';
-        if (byte == '\n' && !begun) return;
-        if (!begun) {
-            std::string name = host::notes().program_name + ": ";
-            host::write_all(2, name.data(), name.size());
-        }
+    if (h.stdout_kept) {
+        h.kept_output += static_cast<char>(byte);
+        return;
     }
     for (;;) {
-        ssize_t n = ::write(standard_handles().stdout_fd, &byte, 1);
+        ssize_t n = ::write(1, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         return;
     }

@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 namespace host {
@@ -12,9 +13,13 @@ namespace host {
 struct StandardHandles {
     bool stdin_console = false;
     bool stdout_console = false;
-    int stdout_fd = 1;                // DOS's standard output when it is no console: the error report
     bool stdout_return_held = false;  // a carriage return for redirected output, waiting for its line feed
-    bool stdout_line_begun = false;   // on standard error (stdout_fd 2): the line has its name and a character
+    // Without the terminal (the options' runs) DOS's standard output, which
+    // only the error report writes to, is kept here rather than written:
+    // the run's one line on standard error names the file and the reason
+    // instead.
+    bool stdout_kept = false;
+    std::string kept_output;
     std::vector<uint8_t> stdin_buffer;
     size_t stdin_at = 0;
     bool stdin_ended = false;

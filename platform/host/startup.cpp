@@ -113,7 +113,7 @@ void start_machine(int argc, char** argv, bool with_terminal) {
 
     s.stdin_console = with_terminal && ::isatty(0) == 1;
     s.stdout_console = with_terminal && ::isatty(1) == 1;
-    if (!with_terminal) s.stdout_fd = 2;
+    s.stdout_kept = !with_terminal;
     if (with_terminal) t.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (t.tty < 0 && s.stdout_console) t.tty = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
     if (t.tty < 0 && s.stdin_console) t.tty = ::fcntl(0, F_DUPFD_CLOEXEC, 3);

@@ -60,20 +60,4 @@ TerminalCaps read_terminal_caps(int fd) {
     return caps;
 }
 
-bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
-    const char* name = "";
-    for (const char* value : {lc_all, lc_ctype, lang}) {
-        if (value != nullptr && *value != '\0') {
-            name = value;
-            break;
-        }
-    }
-    const char* dot = ::strchr(name, '.');
-    if (dot == nullptr) return false;
-    std::string codeset;
-    for (const char* c = dot + 1; *c != '\0' && *c != '@'; ++c)
-        if (*c != '-') codeset += static_cast<char>(::tolower(static_cast<unsigned char>(*c)));
-    return codeset == "utf8";
-}
-
 }  // namespace host

@@ -32,12 +32,4 @@ struct TerminalCaps {
 // Reads the entry of $TERM for the terminal on `fd` (-1: none).
 TerminalCaps read_terminal_caps(int fd);
 
-// Whether the terminal's characters are UTF-8, from the locale the
-// environment names for them: the first of LC_ALL, LC_CTYPE and LANG that
-// is set and not empty, UTF-8 when its character set (after the '.',
-// before any '@') is UTF-8 however written ("UTF-8", "utf8"). The names are read as
-// they stand, not looked up: loading the locale's tables would cost more
-// than the rest of the start, and only the terminal's encoding matters.
-bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
-
 }  // namespace host

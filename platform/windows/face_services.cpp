@@ -31,7 +31,7 @@ size_t last_separator(const std::string& path) {
 // On Windows "\\" separates the folders of a path and cannot be in a
 // name: it is shown as it is.
 std::string host::shown(std::string_view text) {
-    return escaped(text, false);
+    return escaped(text, true, false);  // the programs' code page is UTF-8 (their manifest)
 }
 
 std::string host::directory_of(const std::string& path) {

@@ -9,12 +9,14 @@
 // PM, SOS with any body and any terminator) and control sequences that name
 // no key, of any length, split into reads anywhere: exactly the keys come
 // out, in order; no byte of a string or of an unknown sequence is a key.
-// Without UTF-8 the pieces take the 8-bit forms of the controls too (CSI,
-// SS3, the string introducers and ST).
+// The pieces take the 8-bit forms of the controls too (CSI, SS3, the
+// string introducers and ST): bytes without UTF-8, the characters
+// U+0080-U+009F in it.
 //
-// Mouse reports (SGR form, any button, cell and final, well formed or not)
-// are no key whether the program asked for them or not; asked for, the
-// clicks they make do not depend on the reads either, each takes two
+// Mouse reports (SGR form, any button, cell and final, well formed or not,
+// and xterm's older form, its cells past 95 in UTF-8 where the characters
+// are) are no key whether the program asked for them or not; asked for,
+// the clicks they make do not depend on the reads either, each takes two
 // reports, and none lies beyond a row or column byte.
 //
 // Input: a flag byte (bit 0: UTF-8, else Latin-1; bit 1: the terminal's own
@@ -56,8 +58,8 @@ host::KeyDecoder decoder_for(uint8_t flags) {
     return d;
 }
 
-// The shortest SGR report, ESC [ < 0 ; 1 ; 1 m, twice for a click.
-constexpr size_t shortest_click = 2 * 9;
+// The shortest report, xterm's older ESC [ M b x y, twice for a click.
+constexpr size_t shortest_click = 2 * 6;
 
 void check(const host::KeyDecoder& d, const std::deque<uint16_t>& out, size_t fed) {
     if (d.pending.size() > pending_limit) abort();
@@ -176,29 +178,36 @@ bool is_c1(char b) {
     return static_cast<uint8_t>(b) >= 0x80 && static_cast<uint8_t>(b) <= 0x9F;
 }
 
-// Whether the piece takes an 8-bit control: only without UTF-8, by choice.
-bool eight_bit(Choices& c, bool utf8) {
-    return !utf8 && c.next() % 2 == 1;
+// Whether the piece takes an 8-bit control, by choice.
+bool eight_bit(Choices& c) {
+    return c.next() % 2 == 1;
+}
+
+// The 8-bit control `code`: the byte without UTF-8, the character of that
+// code in it.
+std::string control8(char code, bool utf8) {
+    return utf8 ? std::string{'\xc2', code} : std::string(1, code);
 }
 
 std::string string_piece(Choices& c, bool utf8, bool& open) {
     unsigned kind = c.next() % 5;
-    std::string p = eight_bit(c, utf8) ? std::string(1, "\x9d\x90\x9f\x9e\x98"[kind]) : std::string{esc, "]P_^X"[kind]};
+    std::string p = eight_bit(c) ? control8("\x9d\x90\x9f\x9e\x98"[kind], utf8) : std::string{esc, "]P_^X"[kind]};
     size_t length = c.next();
     for (size_t i = 0; i < length; ++i) {
         char b = static_cast<char>(c.next());
-        if (b == bel || b == can || b == sub || b == esc || (!utf8 && is_c1(b))) b = 'x';
+        // C2h in UTF-8 could begin an 8-bit control, which ends the string.
+        if (b == bel || b == can || b == sub || b == esc || (utf8 ? b == '\xc2' : is_c1(b))) b = 'x';
         p += b;
     }
-    const char* terminators[] = {"\x07", "\x1b\\", "\x18", "\x1a", "\x9c"};
-    unsigned t = c.next() % (utf8 ? 5 : 6);
-    open = t == (utf8 ? 4u : 5u);
+    const std::string terminators[] = {"\x07", "\x1b\\", "\x18", "\x1a", control8('\x9c', utf8)};
+    unsigned t = c.next() % 6;
+    open = t == 5;
     if (!open) p += terminators[t];
     return p;
 }
 
 std::string unknown_csi(Choices& c, bool utf8) {
-    std::string p = eight_bit(c, utf8) ? "\x9b" : "\x1b[";
+    std::string p = eight_bit(c) ? control8('\x9b', utf8) : "\x1b[";
     unsigned form = c.next() % 3;
     if (form == 0) p += "<=>?"[c.next() % 4];
     size_t length = form == 2 ? longest_key_sequence + c.next() : c.next() % 16;
@@ -213,7 +222,7 @@ std::string unknown_csi(Choices& c, bool utf8) {
 }
 
 std::string unknown_ss3(Choices& c, bool utf8) {
-    std::string p = eight_bit(c, utf8) ? "\x8f" : "\x1bO";
+    std::string p = eight_bit(c) ? control8('\x8f', utf8) : "\x1bO";
     bool long_form = c.next() % 2 == 1;
     size_t length = long_form ? longest_key_sequence + c.next() : c.next() % 6;
     for (size_t i = 0; i < length; ++i) p += static_cast<char>('0' + c.next() % 10);
@@ -224,9 +233,24 @@ std::string unknown_ss3(Choices& c, bool utf8) {
     return p + unknown_ss3_finals[c.next() % (sizeof unknown_ss3_finals - 1)];
 }
 
-// An SGR mouse report, or one broken in its numbers or its final byte.
+// One character of xterm's older report: 32 plus `value`, past 7Fh a
+// character of two bytes where the characters are UTF-8.
+std::string old_mouse_character(unsigned value, bool utf8) {
+    unsigned code = 32 + value;
+    if (!utf8 || code < 0x80) return std::string(1, static_cast<char>(code));
+    return std::string{static_cast<char>(0xC0 | code >> 6), static_cast<char>(0x80 | (code & 0x3F))};
+}
+
+// An SGR mouse report, or one broken in its numbers or its final byte; or
+// one in xterm's older form.
 std::string mouse_report(Choices& c, bool utf8) {
-    std::string p = eight_bit(c, utf8) ? "\x9b<" : "\x1b[<";
+    if (c.next() % 3 == 0) {
+        std::string p = (eight_bit(c) ? control8('\x9b', utf8) : "\x1b[") + "M";
+        // Without UTF-8 a byte is one character, whatever it is: 32 + 223 at most.
+        for (int i = 0; i < 3; ++i) p += old_mouse_character(c.next() % (utf8 ? 256 : 224), utf8);
+        return p;
+    }
+    std::string p = (eight_bit(c) ? control8('\x9b', utf8) : "\x1b[") + "<";
     p += std::to_string(c.next()) + ";" + std::to_string(c.next() * 3) + ";" + std::to_string(c.next() * 2);
     if (c.next() % 4 == 0) p += ";";
     return p + "MmMx"[c.next() % 4];

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/host/file_seam.h"
 #include "platform/machine.h"
 #include "temp_folder.h"
 
@@ -70,6 +71,30 @@ TEST_F(FileCommit, ADeleteRemovesOnlyAFileTheRunMade) {
         EXPECT_EQ(std::filesystem::exists(name), !c.removed) << c.what;
     }
     EXPECT_EQ(machine::dos_delete(at("none").c_str()), e::file_not_found);
+}
+
+// The directory of a file the run made swapped for a link to another
+// directory after the checks (another program racing the delete): the
+// removal stays in the directory checked, and the other's file is kept.
+TEST_F(FileCommit, ADeleteStaysInTheDirectoryItChecked) {
+    std::filesystem::create_directory(at("d"));
+    std::filesystem::create_directory(at("other"));
+    write("other/tavdata", "theirs");
+    std::string name = at("d/tavdata");
+    machine::DosResult f = machine::dos_create(name.c_str(), 0);
+    ASSERT_EQ(f.error, 0);
+    EXPECT_EQ(machine::dos_close(f.value), 0);
+    static std::string folder, other;
+    folder = at("d");
+    other = at("other");
+    host::between_examine_and_open = [](const char*) {
+        ::rename(folder.c_str(), (folder + ".old").c_str());
+        ::symlink(other.c_str(), folder.c_str());
+    };
+    EXPECT_EQ(machine::dos_delete(name.c_str()), 0);
+    host::between_examine_and_open = nullptr;
+    EXPECT_EQ(read("other/tavdata"), "theirs");
+    EXPECT_FALSE(std::filesystem::exists(at("d.old/tavdata"))) << "the file made is removed where it was checked";
 }
 
 }  // namespace

@@ -135,6 +135,31 @@ TEST_F(FileServices, AFifoIsNoSettingsFile) {
         EXPECT_EQ(machine::dos_open(at("tavdata").c_str(), access).error, e::access_denied) << int(access);
 }
 
+// Only regular files keep records: a device takes every write and keeps
+// none (/dev/null) or gives bytes of its own, and the files of proc and
+// sysfs are the kernel's state. Each opens for no access, with its reason
+// kept. Read-only opening alone is tried, so that a failure here writes
+// nothing into the kernel's files.
+TEST_F(FileServices, DevicesAndKernelFilesAreNoSettingsFiles) {
+    const struct {
+        const char* path;
+        host::FileProblem problem;
+    } cases[] = {
+        {"/dev/null", host::FileProblem::device},
+        {"/dev/zero", host::FileProblem::device},
+        {"/proc/self/status", host::FileProblem::kernel_file},
+        {"/sys/kernel/uevent_seqnum", host::FileProblem::kernel_file},
+    };
+    for (const auto& k : cases) {
+        if (::access(k.path, R_OK) != 0) continue;  // not on this machine (no sysfs in some containers)
+        host::notes().failed_problem = host::FileProblem::none;
+        machine::DosResult f = machine::dos_open(k.path, machine::access::read_only);
+        EXPECT_EQ(f.error, e::access_denied) << k.path;
+        if (f.error == 0) machine::dos_close(f.value);
+        EXPECT_EQ(host::notes().failed_problem, k.problem) << k.path;
+    }
+}
+
 // A link to a FIFO or a socket is turned down on what the link points to,
 // before anything opens it: the reason kept is the refusal's, not that of
 // an opened entry found to be no file.

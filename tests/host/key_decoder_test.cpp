@@ -125,14 +125,17 @@ const Case strings[] = {
     {"an empty string", {"\x1bP\x1b\\q"}, {0x1071}},
 };
 
-// Feeds `chunks` with the escape delay between each two.
-std::vector<uint16_t> decode_slowly(const std::vector<std::string>& chunks) {
+// Feeds `chunks` `gap` ms apart (the escape delay and 1 unless told),
+// the decoder called at each deadline it names in between.
+std::vector<uint16_t> decode_slowly(const std::vector<std::string>& chunks, int64_t gap = 26) {
     KeyDecoder d;
     std::deque<uint16_t> out;
     int64_t t = 1000;
     for (const auto& c : chunks) {
         host::decode_keys(d, c, t, out);
-        t += d.escape_delay_ms + 1;
+        t += gap;
+        int64_t deadline = host::key_deadline(d);
+        if (deadline >= 0 && deadline <= t) host::expire_keys(d, deadline, out);
         host::expire_keys(d, t, out);
     }
     return {out.begin(), out.end()};
@@ -145,11 +148,27 @@ TEST(KeyDecoder, TerminalStringsGiveNoKey) {
         for (const auto& chunk : c.chunks) all += chunk;
         EXPECT_EQ(decode({all}), c.keys) << c.what << ", in one read";
     }
-    // A reply that trickles in does not turn into keys once begun.
-    EXPECT_EQ(decode_slowly({"\x1b]11;r", "gb:1", "/2/3", "\x07", "q"}), (std::vector<uint16_t>{0x1071}));
+    // A reply that trickles in, each piece within the delay of the last,
+    // does not turn into keys once begun.
+    EXPECT_EQ(decode_slowly({"\x1b]11;r", "gb:1", "/2/3", "\x07", "q"}, 20), (std::vector<uint16_t>{0x1071}));
     // Alt with a key that begins a string, on its own, is that key.
     EXPECT_EQ(decode_slowly({"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX"}),
               (std::vector<uint16_t>{0x1B00, 0x1900, 0x8200, 0x7D00, 0x2D00}));
+}
+
+// A string whose terminator never comes ends once nothing has come for
+// the delay, however its bytes were read: the keys after it are keys.
+TEST(KeyDecoder, AStringThatNeverEndsEndsAfterTheDelay) {
+    const char* const strings_broken_off[] = {"\x1bPx",
+                                              "\x1b]x",
+                                              "\x1b_x",
+                                              "\x1b]0;a title",
+                                              "\x1b]0;t\x1b",
+                                              "\x1b]x\xc2",
+                                              "\xc2\x90x",
+                                              "\xc2\x9d"
+                                              "0;t"};
+    for (const char* s : strings_broken_off) EXPECT_EQ(decode_slowly({s, "q"}), (std::vector<uint16_t>{0x1071})) << s;
 }
 
 TEST(KeyDecoder, DecodesTerminalSequencesIntoBiosKeyWords) {
@@ -236,7 +255,9 @@ const Case utf8_controls[] = {
     {"a lone CSI byte, then A: the letter", {"\233A"}, {0x1E41}},
     {"a lone SS3 byte, then P: the letter", {"\217P"}, {0x1950}},
     {"a lone ST byte does not end a string", {"\033]0;t\234q\007a"}, {0x1E61}},
-    {"C2 9B is U+009B, no key; A after it", {"\302\233A"}, {0x1E41}},
+    {"an ST as U+009C ends a string", {"\033]0;t\302\234q"}, {0x1071}},
+    {"UTF-8 characters inside a string", {"\033]0;\303\274\302\240\007q"}, {0x1071}},
+    {"U+009C split from its first byte inside a string", {"\033]0;t\302", "\234q"}, {0x1071}},
     {"Esc with a lone CSI byte, then A", {"\033\233A"}, {0x1E41}},
 };
 
@@ -250,6 +271,25 @@ TEST(KeyDecoder, EightBitControlsAreTheirSevenBitFormsOutsideUtf8) {
         EXPECT_EQ(decode({all}, latin1), c.keys) << c.what << ", in one read";
     }
     for (const Case& c : utf8_controls) EXPECT_EQ(decode(c.chunks), c.keys) << c.what;
+    // In UTF-8 the same controls are the characters U+0080-U+009F, C2 and
+    // the byte, and decode as the 7-bit forms too.
+    for (const Case& c : latin1_controls) {
+        std::vector<std::string> chunks;
+        bool controls_only = true;
+        for (const auto& chunk : c.chunks) {
+            std::string utf8;
+            for (char ch : chunk) {
+                uint8_t b = static_cast<uint8_t>(ch);
+                controls_only = controls_only && b < 0xA0;
+                if (b >= 0x80) utf8 += '\302';
+                utf8 += ch;
+            }
+            chunks.push_back(utf8);
+        }
+        if (controls_only) {
+            EXPECT_EQ(decode(chunks), c.keys) << c.what << ", in UTF-8";
+        }
+    }
 }
 
 // Mouse reports in xterm's SGR form, asked for: a press and a release of
@@ -285,6 +325,21 @@ const MouseCase mouse_cases[] = {
     {"malformed: an empty number", {"\x1b[<0;;14M\x1b[<0;;14m"}, {}, {}},
     {"malformed: a colon", {"\x1b[<0:5;14M\x1b[<0:5;14m"}, {}, {}},
     {"malformed: another final", {"\x1b[<0;5;14X\x1b[<0;5;14m"}, {}, {}},
+    // Longer than any key sequence, a report is passed over, whole or in parts.
+    {"a report longer than a key sequence", {"\x1b[<0;5;00000000000000000000000014M\x1b[<0;5;14m"}, {}, {}},
+    {"a report longer than a key sequence in parts",
+     {"\x1b[<0;5;0000000000", "00000000000000014M\x1b[<0;5;14m"},
+     {},
+     {}},
+    // xterm's older form: ESC [ M, then 32 plus the button (3: a release),
+    // the column and the row.
+    {"the older form: a click", {"\x1b[M %.\x1b[M#%."}, {{13, 4}}, {}},
+    {"the older form split across reads", {"\x1b[M", " %", ".\x1b[M#", "%."}, {{13, 4}}, {}},
+    {"the older form through an 8-bit CSI", {"\xc2\x9bM %.\xc2\x9bM#%."}, {{13, 4}}, {}},
+    {"the older form, the right button", {"\x1b[M\"%.\x1b[M#%.q"}, {}, {0x1071}},
+    {"the older form, a press alone after F1", {"\x1bOP\x1b[M 5A"}, {}, {0x3B00}},
+    {"the older form broken off", {"\x1b[M 5"}, {}, {}},
+    {"mode 1005: column 200 in UTF-8", {"\x1b[M \xc3\xa8.\x1b[M#\xc3\xa8.q"}, {{13, 199}}, {0x1071}},
 };
 
 TEST(KeyDecoder, SgrMouseReportsMakeClicksOnlyWhenAskedFor) {

@@ -1,7 +1,7 @@
 // Whether the terminal takes UTF-8, from the locale variables.
 #include <gtest/gtest.h>
 
-#include "platform/host/terminal_caps.h"
+#include "platform/host/shown.h"
 
 namespace {
 

@@ -39,12 +39,15 @@ TEST_F(SharedHardLinks, AFileOfOtherNamesIsNotOpenedInASharedStickyDirectory) {
     ASSERT_EQ(::chmod(at("open").c_str(), 0777), 0);  // no sticky bit: its writers are trusted
     fs::create_hard_link(dir / "private" / "settings", dir / "open" / "tavdata");
     fs::create_symlink(at("private/settings"), dir / "shared" / "mine");  // the user's own link
+    // One more name than its own, the least a planted name gives a file.
+    write("private/pair", "0123");
+    fs::create_hard_link(dir / "private" / "pair", dir / "shared" / "pair");
     const struct {
         const char* path;
         bool opened;
     } cases[] = {
-        {"shared/tavdata", false}, {"shared/alone", true}, {"private/tavdata", true},
-        {"open/tavdata", true},    {"shared/mine", true},
+        {"shared/tavdata", false}, {"shared/pair", false}, {"shared/alone", true},
+        {"private/tavdata", true}, {"open/tavdata", true}, {"shared/mine", true},
     };
     for (const auto& k : cases) {
         for (uint8_t access : {machine::access::read_only, machine::access::read_write}) {

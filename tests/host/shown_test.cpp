@@ -31,7 +31,23 @@ TEST(MessageText, ControlBytesAreShownEscapedAndEveryOtherCharacterAsItIs) {
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
     };
-    for (const Case& c : cases) EXPECT_EQ(host::shown(c.text), c.shown) << c.shown;
+    for (const Case& c : cases) EXPECT_EQ(host::shown(c.text, true), c.shown) << c.shown;
+}
+
+// A terminal whose characters are not UTF-8 (LANG=C) takes every byte
+// 80-9f for a C1 control, wherever it stands: inside a UTF-8 character
+// too (U+065B is d9 9b, a CSI there).
+TEST(MessageText, EightBitControlsAreShownEscapedWhereCharactersAreNotUtf8) {
+    struct Case {
+        std::string_view text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain\\x1b", "plain\\\\x1b"},           {"a\x1b[2J\x7f", "a\\x1b[2J\\x7f"},
+        {"\xd9\x9b[2J", "\xd9\\x9b[2J"},          {"\xc2\x85 \x80\x9f", "\xc2\\x85 \\x80\\x9f"},
+        {"gr\xfcn \xa0\xff", "gr\xfcn \xa0\xff"},  // Latin-1 characters stay
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::shown(c.text, false), c.shown) << c.shown;
 }
 
 }  // namespace

@@ -81,11 +81,18 @@ def interactive_on_sim(bin_dir, program, display, contents, scripts):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def made_line(program, folder):
+    """The start of the line that says `program` made the folder's tavdata."""
+    return b"%s: made %s with " % (program.encode(), folder.file.encode())
+
+
 def check_same_as_interactive(bin_dir, program, display, contents, arguments, scripts):
     folder = Folder(bin_dir, contents)
     try:
         r = run([folder.program(program)] + arguments, display)
-        assert (r.returncode, r.stdout, r.stderr) == (0, b"", b""), "%s %r: %r" % (program, arguments, r)
+        said = r.stderr == b"" if contents is not None else (r.stderr.startswith(made_line(program, folder))
+                                                              and r.stderr.count(b"\n") == 1)
+        assert (r.returncode, r.stdout, said) == (0, b"", True), "%s %r: %r" % (program, arguments, r)
         expected = interactive_on_sim(bin_dir, program, display, contents, scripts)
         assert folder.bytes() == expected, "%s %r on %r:\n %r\n against the keys %r:\n %r" % (
             program, arguments, contents, folder.bytes(), scripts, expected)
@@ -198,18 +205,34 @@ COLOR_LINES = (b"Bright text: 14 (yellow) on 1 (blue)\nNormal text: 7 (light gre
 
 
 def test_tavcolor_command_line_print(bin_dir):
-    # Stored tables: their four lines, whatever they hold.
+    # Stored tables: their four lines as the editor shows them, whatever
+    # they hold: a damaged value as the low 8 bits of background * 16 +
+    # foreground (90 on 16: 5Ah; 432 on 0: B0h, blinking). A byte that is
+    # no digit reads as the editor reads it, with a note and status 3.
     cases = [
-        (settings(COLOR_DEFAULTS), COLOR_LINES),
-        (settings(b"090016008000" + b"0" * 24), b"Bright text: 90 on 16\nNormal text: 8 (dark grey) on 0 (black)\n"
+        (settings(COLOR_DEFAULTS), COLOR_LINES, 0, b""),
+        (settings(b"090016008000" + b"0" * 24), b"Bright text: 10 (light green) on 5 (magenta)\n"
+                                                b"Normal text: 8 (dark grey) on 0 (black)\n"
                                                 b"Help text: 0 (black) on 0 (black)\n"
-                                                b"Highlighted text: 0 (black) on 0 (black)\n"),
+                                                b"Highlighted text: 0 (black) on 0 (black)\n", 0, b""),
+        (settings(b"014001432000" + b"0" * 24), b"Bright text: 14 (yellow) on 1 (blue)\n"
+                                                b"Normal text: 0 (black) on 3 (cyan), blinking\n"
+                                                b"Help text: 0 (black) on 0 (black)\n"
+                                                b"Highlighted text: 0 (black) on 0 (black)\n", 0, b""),
+        (settings(b"0140014:2 07" + b"0" * 24), b"Bright text: 14 (yellow) on 1 (blue)\n"
+                                                b"Normal text: 4 (red) on 7 (light grey)\n"
+                                                b"Help text: 0 (black) on 0 (black)\n"
+                                                b"Highlighted text: 0 (black) on 0 (black)\n", 3,
+         b"tavcolor: %s holds a byte that is no digit in its colour table (byte 55 of bytes 48-83); these are "
+         b"the colours tavcolor reads from it\n"),
     ]
-    for contents, expected in cases:
+    for contents, expected, status, note in cases:
         folder = Folder(bin_dir, contents)
         try:
             r = run([folder.program("tavcolor"), "--print"])
-            assert (r.returncode, r.stdout, r.stderr) == (0, expected, b""), (contents, r)
+            if b"%s" in note:
+                note = note % folder.file.encode()
+            assert (r.returncode, r.stdout, r.stderr) == (status, expected, note), (contents, r)
             assert folder.bytes() == contents, "--print changed the file"
         finally:
             folder.remove()
@@ -315,7 +338,9 @@ def test_tavcolor_command_line_file_states(bin_dir):
                     else:
                         old = contents or b""
                         want = old[:47].ljust(47, b"\0") + table + old[83:]
-                        if (r.returncode, r.stdout, r.stderr, after) != (0, b"", b"", want):
+                        said = r.stderr == b"" if contents is not None else r.stderr.startswith(
+                            made_line("tavcolor", folder))
+                        if (r.returncode, r.stdout, said, after) != (0, b"", True, want):
                             failures.append("%s: %r, file %r, want %r" % (what, r, after, want))
                         piece = None
                 if piece is not None and not (r.stderr.startswith(b"tavcolor: ") and piece in r.stderr):
@@ -431,29 +456,28 @@ def test_tavcolor_command_line_refusals_change_nothing(bin_dir):
 
 def test_tavcolor_command_line_file_failures(bin_dir):
     # A directory that does not exist, a directory in place of the file:
-    # the programs' own report on standard error, status 1, then the file
-    # and the system's reason; each line begins with the program's name.
+    # status 1 and one line on standard error, the program's name, the path
+    # as given and the system's reason; no report of DOS's.
     for program in MODULES:
         folder = Folder(bin_dir)
         try:
-            for path, message, reason in [
-                    (os.path.join(folder.path, "none", "tavdata"), "Path not found", "No such file or directory"),
-                    (folder.path, "Path/File access error", "Is a directory")]:
+            for path, reason in [(os.path.join(folder.path, "none", "tavdata"), "No such file or directory"),
+                                 (os.path.join("none", "tavdata"), "No such file or directory"),
+                                 (folder.path, "Is a directory"), (".", "Is a directory")]:
                 for arguments in [["--print"], ["--set", "bright=1/1" if program == "tavcolor" else "Q"]]:
-                    r = run([folder.program(program)] + arguments + ["--file", path])
-                    lines = "%s: %s in module %s at address 0001:0020\n%s: %s: %s\n" % (
-                        program, message, MODULES[program], program, path, reason)
-                    assert (r.returncode, r.stdout, r.stderr) == (1, b"", lines.encode()), (program, path, r)
+                    r = run([folder.program(program)] + arguments + ["--file", path], cwd=folder.path)
+                    line = "%s: %s: %s\n" % (program, path, reason)
+                    assert (r.returncode, r.stdout, r.stderr) == (1, b"", line.encode()), (program, path, r)
             assert os.listdir(folder.path) == sorted(PROGRAMS) or set(os.listdir(folder.path)) == set(PROGRAMS)
         finally:
             folder.remove()
 
 
 def test_tavcolor_command_line_read_only_file(bin_dir):
-    # The same report and reason as the interactive program's for a file it
+    # The same file and reason as the interactive program's for a file it
     # may not change, which runs with its keys on standard input: R and Esc,
     # q. The interactive program's report goes to its standard output after
-    # an empty line; on standard error each line begins with the name.
+    # an empty line, then its line on standard error, the face's one line.
     if not can_run_unprivileged():
         raise Skip("no user that file modes bind")
     for program, arguments, keys in [("tavcolor", ["--set", "help=1/2"], b"R\x1b"),
@@ -467,8 +491,7 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
             interactive = run(as_unprivileged([folder.program(program)]), stdin=None, input=keys)
             assert interactive.returncode == 1 and b"Path/File access error" in interactive.stdout, interactive
             assert interactive.stdout.startswith(b"\n") and interactive.stderr.startswith(program.encode() + b": ")
-            report = program.encode() + b": " + interactive.stdout[1:]
-            assert (face.returncode, face.stdout, face.stderr) == (1, b"", report + interactive.stderr), (program, face)
+            assert (face.returncode, face.stdout, face.stderr) == (1, b"", interactive.stderr), (program, face)
             assert folder.bytes() == contents
             # Reading needs no right to write.
             assert run(as_unprivileged([folder.program(program), "--print"])).returncode == 0
@@ -478,7 +501,7 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
 
 def test_tavcolor_command_line_save_without_room(bin_dir):
     # Under a file-size limit short of the last record, the save's first
-    # write, of that record, fails: "Disk full", status 1, and not one
+    # write, of that record, fails: "File too large", status 1, and not one
     # record changed. A file the run made is removed again. Room for the
     # last record is room for all.
     def limited(size):
@@ -500,8 +523,8 @@ def test_tavcolor_command_line_save_without_room(bin_dir):
             if status == 0:
                 assert len(folder.bytes()) == size, row
                 continue
-            assert r.stderr.startswith(("%s: Disk full in module %s at address 0001:0050\n" % (
-                program, MODULES[program])).encode()), row
+            # The options' one line: the file and the system's reason.
+            assert r.stderr == ("%s: %s: File too large\n" % (program, folder.file)).encode(), row
             if contents is None:
                 assert not os.path.exists(folder.file), row
             else:

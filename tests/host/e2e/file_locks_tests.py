@@ -140,13 +140,14 @@ HOLDER = r"""
 import fcntl, os, struct, sys
 kind, path = sys.argv[1], sys.argv[2]
 f = open(path, "r+b")
-if kind == "flock":
-    fcntl.flock(f, fcntl.LOCK_EX)
-elif kind == "record":
+if kind == "record":
     fcntl.lockf(f, fcntl.LOCK_EX, 1, 50)  # a record lock on one byte of the table
+elif kind == "record read":
+    fcntl.lockf(f, fcntl.LOCK_SH, 1, 50)
 else:
     # struct flock: type, whence, start, len, pid
-    fcntl.fcntl(f, fcntl.F_OFD_SETLK, struct.pack("hhqqi", fcntl.F_WRLCK, 0, 0, 0, 0))
+    lock = fcntl.F_RDLCK if kind == "ofd read" else fcntl.F_WRLCK
+    fcntl.fcntl(f, fcntl.F_OFD_SETLK, struct.pack("hhqqi", lock, 0, 0, 0, 0))
 print("locked", flush=True)
 sys.stdin.read()
 """
@@ -156,9 +157,10 @@ class Holder:
     """Another program that holds the file's lock of `kind` until let go."""
 
     def __init__(self, kind, path):
-        if kind == "flock(1)":
-            self.proc = subprocess.Popen(["flock", path, "sh", "-c", "echo locked; exec cat"], stdin=subprocess.PIPE,
-                                         stdout=subprocess.PIPE)
+        if kind.startswith("flock(1)"):
+            shared = ["-s"] if kind == "flock(1) -s" else []
+            self.proc = subprocess.Popen(["flock"] + shared + [path, "sh", "-c", "echo locked; exec cat"],
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         else:
             self.proc = subprocess.Popen(["python3", "-c", HOLDER, kind, path], stdin=subprocess.PIPE,
                                          stdout=subprocess.PIPE)
@@ -181,30 +183,64 @@ HELD_RUNS = [
 ]
 
 
+def beside_a_holder(bin_dir, kind, program, args, keys=b""):
+    """`program` run with `args` and `keys` while another program holds the
+    lock of `kind` on its file: its status, output, standard error, and
+    whether the file is as it was."""
+    folder = Folder(bin_dir, settings_bytes())
+    holder = Holder(kind, folder.file)
+    try:
+        p = folder.start(program, args, stdin=subprocess.PIPE, env=dict(ENV, COMSPEC="/bin/true"))
+        out, err = p.communicate(keys, timeout=30)
+        return p.returncode, out, err, folder.bytes() == settings_bytes()
+    finally:
+        holder.let_go()
+        folder.remove()
+
+
 def test_reliability_lock_held_elsewhere(bin_dir):
     failures = []
     for kind in LOCK_KINDS:
         for program, args, keys in HELD_RUNS:
-            folder = Folder(bin_dir, settings_bytes())
-            holder = Holder(kind, folder.file)
-            try:
-                p = folder.start(program, args, stdin=subprocess.PIPE, env=dict(ENV, COMSPEC="/bin/true"))
-                out, err = p.communicate(keys, timeout=30)
-                problems = []
-                if p.returncode != 1:
-                    problems.append("status %d" % p.returncode)
-                if folder.bytes() != settings_bytes():
-                    problems.append("the file changed")
-                if b"locked by another program for 2 seconds" not in err:
-                    problems.append("stderr %r" % err)
-                if program != "tavfresh" and b"Permission denied in module" not in out + err:
-                    problems.append("no report: %r %r" % (out, err))
-                if problems:
-                    failures.append("%s held, %s %s: %s" % (kind, program, " ".join(args), "; ".join(problems)))
-            finally:
-                holder.let_go()
-                folder.remove()
+            status, out, err, unchanged = beside_a_holder(bin_dir, kind, program, args, keys)
+            problems = []
+            if status != 1:
+                problems.append("status %d" % status)
+            if not unchanged:
+                problems.append("the file changed")
+            if b"locked by another program for 2 seconds" not in err:
+                problems.append("stderr %r" % err)
+            # The screens' report; the options' runs say one line.
+            if program != "tavfresh" and not args and b"Permission denied in module" not in out + err:
+                problems.append("no report: %r %r" % (out, err))
+            if problems:
+                failures.append("%s held, %s %s: %s" % (kind, program, " ".join(args), "; ".join(problems)))
     print("lock held elsewhere: %d cases, %d problems" % (len(LOCK_KINDS) * len(HELD_RUNS), len(failures)))
+    assert not failures, "\n".join(failures)
+
+
+# A reader's locks: flock(1) -s (a backup tool), a record read lock, an
+# open file description's read lock.
+SHARED_KINDS = ("flock(1) -s", "record read", "ofd read")
+# Each program's reading run and a writing one: (args, whether it reads only).
+BESIDE_A_READER = [
+    ("tavcolor", ["--print"], True),
+    ("tavrokey", ["--print"], True),
+    ("tavcolor", ["--set", "bright=1/2"], False),
+    ("tavrokey", ["--set", "A"], False),
+]
+
+
+def test_reliability_print_beside_a_reader(bin_dir):
+    # --print reads under shared locks, so a reader's lock keeps it waiting
+    # for nothing; a save still waits for every other lock and fails.
+    failures = []
+    for kind in SHARED_KINDS:
+        for program, args, reads in BESIDE_A_READER:
+            status, _, err, unchanged = beside_a_holder(bin_dir, kind, program, args)
+            locked = b"locked by another program" in err
+            if status != (0 if reads else 1) or locked == reads or not unchanged:
+                failures.append("%s held, %s %s: status %d, %r" % (kind, program, " ".join(args), status, err))
     assert not failures, "\n".join(failures)
 
 

@@ -18,10 +18,12 @@ import os
 import shutil
 import stat
 import subprocess
+import sys
 import tempfile
+import time
 
 from reliability_faults import KEYS, clean_run, report_line, settings_bytes, waiting_for_input
-from tav_support import Skip, as_unprivileged, can_run_unprivileged, own_uid
+from tav_support import Skip, as_unprivileged, can_run_unprivileged, own_uid, read_bytes
 
 PROGRAMS = ("tavcolor", "tavrokey", "tavfresh")
 EDITORS = ("tavcolor", "tavrokey")
@@ -545,11 +547,117 @@ def test_reliability_links_along_the_path(bin_dir):
     assert not failures, "\n".join(failures)
 
 
+# The racer, run as the test's own user (own_uid), which no other test
+# runs as, so that its processes are its own to count (prlimit --nproc): swaps its folder d of the shared directory with its link alt
+# to a folder of root's, again and again, each swap one rename
+# (RENAME_EXCHANGE), until it is ended.
+RACER = r"""
+import ctypes, os, sys
+libc = ctypes.CDLL(None, use_errno=True)
+AT_FDCWD, RENAME_EXCHANGE = -100, 2
+os.chdir(sys.argv[1])
+os.mkdir("d", 0o755)
+with open("d/tavdata", "wb") as f:
+    f.write(sys.stdin.buffer.read())
+os.symlink(sys.argv[2], "alt")
+print("ready", flush=True)
+while True:
+    libc.renameat2(AT_FDCWD, b"d", AT_FDCWD, b"alt", RENAME_EXCHANGE)
+"""
+# The system's Python, which any user may run (another one may lie in
+# root's home).
+RACER_PYTHON = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else sys.executable
+RACE_ROUNDS = 2000
+RACE_SECONDS = 240
+
+
+def test_reliability_folder_swapped_for_a_link(bin_dir):
+    # Another user keeps swapping its folder of a shared sticky directory
+    # with a link to a folder of root's while root saves into the folder's
+    # tavdata: each save goes into that user's own folder or is refused,
+    # never through the link.
+    if os.geteuid() != 0 or not can_run_unprivileged():
+        raise Skip("a racer of another user needs root")
+    tree = Tree(bin_dir)
+    racer = None
+    try:
+        shared = tree.mkdir("shared", mode=0o1777)
+        private = tree.mkdir("private", mode=0o700)
+        kept = settings_bytes()
+        write(os.path.join(private, "tavdata"), kept)
+        racer = subprocess.Popen(as_unprivileged(["prlimit", "--nproc=4", "--", RACER_PYTHON, "-c", RACER, shared,
+                                                  private]),
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, start_new_session=True)
+        racer.stdin.write(kept)
+        racer.stdin.close()
+        assert racer.stdout.readline() == b"ready\n", "the racer did not start"
+        command = [os.path.join(bin_dir, "tavcolor"), "--set", "bright=white/blue", "--file",
+                   os.path.join(shared, "d", "tavdata")]
+        outcomes = {"saved": 0, "refused": 0}
+        into_private = 0
+        deadline = time.monotonic() + RACE_SECONDS
+        for _ in range(RACE_ROUNDS):
+            assert time.monotonic() < deadline, "fewer than %d rounds in %d s: %r" % (RACE_ROUNDS, RACE_SECONDS,
+                                                                                     outcomes)
+            r = subprocess.run(command, env=ENV, stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+            outcomes["saved" if r.returncode == 0 else "refused"] += 1
+            if read_bytes(os.path.join(private, "tavdata")) != kept:
+                into_private += 1
+                write(os.path.join(private, "tavdata"), kept)
+        print("folder swapped for a link: %d rounds, %r, %d saves into root's folder" % (RACE_ROUNDS, outcomes,
+                                                                                          into_private))
+        assert into_private == 0, "%d saves went through the link into root's folder" % into_private
+        assert outcomes["saved"] > 0 and outcomes["refused"] > 0, "no race was run: %r" % outcomes
+    finally:
+        if racer is not None:
+            try:
+                os.killpg(racer.pid, 9)
+            except ProcessLookupError:
+                pass
+            racer.wait()
+        tree.remove()
+
+
+def test_reliability_set_id_copy_ends_at_once(bin_dir):
+    # A copy made set-user-ID or set-group-ID root and run by another user
+    # would write root's file: it ends before touching any, one line,
+    # status 1.
+    if os.geteuid() != 0 or not can_run_unprivileged():
+        raise Skip("a set-user-ID root copy run by another user needs root to set up")
+    failures = []
+    for what, mode in (("set-user-ID", 0o4755), ("set-group-ID", 0o2755)):
+        for program in EDITORS:
+            if mode & stat.S_ISGID and sanitized(os.path.join(bin_dir, program)):
+                # LeakSanitizer ends a set-group-ID process with an error
+                # of its own at its end.
+                print("skipped: %s %s under a sanitizer" % (what, program))
+                continue
+            tree = Tree(bin_dir)
+            try:
+                d = tree.programs("tavro")
+                os.chmod(os.path.join(d, program), mode)
+                file = os.path.join(d, "tavdata")
+                write(file, settings_bytes())
+                os.chmod(file, 0o660)  # root's, and its group's
+                args = {"tavcolor": ["--set", "bright=1/2"], "tavrokey": ["--set", "A"]}[program]
+                r = subprocess.run(as_unprivileged([os.path.join(d, program)] + args), env=ENV,
+                                   stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+                err = r.stderr.decode(errors="replace")
+                if (r.returncode != 1 or err.count("\n") != 1 or "set-user-ID or set-group-ID" not in err
+                        or read_bytes(file) != settings_bytes()):
+                    failures.append("%s %s: status %d, %r" % (what, program, r.returncode, err))
+            finally:
+                tree.remove()
+    assert not failures, "\n".join(failures)
+
+
 def test_reliability_true_reasons(bin_dir):
     # The line after the error report names the entry as it is.
     cases = [
         ("a FIFO", lambda d: os.mkfifo(os.path.join(d, "tavdata")), "a FIFO"),
         ("a dangling link", lambda d: os.symlink("nothing", os.path.join(d, "tavdata")), "a dangling symbolic link"),
+        ("a device", lambda d: os.symlink("/dev/null", os.path.join(d, "tavdata")), "is a device"),
+        ("a kernel file", lambda d: os.symlink("/proc/self/comm", os.path.join(d, "tavdata")), "is a kernel file"),
     ]
     failures = []
     for what, make, reason in cases:

@@ -14,6 +14,7 @@ import time
 
 from tav_support import Skip, MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
 from probe_tests import check_page, probe_pane
+from program_tests import Setup
 from terminal import Pane, waits_for_key, wait_until, whole_file
 
 PROGRAMS = ("tavcolor", "tavrokey", "tavfresh")
@@ -456,6 +457,69 @@ def test_tavcolor_colour_codes_on_each_kind_of_terminal(bin_dir):
         finally:
             place.remove()
     assert not failures, "\n".join(sorted(set(failures)))
+
+
+# ---------------------------------------------------------------- a new file is said
+
+# Each way a program makes a tavdata: (what, the command under the tree,
+# the folder it is started in, the file it makes, what the line says it
+# holds). The programs lie in real/; bin/ holds links to them, as one on
+# PATH would (~/bin/tavcolor).
+MADE_FILES = [
+    ("tavcolor --set by a link", ["bin/tavcolor", "--set", "bright=red/blue"], ".", "bin/tavdata",
+     "with the colours Bright text 4 (red) on 1 (blue) and the display's default colours for the rest"),
+    ("tavcolor --defaults", ["real/tavcolor", "--defaults"], ".", "real/tavdata",
+     "with the display's default colours"),
+    ("tavcolor --defaults=mono", ["real/tavcolor", "--defaults=mono"], ".", "real/tavdata",
+     "with the default colours of a monochrome display"),
+    ("tavrokey --set by a link", ["bin/tavrokey", "--set", "F2"], ".", "bin/tavdata", "with the trigger key F2"),
+    ("tavfresh from another folder", ["../real/tavfresh"], "other", "other/tavdata",
+     "with the reset marker, for TAVCOLOR to write the default colours"),
+]
+
+
+def test_a_made_file_is_said(bin_dir):
+    # Whenever a program makes a tavdata it says so in one line on standard
+    # error, the file and what it holds; the file it opens stays the one it
+    # opened before.
+    failures = []
+    for what, command, cwd, made, holds in MADE_FILES:
+        root = tempfile.mkdtemp(prefix="tav-made-")
+        try:
+            for d in ("real", "bin", "other"):
+                os.mkdir(os.path.join(root, d))
+            for p in ("tavcolor", "tavrokey", "tavfresh", "tavcom"):
+                shutil.copy(os.path.join(bin_dir, p), os.path.join(root, "real"))
+                os.symlink(os.path.join("..", "real", p), os.path.join(root, "bin", p))
+            # TAVFRESH's TAVCOLOR finds its own tavdata beside it.
+            if made == "other/tavdata":
+                with open(os.path.join(root, "real", "tavdata"), "wb") as f:
+                    f.write(settings())
+            env = {"PATH": os.path.join(root, "real") + ":/usr/bin:/bin", "TERM": "xterm", "LANG": "C.UTF-8",
+                   "COMSPEC": os.path.join(root, "real", "tavcom")}
+            r = subprocess.run([os.path.join(root, cwd, command[0])] + command[1:], cwd=os.path.join(root, cwd), env=env,
+                               stdin=subprocess.DEVNULL, capture_output=True, timeout=30, start_new_session=True)
+            want = "%s: made %s %s\n" % (os.path.basename(command[0]), os.path.join(root, made), holds)
+            if r.returncode != 0 or r.stderr.decode(errors="replace") != want:
+                failures.append("%s: status %d, %r, want %r" % (what, r.returncode, r.stderr, want))
+        finally:
+            shutil.rmtree(root, ignore_errors=True)
+    assert not failures, "\n".join(failures)
+
+
+def test_tavcolor_editor_says_the_file_it_made(bin_dir):
+    # The editor on a new file: its line comes once the terminal is given
+    # back, after the screen.
+    setup = Setup(bin_dir)
+    err = os.path.join(setup.root, "err")
+    with setup.pane(["sh", "-c", './tavcolor 2> "%s"' % err]) as pane:
+        pane.wait_for_text(9, "Press R to retrieve the colors")
+        pane.keys("Escape")
+        assert pane.status() == 0
+        assert pane.terminal_restored()
+    with open(err) as f:
+        message = f.read()
+    assert message == "tavcolor: made %s with the display's default colours\n" % setup.file, message
 
 
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

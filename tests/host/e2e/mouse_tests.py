@@ -17,10 +17,18 @@ from terminal import bytes_read, wait_until
 BRIGHT_CHANGED = b"015007007001015001000003127023048023"
 
 
-def click(pane, row, column):
+def click_report(row, column, form="sgr"):
     """A press and a release of the left button on the screen's cell (row,
-    column), both from 1, as xterm reports them in its SGR form."""
-    pane.text("\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (column, row, column, row))
+    column), both from 1, as xterm reports them in its SGR form or in its
+    older one (ESC [ M, then 32 plus the button, 3 for a release, the
+    column and the row)."""
+    if form == "older":
+        return "".join("\x1b[M%c%c%c" % (32 + button, 32 + column, 32 + row) for button in (0, 3))
+    return "\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (column, row, column, row)
+
+
+def click(pane, row, column, form="sgr"):
+    pane.text(click_report(row, column, form))
 
 
 def mouse_modes(pane):
@@ -42,25 +50,27 @@ def wait_modes(pane, on, what):
 
 
 def test_tavcolor_clicks_give_the_file_of_the_keys(bin_dir):
+    # The keys, then clicks in each form xterm may report them in.
     files = []
-    for by_mouse in (False, True):
+    for form in (None, "sgr", "older"):
+        by_mouse = form is not None
         setup = Setup(bin_dir, data=tavro_file())
         with setup.pane(["./tavcolor"]) as pane:
             pane.wait_for(editor_shown, "the editor screen")
             pane.wait_for_text(9, "Press R to retrieve the colors")
             wait_modes(pane, True, "once the editor waits")
             if by_mouse:
-                click(pane, 24, 10)  # F1's bar
+                click(pane, 24, 10, form)  # F1's bar
             else:
                 pane.keys("F1")
             pane.wait_for_text(10, "Enter the row (1-8) for    : Bright text")
             if by_mouse:
                 pid = pane.program_pid("tavcolor")
                 read = bytes_read(pid)
-                click(pane, 13, 4)  # the letters above the grid: nothing
-                pane.wait_taken(pid, read, len("\x1b[<0;4;13M\x1b[<0;4;13m"))
+                click(pane, 13, 4, form)  # the letters above the grid: nothing
+                pane.wait_taken(pid, read, len(click_report(13, 4, form)))
                 assert pane.row_text(11).strip() == "", "a click beside the grid answers nothing"
-                click(pane, 21, 80)  # row 8, column P: its last x
+                click(pane, 21, 80, form)  # row 8, column P: its last x
             else:
                 pane.keys("8", "p")
             pane.wait_for_text(10, "Bright text has been changed.")
@@ -70,7 +80,7 @@ def test_tavcolor_clicks_give_the_file_of_the_keys(bin_dir):
             assert pane.terminal_restored()
             wait_modes(pane, False, "after the end")
         files.append(setup.read())
-    assert files[1] == files[0]
+    assert files[1] == files[0] and files[2] == files[0]
     expect_changed_only(tavro_file(), files[1], {47: BRIGHT_CHANGED})
 
 

@@ -176,8 +176,8 @@ def test_a_terminal_is_no_settings_file(bin_dir):
 
 def test_a_path_too_long_is_named_with_its_reason(bin_dir):
     # --file or TAVDATA longer than the programs keep a path: the run ends
-    # with the report, as one the system will not take does, and the line
-    # after it names the file and why, as for every other failure.
+    # as one the system will not take does, its one line naming the file
+    # and why, as for every other failure.
     place = Place(bin_dir, settings())
     try:
         long_path = place.dir + "/" + "d/" * 300 + "tavdata"
@@ -189,8 +189,7 @@ def test_a_path_too_long_is_named_with_its_reason(bin_dir):
         for what, command, env in cases:
             status, out, err = place.run(command, dict(ENV, **env))
             name = command[0][2:]
-            want = r"^%s: Path not found in module %s at address 0001:00\d0\n%s: %s: File name too long\n$" % (
-                name, name.upper(), name, re.escape(long_path))
+            want = r"^%s: %s: File name too long\n$" % (name, re.escape(long_path))
             if status != 1 or not re.search(want, err):
                 failures.append("%s: status %d, standard error %r" % (what, status, err[:300]))
         assert read_bytes(place.file) == settings()

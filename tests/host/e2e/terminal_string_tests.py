@@ -91,32 +91,45 @@ def test_reliability_terminal_strings(bin_dir):
     cases.report()
 
 
+# A name of an entry whose UTF-8 holds the byte 9bh, which a terminal of
+# 8-bit characters (LANG=C) takes for CSI: shown there as "\\x9b".
+BYTE_9B_TERM = b"tav-nocup-\xd9\x9b"
+
+
 def test_reliability_dumb_terminal(bin_dir):
     # TERM=dumb, and an entry of its own without cursor addressing: one
     # line on standard error, status 1, the file untouched. TAVCOLOR with a
     # table that is not set shows nothing and still writes the defaults.
-    for term in ("dumb", "tav-nocup"):
+    # TERM is shown as every text from outside is, escaped for the
+    # terminal of the locale.
+    for term, shown in ((b"dumb", b"dumb"), (b"tav-nocup", b"tav-nocup"), (BYTE_9B_TERM, b"tav-nocup-\xd9\\x9b")):
         for program, data in (("tavcolor", tavro_file()), ("tavrokey", tavro_file()),
                               ("tavcolor", tavro_file(table=b"100" + b"0" * 33))):
             setup = Setup(bin_dir, programs=(program,), data=data)
             terminfo = os.path.join(setup.root, "terminfo")
             source = os.path.join(setup.root, "tav-nocup.src")
-            with open(source, "w") as f:
-                f.write("tav-nocup|a terminal without cursor addressing,\n\tam, cols#80, lines#25, bel=^G, cr=\\r,\n")
+            with open(source, "wb") as f:
+                f.write(term + b"|a terminal without cursor addressing,\n\tam, cols#80, lines#25, bel=^G, cr=\\r,\n")
             subprocess.run(["tic", "-o", terminfo, source], check=True, capture_output=True)
             err = os.path.join(setup.root, "err")
-            with setup.pane(["sh", "-c", './%s 2> "%s"' % (program, err)], env={"TERM": term, "TERMINFO": terminfo}) as pane:
+            # TERM is set by the shell in the pane, from printf's octal
+            # escapes: no byte of it passes through tmux's command line.
+            octal = "".join("\\%03o" % b for b in term)
+            command = 'TERM=$(printf "%s") exec ./%s 2> "%s"' % (octal, program, err)
+            with setup.pane(["sh", "-c", command], env={"TERMINFO": terminfo, "LANG": "C"}) as pane:
                 status = pane.status()
                 assert pane.terminal_restored()
             reset = data[47:50] == b"100"
-            message = open(err).read()
+            with open(err, "rb") as f:
+                message = f.read()
             if reset:
-                assert status == 0 and message == "", (status, message)
+                assert status == 0 and message == b"", (status, message)
                 assert setup.read()[47:83] != data[47:83], "the defaults are written"
             else:
                 assert status == 1, (term, program, status)
-                assert message == "%s: the terminal cannot show the program's screen: TERM=%s cannot move the cursor\n" % (
-                    program, term), message
+                want = b"%s: the terminal cannot show the program's screen: TERM=%s cannot move the cursor\n" % (
+                    program.encode(), shown)
+                assert message == want, message
                 assert setup.read() == setup.before, "the file is untouched"
 
 

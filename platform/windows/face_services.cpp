@@ -96,3 +96,16 @@ int setenv(const char* name, const char* value, int) {
 const char* strsignal(int number) {
     return number == 2 ? "Interrupt (Ctrl+C or Ctrl+Break)" : "Ended by the system";
 }
+
+unsigned getuid() {
+    return 0;
+}
+unsigned geteuid() {
+    return 0;
+}
+unsigned getgid() {
+    return 0;
+}
+unsigned getegid() {
+    return 0;
+}

@@ -14,6 +14,7 @@
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
+#include "platform/host/standard_handles.h"
 #include "platform/machine.h"
 #include "platform/windows/state.h"
 
@@ -27,23 +28,15 @@ void write_handle(DWORD which, const void* data, size_t length) {
     ::WriteFile(::GetStdHandle(which), data, static_cast<DWORD>(length), &written, nullptr);
 }
 
-// A byte of DOS's redirected standard output: to standard error without
-// the console, where an empty line is no line and each begins with the
-// program's name.
+// A byte of DOS's redirected standard output: kept without the console
+// (standard_handles.h), written otherwise.
 void write_stdout(uint8_t byte) {
-    w::State& s = w::state();
-    if (!s.stdout_to_error) {
-        write_handle(STD_OUTPUT_HANDLE, &byte, 1);
+    host::StandardHandles& h = host::standard_handles();
+    if (h.stdout_kept) {
+        h.kept_output += static_cast<char>(byte);
         return;
     }
-    bool begun = s.stdout_line_begun;
-    s.stdout_line_begun = byte != '\n';
-    if (byte == '\n' && !begun) return;
-    if (!begun) {
-        std::string name = host::notes().program_name + ": ";
-        write_handle(STD_ERROR_HANDLE, name.data(), name.size());
-    }
-    write_handle(STD_ERROR_HANDLE, &byte, 1);
+    write_handle(STD_OUTPUT_HANDLE, &byte, 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
+#include "platform/host/standard_handles.h"
 #include "platform/windows/state.h"
 
 namespace windows_machine {
@@ -81,7 +82,10 @@ void host::start_machine(int argc, char** argv, bool with_terminal) {
         emulated_pc::environment_block(w::environment_strings(), path, emulated_pc::no_environment_limit);
     s.stdin_console = with_terminal && w::is_console(STD_INPUT_HANDLE);
     s.stdout_console = with_terminal && w::is_console(STD_OUTPUT_HANDLE);
-    s.stdout_to_error = !with_terminal;
+    // Without the console (the command-line face) DOS's standard output,
+    // which only the error report writes to, is kept for the run's one line
+    // on standard error, as on Linux.
+    host::standard_handles().stdout_kept = !with_terminal;
     // The console is a colour one: the PC in its colour text mode.
     pc.video_mode = emulated_pc::color_mode;
     pc.cursor_shape = emulated_pc::color_cursor_shape;

@@ -7,6 +7,7 @@
 #include "platform/emulated_pc/pc.h"
 #include "platform/host/notes.h"
 #include "platform/host/process.h"
+#include "platform/host/standard_handles.h"
 
 namespace windows_machine {
 
@@ -16,6 +17,7 @@ State the_state;
 emulated_pc::Pc the_pc;
 host::Process the_process;
 host::Notes the_notes;
+host::StandardHandles the_standard_handles;  // what the command-line face keeps of DOS's standard output
 
 // Standard output and error carry the programs' lines byte for byte, as on
 // Linux: a line ends in a line feed alone. The C library's text mode would
@@ -60,4 +62,7 @@ host::Process& host::process() {
 }
 host::Notes& host::notes() {
     return windows_machine::the_notes;
+}
+host::StandardHandles& host::standard_handles() {
+    return windows_machine::the_standard_handles;
 }

@@ -59,10 +59,6 @@ struct State {
     bool stdin_console = false;
     bool stdout_console = false;
     bool stdout_return_held = false;
-    // Without the console (the command-line face) DOS's standard output is
-    // standard error, each line begun with the program's name, as on Linux.
-    bool stdout_to_error = false;
-    bool stdout_line_begun = false;
 };
 
 State& state();

@@ -30,6 +30,7 @@ constexpr char name[] = TAV_COMMAND_INTERPRETER;
 constexpr int not_found = 1;     // DOS's "Bad command or file name"
 constexpr int misuse = 2;        // no /C
 constexpr int cannot_run = 126;  // found, but the system would not run it
+constexpr int refused = 1;       // set-user-ID or set-group-ID: nothing run
 
 std::string usage(const char* argv0) {
     const std::string n = name;
@@ -73,6 +74,15 @@ std::string find_program(const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (::geteuid() != ::getuid() || ::getegid() != ::getgid()) {
+        // Set-user-ID or set-group-ID: it would run any program it finds
+        // with rights the user who started it has not got.
+        ::fprintf(stderr,
+                  "%s: runs as another user or group than the one who started it (set-user-ID or set-group-ID), "
+                  "with rights that user has not got; nothing was run\n",
+                  name);
+        return refused;
+    }
     // Only the first word can be an option: the words after /C are the
     // command's, whatever they spell.
     const char* first = argc >= 2 ? argv[1] : "";

@@ -620,13 +620,13 @@ def test_reliability_folder_swapped_for_a_link(bin_dir):
 
 def test_reliability_set_id_copy_ends_at_once(bin_dir):
     # A copy made set-user-ID or set-group-ID root and run by another user
-    # would write root's file: it ends before touching any, one line,
-    # status 1.
+    # would write root's file, or (tavcom) run any program as root: it ends
+    # before touching any file or starting anything, one line, status 1.
     if os.geteuid() != 0 or not can_run_unprivileged():
         raise Skip("a set-user-ID root copy run by another user needs root to set up")
     failures = []
     for what, mode in (("set-user-ID", 0o4755), ("set-group-ID", 0o2755)):
-        for program in EDITORS:
+        for program in PROGRAMS + ("tavcom",):
             if mode & stat.S_ISGID and sanitized(os.path.join(bin_dir, program)):
                 # LeakSanitizer ends a set-group-ID process with an error
                 # of its own at its end.
@@ -635,16 +635,20 @@ def test_reliability_set_id_copy_ends_at_once(bin_dir):
             tree = Tree(bin_dir)
             try:
                 d = tree.programs("tavro")
+                shutil.copy(os.path.join(bin_dir, "tavcom"), d)
                 os.chmod(os.path.join(d, program), mode)
                 file = os.path.join(d, "tavdata")
                 write(file, settings_bytes())
                 os.chmod(file, 0o660)  # root's, and its group's
-                args = {"tavcolor": ["--set", "bright=1/2"], "tavrokey": ["--set", "A"]}[program]
-                r = subprocess.run(as_unprivileged([os.path.join(d, program)] + args), env=ENV,
+                ran = os.path.join(d, "ran")
+                args = {"tavcolor": ["--set", "bright=1/2"], "tavrokey": ["--set", "A"], "tavfresh": [],
+                        "tavcom": ["/C", "/bin/touch", ran]}[program]
+                env = dict(ENV, COMSPEC=os.path.join(d, "tavcom"))
+                r = subprocess.run(as_unprivileged([os.path.join(d, program)] + args), env=env, cwd=d,
                                    stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
                 err = r.stderr.decode(errors="replace")
                 if (r.returncode != 1 or err.count("\n") != 1 or "set-user-ID or set-group-ID" not in err
-                        or read_bytes(file) != settings_bytes()):
+                        or read_bytes(file) != settings_bytes() or os.path.exists(ran)):
                     failures.append("%s %s: status %d, %r" % (what, program, r.returncode, err))
             finally:
                 tree.remove()

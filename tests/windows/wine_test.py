@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
@@ -21,9 +22,13 @@ import tav_support  # noqa: E402
 
 WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
 # Wine runs as a user of its own: its dozen processes (server, services,
-# devices, console) would count against the process limit of the user
-# that the other bounded tests share.
-WINE_UID = 64035
+# devices, console) would count against the process limit of any user
+# they shared. The tests of one run share one prefix and its server, so
+# they share that user; another run (another build tree) has another
+# prefix and so another user: the uid is taken from the prefix's path, in
+# a range below the one run-unprivileged gives each bounded test.
+WINE_UID_BASE = 0x70000000
+WINE_UID = None  # set by main() from --prefix
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 NPROC = 256  # Wine's own processes (server, services, devices, console) beside the program's
 
@@ -34,6 +39,15 @@ def wine_env(prefix, **extra):
     env.pop("TAVDATA", None)
     env.update(extra)
     return env
+
+
+def wine_uid(prefix):
+    uid = WINE_UID_BASE + (zlib.crc32(os.path.abspath(prefix).encode()) & 0xFFFFFF)
+    # Past any account or group that holds one (none is made in this range).
+    while subprocess.run(["getent", "passwd", str(uid)], capture_output=True).returncode == 0 or \
+            subprocess.run(["getent", "group", str(uid)], capture_output=True).returncode == 0:
+        uid += 1
+    return uid
 
 
 def as_wine_user(command):
@@ -295,6 +309,8 @@ def main():
     p.add_argument("--prefix", required=True)
     p.add_argument("name")
     ctx = p.parse_args()
+    global WINE_UID
+    WINE_UID = wine_uid(ctx.prefix)
     try:
         if not os.path.exists(WINE):
             raise tav_support.Skip("no wine64: the Windows programs cannot run (scripts/install-deps installs it)")

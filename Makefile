@@ -5,10 +5,11 @@
 #   build/dos/   the DOS programs (TAVCOLOR.COM, ...) with g++ -m16 and cmake/dos16-gcc.cmake
 #   build/dos8086/ the DOS programs for the 8086: the core for RV32IM (cmake/rv32-clang.cmake)
 #                behind an RV32 interpreter in 8086 assembly
+#   build/windows/ the Windows programs (tavcolor.exe, ...) with mingw-w64 and cmake/mingw-w64.cmake
 # The configurations are named in CMakePresets.json: native, asan, fuzz
-# (configure, build and test presets) and dos, dos8086 (builds of the
-# native tree's DOS trees). Every build of build/ brings the DOS trees up
-# to date first.
+# (configure, build and test presets) and dos, dos8086, windows (builds of
+# the native tree's DOS and Windows trees). Every build of build/ brings
+# those trees up to date first.
 # make -jN takes N jobs, and so does a make beneath one with -jN; else
 # JOBS, all the cores. A -j of the makefile's own where the caller gave one
 # would reset the caller's jobserver (and make says so).
@@ -36,12 +37,13 @@ FUZZ_SECONDS ?= 300
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 
-.PHONY: all help deps build linux-programs deb-build dos dos8086 fuzz-build asan-build test test-native test-asan test-fuzz fuzz soak reliability demo bench install uninstall dist deb screenshots clean
+.PHONY: all help deps build linux-programs deb-build dos dos8086 windows fuzz-build asan-build test test-native test-asan test-fuzz fuzz soak reliability demo bench install uninstall dist deb screenshots clean
 
 all: build
 
 help:
-	@echo "make               build/: the Linux programs and the tests; build/dos/, build/dos8086/: the DOS programs"
+	@echo "make               build/: the Linux programs and the tests; build/dos/, build/dos8086/: the DOS programs;"
+	@echo "                   build/windows/: the Windows programs"
 	@echo "make test          everything, and every test (as CI runs it)"
 	@echo "make demo          TAVCOLOR on a sample tavdata in build/demo/"
 	@echo "make install DIR=<TAVRO's directory> [PREFIX=$(PREFIX)] [DESTDIR=...]"
@@ -100,6 +102,9 @@ dos: build/CMakeCache.txt
 
 dos8086: build/CMakeCache.txt
 	+@cmake --build --preset dos8086
+
+windows: build/CMakeCache.txt
+	+@cmake --build --preset windows
 
 fuzz-build: build/fuzz/CMakeCache.txt
 	+@cmake --build --preset fuzz
@@ -185,11 +190,13 @@ uninstall:
 # pages, a README and the LICENSE; a ZIP of the DOS programs (the 386 build,
 # the 8086 build in 8086\) with a short text and the LICENSE in DOS's line
 # ends; TAVRO.ZIP, the 8086 programs as a FreeDOS package; the floppy;
-# SHA256SUMS beside them. The same commit gives the same bytes. The build
-# before shows its output only when it fails, as for make install.
+# where the Windows programs are built, their ZIP; SHA256SUMS beside them.
+# The same commit gives the same bytes. The build before shows its output
+# only when it fails, as for make install.
 dist:
 	$(call quietly,build)
-	@scripts/make-dist build/bin build/dos build/dist build/dos8086
+	@WINDOWS_BIN_DIR=$(if $(wildcard build/windows/bin/tavcolor.exe),build/windows/bin) \
+	  scripts/make-dist build/bin build/dos build/dist build/dos8086
 
 # build/dist/tavro-tools_VERSION_ARCH.deb: the Linux programs and tavcom in
 # /usr/bin, linked against the system's libraries, with their manual pages

@@ -3,8 +3,6 @@
 
 #include <stdint.h>
 
-#include <string_view>
-
 // One error the report knows: its number and the message shown for it.
 // The report shows the message, never the number.
 struct ErrorEntry {
@@ -12,31 +10,40 @@ struct ErrorEntry {
     const char* message;
 };
 
+namespace error_number {
+// The numbers of the errors the programs raise, each written once here;
+// error_table gives each its message, in whatever order its rows stand.
+constexpr uint8_t illegal_function_call = 5;
+constexpr uint8_t out_of_memory = 7;
+constexpr uint8_t out_of_string_space = 14;
+constexpr uint8_t device_fault = 25;
+constexpr uint8_t device_io_error = 57;
+constexpr uint8_t disk_full = 61;
+constexpr uint8_t too_many_files = 67;
+constexpr uint8_t device_unavailable = 68;
+constexpr uint8_t permission_denied = 70;
+constexpr uint8_t disk_not_ready = 71;
+constexpr uint8_t disk_media_error = 72;
+constexpr uint8_t path_file_access_error = 75;
+constexpr uint8_t path_not_found = 76;
+}  // namespace error_number
+
 // Every error the report knows, by rising number.
 inline constexpr ErrorEntry error_table[] = {
-    {5, "Illegal function call"}, {7, "Out of memory"},   {14, "Out of string space"}, {25, "Device fault"},
-    {57, "Device I/O error"},     {61, "Disk full"},      {67, "Too many files"},      {68, "Device unavailable"},
-    {70, "Permission denied"},    {71, "Disk not ready"}, {72, "Disk-media error"},    {75, "Path/File access error"},
-    {76, "Path not found"},
+    {error_number::illegal_function_call, "Illegal function call"},
+    {error_number::out_of_memory, "Out of memory"},
+    {error_number::out_of_string_space, "Out of string space"},
+    {error_number::device_fault, "Device fault"},
+    {error_number::device_io_error, "Device I/O error"},
+    {error_number::disk_full, "Disk full"},
+    {error_number::too_many_files, "Too many files"},
+    {error_number::device_unavailable, "Device unavailable"},
+    {error_number::permission_denied, "Permission denied"},
+    {error_number::disk_not_ready, "Disk not ready"},
+    {error_number::disk_media_error, "Disk-media error"},
+    {error_number::path_file_access_error, "Path/File access error"},
+    {error_number::path_not_found, "Path not found"},
 };
-
-namespace error_number {
-// The numbers of the errors the programs raise, by their rows of
-// error_table.
-constexpr uint8_t illegal_function_call = error_table[0].number;
-constexpr uint8_t out_of_memory = error_table[1].number;
-constexpr uint8_t out_of_string_space = error_table[2].number;
-constexpr uint8_t device_fault = error_table[3].number;
-constexpr uint8_t device_io_error = error_table[4].number;
-constexpr uint8_t disk_full = error_table[5].number;
-constexpr uint8_t too_many_files = error_table[6].number;
-constexpr uint8_t device_unavailable = error_table[7].number;
-constexpr uint8_t permission_denied = error_table[8].number;
-constexpr uint8_t disk_not_ready = error_table[9].number;
-constexpr uint8_t disk_media_error = error_table[10].number;
-constexpr uint8_t path_file_access_error = error_table[11].number;
-constexpr uint8_t path_not_found = error_table[12].number;
-}  // namespace error_number
 
 namespace error_table_detail {
 
@@ -54,8 +61,6 @@ static_assert(error_table_detail::numbers_rise());
 static_assert(sizeof error_table / sizeof error_table[0] == 13);
 static_assert(error_number::illegal_function_call == 5 && error_number::path_not_found == 76);
 static_assert(error_number::disk_full == 61 && error_number::permission_denied == 70);
-static_assert(std::string_view(error_table[12].message) == "Path not found");
-static_assert(std::string_view(error_table[11].message) == "Path/File access error");
 
 // The place of a failing operation, shown after " at address " as
 // SSSS:OOOO. Every operation that can fail has its own constant, so the

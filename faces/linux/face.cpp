@@ -8,6 +8,7 @@
 #include "core/common/program_end.h"
 #include "platform/host/host.h"
 #include "platform/host/notes.h"
+#include "platform/host/paths.h"
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
 #include "platform/host/shown.h"
@@ -21,7 +22,7 @@ constexpr std::string_view file_option = "--file";
 // A relative path against the directory the user stands in, so that it
 // names the same file for a child started elsewhere.
 std::string absolute(const std::string& path) {
-    return path[0] == '/' ? path : host::current_directory() + "/" + path;
+    return host::is_absolute_path(path) ? path : host::current_directory() + "/" + path;
 }
 
 std::string quoted(std::string_view text) {

@@ -46,7 +46,7 @@ std::string lost_directory() {
 }
 
 std::string absolute(const std::string& path) {
-    return path.empty() || path[0] == '/' ? path : current_directory() + "/" + path;
+    return path.empty() || is_absolute_path(path) ? path : current_directory() + "/" + path;
 }
 
 // Why the last file call failed: the machine's note where the errno is

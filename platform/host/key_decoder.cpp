@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/host/cp437.h"
-#include "platform/host/pc_keys.h"
+#include "platform/console/cp437.h"
+#include "platform/console/pc_keys.h"
 
 namespace host {
 

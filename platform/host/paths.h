@@ -11,6 +11,10 @@ namespace host {
 // "/" for an entry of the root.
 std::string directory_of(const std::string& path);
 
+// Whether `path` names its file from the root, not from the current
+// directory: on Linux it begins with "/".
+bool is_absolute_path(const std::string& path);
+
 // Whether `path` is a regular file this user may run.
 bool is_program(const std::string& path);
 

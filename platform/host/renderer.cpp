@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/cp437.h"
+#include "platform/console/cp437.h"
+#include "platform/console/size_notice.h"
 
 namespace host {
 
@@ -310,42 +311,18 @@ struct Painter {
     }
 };
 
-// A terminal smaller than the page shows the part that fits, and says so:
-// on its top row, right-aligned, where neither program draws (the first
-// row of TAVCOLOR's and of TAVROKEY's screen is blank), in black on light
-// grey (reverse video without colours). The longest of the texts that fits
-// into the blanks at the end of that row, so as to hide nothing drawn
-// there; when none does, the longest that fits at all.
+// A terminal smaller than the page shows the part that fits, and says so
+// on its top row (platform/console/size_notice.h): in black on light grey,
+// reverse video without colours.
 void put_size_notice(const Renderer& r, Looks& want) {
     const int columns = visible_columns(r);
-    if (r.rows >= page_rows && r.columns >= page_columns) return;
-    const char32_t times = r.settings.utf8 ? U'\u00d7' : U'x';
-    auto size = [&](int width, int height) {
-        std::u32string s = U" ";
-        for (char c : std::to_string(width)) s += static_cast<char32_t>(c);
-        s += U' ', s += times, s += U' ';
-        for (char c : std::to_string(height)) s += static_cast<char32_t>(c);
-        return s;
-    };
-    const std::u32string needs = size(page_columns, page_rows);
-    const std::u32string texts[] = {U" The screen needs" + needs + U"; this window is" + size(r.columns, r.rows) + U" ",
-                                    U" The screen needs" + needs + U" ", U" Needs" + needs + U" ", needs + U" "};
     const Look blank = look_of(r.settings, ' ', 0x07);
     int free = 0;  // the blanks at the end of the top row
     while (free < columns && want[static_cast<size_t>(columns - 1 - free)] == blank) ++free;
-    const std::u32string* chosen = nullptr;
-    for (const std::u32string& text : texts) {
-        int length = static_cast<int>(text.size());
-        if (length <= free) {
-            chosen = &text;
-            break;
-        }
-        if (length <= columns && chosen == nullptr) chosen = &text;
-    }
-    if (chosen == nullptr) return;
-    const Pen pen = look_of(r.settings, 'x', 0x70).pen;
-    const int length = static_cast<int>(chosen->size());
-    for (int i = 0; i < length; ++i) want[static_cast<size_t>(columns - length + i)] = Look{(*chosen)[i], pen};
+    const std::u32string notice = size_notice(r.columns, r.rows, free, r.settings.utf8 ? U'\u00d7' : U'x');
+    const Pen pen = look_of(r.settings, 'x', size_notice_attribute).pen;
+    const int length = static_cast<int>(notice.size());
+    for (int i = 0; i < length; ++i) want[static_cast<size_t>(columns - length + i)] = Look{notice[i], pen};
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "platform/host/palette.h"
+#include "platform/console/palette.h"
 #include "platform/host/sgr.h"
 
 namespace host {

@@ -6,8 +6,8 @@
 
 #include <array>
 
+#include "platform/console/palette.h"
 #include "platform/host/escape_bytes.h"
-#include "platform/host/palette.h"
 
 namespace host {
 

@@ -39,7 +39,7 @@ size_t utf8_length(std::string_view text) {
 
 }  // namespace
 
-std::string shown(std::string_view text, bool utf8) {
+std::string escaped(std::string_view text, bool utf8, bool backslash_doubled) {
     std::string out;
     while (!text.empty()) {
         uint8_t byte = static_cast<uint8_t>(text[0]);
@@ -47,7 +47,7 @@ std::string shown(std::string_view text, bool utf8) {
             // One byte, one character: a control of either set is escaped.
             if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F))
                 put_escaped(out, byte);
-            else if (byte == '\\')
+            else if (byte == '\\' && backslash_doubled)
                 out += "\\\\";
             else
                 out += static_cast<char>(byte);
@@ -57,7 +57,7 @@ std::string shown(std::string_view text, bool utf8) {
         size_t length = utf8_length(text);
         bool c1 = length == 2 && byte == 0xC2 && static_cast<uint8_t>(text[1]) < 0xA0;
         if (length == 1 && byte >= 0x20 && byte != 0x7F) {
-            if (byte == '\\') out += '\\';
+            if (byte == '\\' && backslash_doubled) out += '\\';
             out += static_cast<char>(byte);
         } else if (length > 1 && !c1) {
             out.append(text.substr(0, length));
@@ -70,8 +70,8 @@ std::string shown(std::string_view text, bool utf8) {
     return out;
 }
 
-std::string shown(std::string_view text) {
-    return shown(text, locale_is_utf8(::getenv("LC_ALL"), ::getenv("LC_CTYPE"), ::getenv("LANG")));
+std::string shown(std::string_view text, bool utf8) {
+    return escaped(text, utf8, true);
 }
 
 bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {

@@ -20,8 +20,13 @@ namespace host {
 std::string shown(std::string_view text, bool utf8);
 
 // The same for the terminal of the locale the environment names
-// (locale_is_utf8 over LC_ALL, LC_CTYPE and LANG).
+// (locale_is_utf8 over LC_ALL, LC_CTYPE and LANG); on Windows for its
+// console in UTF-8, "\" kept (each machine defines it).
 std::string shown(std::string_view text);
+
+// shown(text, utf8) with "\" doubled or, where it separates the folders of
+// a path (Windows), kept as it is.
+std::string escaped(std::string_view text, bool utf8, bool backslash_doubled);
 
 // Whether the terminal's characters are UTF-8, from the locale the
 // environment names for them: the first of LC_ALL, LC_CTYPE and LANG that

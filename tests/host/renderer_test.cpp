@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/cp437.h"
+#include "platform/console/cp437.h"
 
 namespace {
 

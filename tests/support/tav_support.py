@@ -74,12 +74,12 @@ if __name__ == "__main__":
     print(globals()[sys.argv[1]].decode())
 
 
-def run_bounded(command, nproc=64, timeout=30, **kw):
-    """`command` run as a user that file modes bind, with at most `nproc`
-    processes of that user, in a process group of its own, which is ended
-    afterwards whatever became of it: for programs that start programs and
-    could go on doing so."""
-    process = subprocess.Popen(as_unprivileged(["prlimit", "--nproc=%d" % nproc, "--"] + list(command)),
+def run_bounded(command, nproc=64, timeout=30, as_user=as_unprivileged, **kw):
+    """`command` run as a user that file modes bind (`as_user`), with at
+    most `nproc` processes of that user, in a process group of its own,
+    which is ended afterwards whatever became of it: for programs that
+    start programs and could go on doing so."""
+    process = subprocess.Popen(as_user(["prlimit", "--nproc=%d" % nproc, "--"] + list(command)),
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                start_new_session=True, **kw)
     try:

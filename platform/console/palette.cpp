@@ -1,4 +1,4 @@
-#include "platform/host/palette.h"
+#include "platform/console/palette.h"
 
 #include <string_view>
 

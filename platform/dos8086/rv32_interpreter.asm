@@ -37,7 +37,10 @@
 ; own 8086 instructions by the part they lie in; at the first INT 16h and at
 ; every INT 16h read of a key it writes both counts to PROF0.BIN, PROF1.BIN
 ; and so on. All code lies between code_start and
-; code_end; tables and variables follow, then the image as data.
+; code_end; tables and variables follow, then the image as data. The
+; registers, the variables that start at 0 and the tables of register
+; addresses take no room in the file: they lie over the code that runs
+; once at start, which writes them as its last work (start_done).
 
 cpu 8086
 bits 16
@@ -242,13 +245,7 @@ start:
     call    mark_text_undecoded
     mov     ax, [HEADER_DECODED]   ; decoding ahead starts at the first entry
     mov     [ahead_at], ax
-    mov     ax, [HEADER_GUEST_SP]
-    mov     [X(2)], ax
-    mov     ax, [HEADER_ENTRY]
-    shl     ax, 1
-    add     ax, [bias]
-    xchg    ax, si
-    NEXT
+    jmp     start_done
 
 ; ---------------------------------------------------------------- unpacking
 ; The image's packed bytes from SI up to BP into DI on (scripts/pack-image
@@ -317,7 +314,6 @@ move_cx_bytes:
     rep movsb
     ret
 
-; ---------------------------------------------------------------- decoding
 ; Every entry starts as op_decode: an instruction is decoded the first time
 ; it runs, so start-up costs one store per instruction, and code that never
 ; runs is never decoded.
@@ -359,6 +355,34 @@ mark_text_undecoded:
 .done:
     ret
 
+; The code above runs once. The registers, the variables that start at 0
+; and the tables of register addresses lie over it, so that the file does
+; not carry them.
+start_done:
+    mov     di, zeroed
+    mov     cx, (zeroed_end - zeroed) / 2
+    xor     ax, ax
+    rep stosw
+    mov     ax, regs               ; DI at rs_addresses
+    mov     cl, 32
+.source:
+    stosw
+    add     ax, 4
+    loop    .source
+    mov     ax, sink               ; rd_addresses: the same but for x0
+    stosw
+    mov     si, rs_addresses + 2
+    mov     cl, 31
+    rep movsw
+    mov     ax, [HEADER_GUEST_SP]
+    mov     [X(2)], ax
+    mov     ax, [HEADER_ENTRY]
+    shl     ax, 1
+    add     ax, [bias]
+    xchg    ax, si
+    NEXT
+
+; ---------------------------------------------------------------- decoding
 ; The fields of the instruction in d_lo:d_hi, each taken only by the
 ; formats that have it. A field of 5 bits that straddles a byte boundary
 ; is shifted by 1 into the upper byte of a word read at the right byte;
@@ -2514,7 +2538,7 @@ profile_step:
     jne     .count
     mov     ax, [bp + 2]
     mov     bx, 4
-    cmp     ax, mark_text_undecoded
+    cmp     ax, op_decode
     jb      .count
     mov     bx, 8
     cmp     ax, op_constant
@@ -2613,20 +2637,6 @@ opcode_decoders:
     times 8 dw decode_illegal
     dw      decode_branch, decode_jalr, decode_illegal, decode_jal          ; 63h, 67h, 6Fh
     dw      decode_system, decode_illegal, decode_illegal, decode_illegal   ; 73h
-; The address of register n as a source and as a destination (x0: the sink).
-rs_addresses:
-%assign n 0
-%rep 32
-    dw      regs + 4 * n
-%assign n n + 1
-%endrep
-rd_addresses:
-    dw      sink
-%assign n 1
-%rep 31
-    dw      regs + 4 * n
-%assign n n + 1
-%endrep
 ; Entry n is the handler of call n. AT_CALL n stops the assembly unless
 ; the next entry is entry n (one of its two TIMES counts is negative when
 ; not); no bytes otherwise.
@@ -2678,39 +2688,56 @@ store_to_message: db ", to $"
 line_end:        db 13, 10, "$"
 
 ; ---------------------------------------------------------------- variables
-align 4
-regs:           times 32 dd 0
-sink:           dd 0
+; Those the start sets from the image's header.
+align 2
 text_start:     dw 0
 text_end:       dw 0
 bias:           dw 0             ; entry of the instruction at pc = 2 * pc + bias
-block:          dw 0
-saved_sp:       dw 0
-result_ax:      dw 0
-result_flags:   db 0
-div_signs:      db 0, 0
-critical_byte:  dw 0
-retrace_segment: dw 0            ; whose video accesses wait: a CGA's page, FFFFh none, 0 not yet named
 data_start:     dw 0             ; the image's own data, where its stores may go
 data_room:      dw 0             ; its bytes, to the decoded instructions
 last_byte:      dw 0             ; the greatest offset from data_start a store of 1, 2, 4 bytes may begin at
 last_half:      dw 0
 last_word:      dw 0
-d_pc:           dw 0
-fuse_exit:      dw 0             ; the scan loop found by scan_loop_at
-fuse_t:         db 0
-fuse_p:         db 0
-fuse_k:         db 0
-fuse_e:         db 0
-scan_registers: dw 0             ; op_scan_bytes' t and p
-scan_exit:      dw 0
-scan_behind:    dw 0
-d_lo:           dw 0
-d_hi:           dw 0
 entries_end:    dw 0             ; behind the last entry
 ahead_at:       dw 0             ; the entry decoding ahead looks at next
-ahead_left:     dw 0             ; the entries it may still decode this time
-emit_saved:     db 0, 0, 0       ; emit_tail's own first bytes while it decodes
+
+; Those that start at 0 and the tables of register addresses: not in the
+; file, but over the code that runs once at start (start to start_done),
+; which writes them when it is done.
+absolute start
+zeroed:
+regs:           resd 32
+sink:           resd 1
+block:          resw 1
+saved_sp:       resw 1
+result_ax:      resw 1
+result_flags:   resb 1
+div_signs:      resb 2
+critical_byte:  resw 1
+retrace_segment: resw 1          ; whose video accesses wait: a CGA's page, FFFFh none, 0 not yet named
+d_pc:           resw 1
+fuse_exit:      resw 1           ; the scan loop found by scan_loop_at
+fuse_t:         resb 1
+fuse_p:         resb 1
+fuse_k:         resb 1
+fuse_e:         resb 1
+scan_registers: resw 1           ; op_scan_bytes' t and p
+scan_exit:      resw 1
+scan_behind:    resw 1
+d_lo:           resw 1
+d_hi:           resw 1
+ahead_left:     resw 1           ; the entries it may still decode this time
+emit_saved:     resb 3           ; emit_tail's own first bytes while it decodes
+                alignb 2
+zeroed_end:
+; The address of register n as a source and as a destination (x0: the
+; sink), written by start_done.
+rs_addresses:   resw 32
+rd_addresses:   resw 32
+overlay_end:
+section .text
+; The assembly stops here if they reach into start_done.
+    times   -((overlay_end - start_done) > 0) db 0
 
 %ifdef PROFILE
 profile_name:   db "PROF0.BIN", 0

@@ -154,7 +154,7 @@ TimeOfDay time_of_day();  // AH=2Ch
 // from DOS 3.0 on) and returns at once; the 8086 programs first decode
 // the instructions that have not run yet, until a key waits (then they
 // return at once, without the calls to DOS) or, with a mouse or for the
-// clock, for some 25 ms at most (platform/dos/arch/rv32/arch/idle_work.h).
+// clock, for some 25 ms at most (platform/dos8086/arch/idle_work.h).
 void idle(uint16_t hundredths);
 constexpr uint16_t wait_for_input = 0xFFFF;
 

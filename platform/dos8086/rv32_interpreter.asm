@@ -70,7 +70,7 @@ HEADER_PACKED_END equ IMAGE_BASE + 42
 
 ; Machine calls: the number in a7, arguments in a0-a4, the result in a0.
 ; CALL_<NAME> and CALLS (one past the last) come from the image's own
-; header, platform/dos/arch/rv32/arch/machine_call.h, through the include that the
+; header, platform/dos8086/arch/machine_call.h, through the include that the
 ; build makes of it, and so do the PSP's offsets (PSP_*, platform/dos/psp.h).
 %include "interpreter_constants.inc"
 ; The two Linux system calls an RV32 test image uses, so that the same

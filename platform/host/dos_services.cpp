@@ -14,6 +14,7 @@
 #include "platform/host/process.h"
 #include "platform/host/standard_handles.h"
 #include "platform/host/terminal.h"
+#include "platform/host/write_all.h"
 #include "platform/machine.h"
 
 namespace machine {

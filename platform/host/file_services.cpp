@@ -29,7 +29,7 @@
 #include "platform/host/process.h"
 #include "platform/host/program_path.h"
 #include "platform/host/shown.h"
-#include "platform/host/terminal.h"
+#include "platform/host/write_all.h"
 #include "platform/machine.h"
 
 void (*host::between_examine_and_open)(const char* name) = nullptr;

@@ -6,10 +6,11 @@
 
 #include <errno.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/host/terminal.h"
+#include "platform/host/write_all.h"
 
 namespace host {
 
@@ -23,6 +24,11 @@ int signal_tty = -1;
 termios signal_saved{};
 termios signal_raw{};
 struct sigaction crash_previous[32];
+
+// The bytes that give the terminal back (release_sequence gives at most 14,
+// the move to a fresh line the rest), kept where a handler can write them.
+char release_bytes[48];
+volatile size_t release_length = 0;  // volatile: the store of 0 before the copy stays
 
 // Every signal whose default action ends the program, besides the faults:
 // the stop signals of a terminal and of kill, and those nobody here sends
@@ -42,7 +48,7 @@ alignas(16) char crash_stack[64 * 1024];
 // the cursor on a fresh line below the screen, for the shell's prompt.
 void release_from_signal() {
     if (!terminal_taken || signal_tty < 0) return;
-    write_end_by_signal_bytes(signal_tty);
+    if (release_length > 0) write_all(signal_tty, release_bytes, release_length);
     ::tcsetattr(signal_tty, TCSANOW, &signal_saved);
     terminal_taken = 0;
 }
@@ -226,6 +232,13 @@ void signals_know_terminal(int tty, const termios& saved, const termios& raw) {
     signal_tty = tty;
     signal_saved = saved;
     signal_raw = raw;
+}
+
+void signals_know_release_bytes(std::string_view bytes) {
+    if (bytes.size() > sizeof release_bytes) return;
+    release_length = 0;  // a signal meanwhile writes nothing rather than half
+    ::memcpy(release_bytes, bytes.data(), bytes.size());
+    release_length = bytes.size();
 }
 
 void signals_know_child(pid_t running) {

@@ -1,10 +1,13 @@
 // The Linux machine's signal handlers. A handler may touch only what was
 // set before the signal came, so the terminal code tells them here which
-// terminal is ours and in which modes.
+// terminal is ours, in which modes, and the bytes that give it back: the
+// handlers own the giving-back from a signal, the terminal code the rest.
 #pragma once
 
 #include <sys/types.h>
 #include <termios.h>
+
+#include <string_view>
 
 namespace host {
 
@@ -18,6 +21,12 @@ void install_signals();
 // The terminal `tty`: its own modes `saved`, and `raw`, the mode the
 // program runs it in.
 void signals_know_terminal(int tty, const termios& saved, const termios& raw);
+
+// The bytes that give the terminal its colours and cursor back and put the
+// cursor on a fresh line below the screen, for the shell's prompt, after
+// an end by signal or a suspension. Bytes beyond what a handler can keep
+// leave the bytes kept before.
+void signals_know_release_bytes(std::string_view bytes);
 
 // The program started by load-and-execute while it runs, 0 when none: a
 // stop signal is passed on to it and waited for, Ctrl+Z and SIGCONT too.

@@ -23,6 +23,7 @@
 #include "platform/host/standard_handles.h"
 #include "platform/host/terminal.h"
 #include "platform/host/terminal_caps.h"
+#include "platform/host/write_all.h"
 #include "platform/machine.h"
 
 extern char** environ;

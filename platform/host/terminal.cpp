@@ -6,7 +6,6 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
-#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,18 +17,11 @@
 #include "platform/emulated_pc/pc.h"
 #include "platform/host/key_input.h"
 #include "platform/host/signals.h"
+#include "platform/host/write_all.h"
 
 namespace host {
 
 namespace {
-
-// The bytes that give the terminal its colours and cursor back, kept
-// where a signal handler can write them (release_sequence gives at most
-// 14), and after them, for an end by signal or a suspension, the move to
-// the start of a fresh line below the last row drawn.
-char release_bytes[48];
-size_t release_length = 0;
-size_t end_by_signal_length = 0;
 
 // The cursor's way to a fresh line below the last row that shows anything
 // besides the blanks of a cleared PC screen (7 on 0).
@@ -46,16 +38,13 @@ std::string fresh_line(const Renderer& renderer) {
     return "\x1b[" + std::to_string(renderer.rows) + "H\r\n";  // below the bottom row: one line up
 }
 
+// The signal handlers give the terminal back with the colours and cursor
+// as they stand since the last update, the cursor then on a fresh line
+// below the last row drawn.
 void keep_release_bytes(const Terminal& t) {
     const Renderer& renderer = t.renderer;
     std::string release = release_sequence(renderer) + (t.mouse ? mouse_off : "");
-    std::string end = release + fresh_line(renderer);
-    if (end.size() > sizeof release_bytes) return;
-    release_length = 0;  // a signal meanwhile writes nothing rather than half
-    end_by_signal_length = 0;
-    ::memcpy(release_bytes, end.data(), end.size());
-    release_length = release.size();
-    end_by_signal_length = end.size();
+    signals_know_release_bytes(release + fresh_line(renderer));
 }
 
 // The bytes that bring the terminal to the page and cursor as they stand.
@@ -98,29 +87,6 @@ std::string display_update(Terminal& t, emulated_pc::Pc& pc, bool place_cursor) 
 }
 
 }  // namespace
-
-void write_all(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 100);
-            continue;
-        }
-        if (n <= 0) return;  // the terminal is gone
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-}
-
-void write_release_bytes(int tty) {
-    if (release_length > 0) write_all(tty, release_bytes, release_length);
-}
-
-void write_end_by_signal_bytes(int tty) {
-    if (end_by_signal_length > 0) write_all(tty, release_bytes, end_by_signal_length);
-}
 
 int64_t now_ms() {
     timespec t{};

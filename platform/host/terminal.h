@@ -3,7 +3,6 @@
 // emulated PC's page into it and give it back.
 #pragma once
 
-#include <stddef.h>
 #include <stdint.h>
 #include <termios.h>
 
@@ -68,20 +67,6 @@ void update_display(bool place_cursor = false);
 // Any other end leaves the last screen whole.
 void release_terminal(bool after_report = false);
 void take_terminal();
-
-// Writes all of `data`, waiting while the terminal is busy, giving up when
-// it is gone. Async-signal-safe.
-void write_all(int fd, const char* data, size_t length);
-
-// Writes the bytes that give the terminal its colours and cursor back, as
-// they stand since the last update. Async-signal-safe: the signal handlers
-// give the terminal back with the same bytes.
-void write_release_bytes(int tty);
-
-// The same, then the cursor at the start of a fresh line below the last
-// row drawn: where the shell's prompt goes after an end by signal or a
-// suspension. Async-signal-safe.
-void write_end_by_signal_bytes(int tty);
 
 // Milliseconds of a monotonic clock.
 int64_t now_ms();

@@ -3,10 +3,13 @@
 // program has written into it since.
 #pragma once
 
+#include <string>
+
 namespace host {
 
-// Keeps the identity (device and inode) of the file just made behind `fd`.
-void note_created(int fd);
+// Keeps the identity (device and inode) of the file just made behind `fd`,
+// and its path `name` for the line that tells of it.
+void note_created(int fd, const std::string& name);
 // Before the close of `fd`: when this run made the file, keeps the time of
 // its last change, which a delete finds again unless another program has
 // written the file since.

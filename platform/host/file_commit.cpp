@@ -73,9 +73,15 @@ uint16_t failed(const std::string& path, int error) {
 
 }  // namespace
 
-void host::note_created(int fd) {
+void host::note_created(int fd, const std::string& name) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0) created().push_back({st.st_dev, st.st_ino, st.st_ctim});
+    if (::fstat(fd, &st) != 0) return;
+    created().push_back({st.st_dev, st.st_ino, st.st_ctim});
+    // For the line that tells of the file made, once the run is over.
+    host::Notes& n = host::notes();
+    n.made_path = name;
+    n.made_device = st.st_dev;
+    n.made_inode = st.st_ino;
 }
 
 void host::note_closing(int fd) {

@@ -378,13 +378,7 @@ DosResult dos_create(const char* path, uint16_t attributes) {
         FileProblem problem = error == EEXIST && dangling(name) ? FileProblem::dangling_link : FileProblem::none;
         return {failed(FileCall::create, name, error, problem), 0};
     }
-    host::note_created(fd);
-    struct stat made {};
-    if (::fstat(fd, &made) == 0) {
-        notes().made_path = name;
-        notes().made_device = made.st_dev;
-        notes().made_inode = made.st_ino;
-    }
+    host::note_created(fd, name);
     return keep(fd, access::read_write, false, name);
 }
 

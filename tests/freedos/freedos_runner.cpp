@@ -218,15 +218,17 @@ constexpr const char* report_prompt = "Hit any key to return to system";
 constexpr uint32_t report_pause_ticks = 10;  // 0.55 s
 
 // The keys typed so far: the next answer and the screen at the one before,
-// and a key typed at the report with where and when.
+// and a key that may be dropped (at the report, or an answer to DOS's
+// question, whose handler empties the keyboard buffer before it reads)
+// with where and when it was typed.
 struct Typist {
     explicit Typist(QemuPc& machine) : pc(machine) {}
     QemuPc& pc;
     size_t next_answer = 0;
     Screen answered_screen{};
-    std::optional<PcKey> report_key;
-    uint16_t report_cursor = 0;
-    uint32_t report_ticks = 0;
+    std::optional<PcKey> droppable_key;
+    uint16_t droppable_cursor = 0;
+    uint32_t droppable_ticks = 0;
     std::optional<uint32_t> prompt_seen;  // when the report's prompt was first seen
 };
 
@@ -238,29 +240,31 @@ bool ready_for_key(Typist& t, const View& view) {
     return view.ticks - *t.prompt_seen >= report_pause_ticks;
 }
 
-bool press(Typist& t, const View& view, const PcKey& key, std::string& problem) {
+// `answer`: the key answers a question of DOS's, and is typed again if it
+// is dropped, as a key at the report is.
+bool press(Typist& t, const View& view, const PcKey& key, std::string& problem, bool answer = false) {
     if (!send_key(t.pc, key)) {
         problem = "QEMU refused a key";
         return false;
     }
     t.prompt_seen.reset();
-    t.report_key.reset();
-    if (dosbox::shows(view.screen, report_prompt)) {
-        t.report_key = key;
-        t.report_cursor = view.cursor;
-        t.report_ticks = view.ticks;
+    t.droppable_key.reset();
+    if (answer || dosbox::shows(view.screen, report_prompt)) {
+        t.droppable_key = key;
+        t.droppable_cursor = view.cursor;
+        t.droppable_ticks = view.ticks;
     }
     return true;
 }
 
-bool type(Typist& t, const View& view, const std::string& script, std::string& problem) {
+bool type(Typist& t, const View& view, const std::string& script, std::string& problem, bool answer = false) {
     for (uint16_t word : key_words(script)) {
         std::optional<PcKey> key = pc_key(word);
         if (!key) {
             problem = "no key of the keyboard types the word " + std::to_string(word);
             return false;
         }
-        if (!press(t, view, *key, problem)) return false;
+        if (!press(t, view, *key, problem, answer)) return false;
     }
     return true;
 }
@@ -273,7 +277,7 @@ int occurrences(const Screen& screen, const std::string& text) {
 }
 
 // Looks until `done` holds, typing the scenario's answers as their texts
-// show and a key the report dropped again; false at the deadline, `view`
+// show and a dropped key again; false at the deadline, `view`
 // then the last look.
 template <typename Done>
 bool wait_for(Typist& t, const Scenario& s, View& view, Done done, std::string& problem) {
@@ -284,9 +288,12 @@ bool wait_for(Typist& t, const Scenario& s, View& view, Done done, std::string& 
             return false;
         }
         if (done(view)) return true;
-        if (t.report_key && view.cursor == t.report_cursor && !view.keys_waiting &&
-            view.ticks - t.report_ticks >= report_pause_ticks) {
-            if (!press(t, view, *t.report_key, problem)) return false;
+        // A key dropped: the cursor where it was typed, the buffer empty,
+        // a pause gone by on the machine's clock.
+        if (t.droppable_key && view.cursor == t.droppable_cursor && !view.keys_waiting &&
+            view.ticks - t.droppable_ticks >= report_pause_ticks) {
+            PcKey again = *t.droppable_key;
+            if (!press(t, view, again, problem, !dosbox::shows(view.screen, report_prompt))) return false;
         }
         // The next answer, once its text shows more often than when the
         // answer before was typed: a question asked again is asked anew.
@@ -294,7 +301,7 @@ bool wait_for(Typist& t, const Scenario& s, View& view, Done done, std::string& 
             const std::string& text = s.answers[t.next_answer].first;
             if (occurrences(view.screen, text) > occurrences(t.answered_screen, text) && ready_for_key(t, view)) {
                 t.answered_screen = view.screen;
-                if (!type(t, view, s.answers[t.next_answer++].second, problem)) return false;
+                if (!type(t, view, s.answers[t.next_answer++].second, problem, true)) return false;
             }
         }
         if (Clock::now() > deadline) return false;

@@ -373,6 +373,42 @@ void run_call_pair() {
     end_line();
 }
 
+// Pairs one register apart from those the interpreter runs as one, which
+// must run as two: a jalr through another register than the auipc's, an
+// addi of another register behind a lui, or into another, and a shift
+// right of another register behind slli by 16.
+void run_near_pairs() {
+    uint32_t here, link, skipped = 0;
+    asm volatile(
+        "auipc %0, 0\n\t"
+        "auipc %1, 0\n\t"      // here + 4
+        "jalr %1, 16(%0)\n\t"  // here + 8, to here + 16
+        "addi %2, %2, 1\n\t"
+        "addi %2, %2, 2\n\t"  // here + 16
+        "nop\n"
+        : "=&r"(here), "=&r"(link), "+r"(skipped));
+    const uint32_t other = 0x00012345;
+    uint32_t upper, upper2, sum, wide, shifted;
+    asm volatile(
+        "lui %0, 0xABCDE\n\t"
+        "addi %0, %5, 5\n\t"  // not the lui's register
+        "lui %1, 0xABCDE\n\t"
+        "addi %2, %1, -5\n\t"  // into another register
+        "slli %3, %5, 16\n\t"
+        "srli %4, %5, 16\n"  // not the slli's register
+        : "=&r"(upper), "=&r"(upper2), "=&r"(sum), "=&r"(wide), "=&r"(shifted)
+        : "r"(other));
+    put("near pairs");
+    put_hex(link - here);
+    put_hex(skipped);
+    put_hex(upper);
+    put_hex(upper2);
+    put_hex(sum);
+    put_hex(wide);
+    put_hex(shifted);
+    end_line();
+}
+
 // The compiler's loop over a text up to the first byte at or below a bound
 // k, before an end e, which the interpreter runs as one: where it stops,
 // the byte it read last and whether it left through the exit.
@@ -492,6 +528,7 @@ extern "C" [[noreturn]] void dos_start() {
     run_loads_and_stores();
     run_jumps();
     run_call_pair();
+    run_near_pairs();
     run_scans();
     run_packed_data();
     rv32::machine_call(linux_exit, 0);

@@ -431,13 +431,11 @@ RS1_FIELD equ 0x0F80               ; bits 7-11 of the word at BP + 1
     mov     cl, 4
     sar     dx, cl
 %endmacro
-; funct3 times 2 into BX: bits 12-14.
-%macro F3X2_TO_BX 0
+; funct3 times 16 into BX, bits 12-14 where they lie, the offset of its
+; row of handlers_by_funct3; ZF set when it is 0.
+%macro F3X16_TO_BX 0
     mov     bl, [bp + 1]
-    shr     bl, 1
-    shr     bl, 1
-    shr     bl, 1
-    and     bx, 14
+    and     bx, 0x70
 %endmacro
 ; The flags of whether the instruction behind the one at BP is %1 by its
 ; opcode and funct3 (bits 0-6 and 12-14); uses AX.
@@ -447,10 +445,10 @@ RS1_FIELD equ 0x0F80               ; bits 7-11 of the word at BP + 1
     cmp     ax, %1
 %endmacro
 ; The flags of whether another instruction follows the one at BP in the
-; text: above (JA) when none does; uses AX.
+; text: above (JA) when none does; uses DI.
 %macro NEXT_IN_TEXT 0
-    lea     ax, [bp + 8]
-    cmp     ax, [text_end]
+    lea     di, [bp + 8]
+    cmp     di, [text_end]
 %endmacro
 
 ; The handler of an entry not yet decoded: decodes the instruction of the
@@ -627,9 +625,9 @@ fields_at:
 
 ; -- loads and OP-IMM: rd, rs1, immediate
 decode_load:
-    F3X2_TO_BX
+    F3X16_TO_BX
     mov     ax, [bx + load_handlers]
-    cmp     bx, 2 * 4              ; LBU with offset 0 and a BGEU behind it: the first of a scan loop?
+    cmp     bx, 16 * 4             ; LBU with offset 0 and a BGEU behind it: the first of a scan loop?
     jne     decode_rd_rs1_imm
     test    word [bp + 2], 0xFFF0
     jnz     decode_rd_rs1_imm
@@ -722,12 +720,11 @@ scan_loop_at:
     ret
 
 decode_op_imm:
-    test    byte [bp + 1], 0x70    ; funct3 0: ADDI, the most frequent instruction by far
-    jz      .addi
-    F3X2_TO_BX
-    cmp     bx, 2 * 1
+    F3X16_TO_BX
+    jz      .addi                  ; funct3 0: ADDI, the most frequent instruction by far
+    cmp     bx, 16 * 1
     je      decode_shift_left
-    cmp     bx, 2 * 5
+    cmp     bx, 16 * 5
     je      decode_shift_right
     mov     ax, [bx + op_imm_handlers]
     jmp     decode_rd_rs1_imm
@@ -755,31 +752,28 @@ decode_op_imm:
     mov     ax, op_mv
     jmp     decode_emit
 .constant:
-    IMM_TO_DX
     RD_TO_BX
-    cmp     bx, X(17)
-    je      .call
-.plain_constant:
-    xchg    ax, dx
+    mov     ax, [bp + 2]           ; the immediate, with its sign
+    mov     cl, 4
+    sar     ax, cl
     cwd
-    xchg    ax, cx
+    xchg    ax, cx                 ; rd, the constant's low and high word
     mov     ax, op_constant
-    jmp     decode_emit
-.call:
+    cmp     bx, X(17)
+    jne     decode_emit
     ; li a7, n and an ECALL behind it: the call n at once
-    cmp     dx, CALLS
-    jae     .plain_constant
+    cmp     cx, CALLS
+    jae     decode_emit
     cmp     word [bp + 4], 0x0073
-    jne     .plain_constant
+    jne     decode_emit
     cmp     word [bp + 6], 0
-    jne     .plain_constant
+    jne     decode_emit
     NEXT_IN_TEXT
-    ja      .plain_constant
-    mov     di, dx
+    ja      decode_emit
+    mov     di, cx
     shl     di, 1
     mov     bx, [di + call_handlers_table]
-    mov     cx, dx
-    mov     ax, op_call
+    mov     ax, op_call            ; the call's handler, n
     jmp     decode_emit
 
 ; The amount of a shift by an immediate into DX; rs1 to CX, rd to BX.
@@ -889,7 +883,7 @@ decode_shift_amount:
 decode_op:
     RS2_TO  dx
     RS1_TO  cx
-    F3X2_TO_BX
+    F3X16_TO_BX
     mov     al, [bp + 3]
     and     al, 0xFE
     jz      .base
@@ -901,7 +895,7 @@ decode_op:
     or      bx, bx
     jz      .sub
     mov     ax, op_sra
-    cmp     bx, 2 * 5
+    cmp     bx, 16 * 5
     je      .done
     jmp     decode_illegal
 .sub:
@@ -934,7 +928,7 @@ decode_op:
 
 ; -- stores: rs1, rs2, offset
 decode_store:
-    F3X2_TO_BX
+    F3X16_TO_BX
     mov     ax, [bx + store_handlers]
     mov     dx, [bp + 2]           ; imm[11:5] in bits 31-25
     and     dx, 0xFE00
@@ -942,9 +936,8 @@ decode_store:
     sar     dx, cl
     mov     bx, [bp]               ; imm[4:0] where rd would be
     shl     bx, 1
-    mov     bl, bh
-    and     bx, 31
-    or      dx, bx
+    and     bh, 31
+    or      dl, bh
     RS2_TO  cx
     RS1_TO  bx
     jmp     decode_emit
@@ -981,7 +974,7 @@ decode_branch:
     or      ax, ax
     jz      decode_bad_jump
     xchg    ax, dx
-    F3X2_TO_BX
+    F3X16_TO_BX
     mov     di, bx
     RS2_TO  cx
     mov     ax, [di + branch_handlers]
@@ -2599,23 +2592,29 @@ code_end:
 
 ; ---------------------------------------------------------------- tables
 align 2
-load_handlers:
-    dw      op_lb, op_lh, op_lw, op_illegal, op_lbu, op_lhu, op_illegal, op_illegal
-store_handlers:
-    dw      op_sb, op_sh, op_sw, op_illegal, op_illegal, op_illegal, op_illegal, op_illegal
-branch_handlers:
-    dw      op_beq, op_bne, op_illegal, op_illegal, op_blt, op_bge, op_bltu, op_bgeu
-zero_branch_handlers:
-    dw      op_beqz, op_bnez, op_illegal, op_illegal, op_bltz, op_bgez, op_bltu, op_bgeu
-op_imm_handlers:
-    dw      op_addi, op_illegal, op_slti, op_sltiu, op_xori, op_illegal, op_ori, op_andi
-op_handlers:
-    dw      op_add, op_sll, op_slt, op_sltu, op_xor, op_srl, op_or, op_and
-; The same of OP in place (rd the same as a source), 0 where there is none.
-in_place_handlers:
-    dw      op_add_in_place, 0, 0, 0, op_xor_in_place, 0, op_or_in_place, op_and_in_place
-m_handlers:
-    dw      op_mul, op_mulh, op_mulhsu, op_mulhu, op_div, op_divu, op_rem, op_remu
+; The handlers of the opcodes by funct3, a row of 16 bytes for each, so
+; that bits 12-14 of the instruction where they lie are its offset.
+; OP in place is rd = rd op the other, 0 where there is none.
+handlers_by_funct3:
+;   load        store       branch      against x0  OP-IMM      OP       OP in place      M
+dw  op_lb,      op_sb,      op_beq,     op_beqz,    op_addi,    op_add,  op_add_in_place, op_mul
+dw  op_lh,      op_sh,      op_bne,     op_bnez,    op_illegal, op_sll,  0,               op_mulh
+dw  op_lw,      op_sw,      op_illegal, op_illegal, op_slti,    op_slt,  0,               op_mulhsu
+dw  op_illegal, op_illegal, op_illegal, op_illegal, op_sltiu,   op_sltu, 0,               op_mulhu
+dw  op_lbu,     op_illegal, op_blt,     op_bltz,    op_xori,    op_xor,  op_xor_in_place, op_div
+dw  op_lhu,     op_illegal, op_bge,     op_bgez,    op_illegal, op_srl,  0,               op_divu
+dw  op_illegal, op_illegal, op_bltu,    op_bltu,    op_ori,     op_or,   op_or_in_place,  op_rem
+dw  op_illegal, op_illegal, op_bgeu,    op_bgeu,    op_andi,    op_and,  op_and_in_place, op_remu
+load_handlers        equ handlers_by_funct3
+store_handlers       equ handlers_by_funct3 + 2
+branch_handlers      equ handlers_by_funct3 + 4
+zero_branch_handlers equ handlers_by_funct3 + 6
+op_imm_handlers      equ handlers_by_funct3 + 8
+op_handlers          equ handlers_by_funct3 + 10
+in_place_handlers    equ handlers_by_funct3 + 12
+m_handlers           equ handlers_by_funct3 + 14
+; The assembly stops here unless it holds 8 rows of 16 bytes.
+    times   -(($ - handlers_by_funct3) != 8 * 16) db 0
 ; The opcode (bits 0-6) -> twice its row of opcode_decoders: bits 2-6 of
 ; the opcodes whose bits 0-1 are 11, as every 32-bit instruction's are;
 ; the rest to the row of 07h, which is no instruction.

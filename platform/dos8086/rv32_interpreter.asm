@@ -566,8 +566,8 @@ decode_system:                     ; ECALL only
     mov     ax, op_ecall
     jmp     decode_emit
 
-; AX = a branch target -> AX = its entry, or 0 when it lies outside .text
-; or is not aligned.
+; AX = a branch target -> AX = its entry, or 0 and ZF set when it lies
+; outside .text or is not aligned (no entry lies at 0).
 entry_of_target:
     test    al, 3
     jnz     .bad
@@ -669,7 +669,6 @@ scan_loop_at:
     call    branch_offset
     add     ax, di
     call    entry_of_target
-    or      ax, ax
     jz      .no
     mov     [fuse_exit], ax
     add     di, 4
@@ -686,10 +685,8 @@ scan_loop_at:
     jne     .no
     add     di, 4
     call    fields_at              ; BLTU p, e, back to the LBU
-    push    bx
     and     bx, 0x707F
     cmp     bx, 0x6063
-    pop     bx
     jne     .no
     cmp     ah, [fuse_p]
     jne     .no
@@ -942,36 +939,28 @@ decode_store:
     RS1_TO  bx
     jmp     decode_emit
 
-; BX:DX (the low and the high word of) a branch -> AX its offset; uses CX
-; and DX.
+; DI at a branch -> AX its offset; uses CL and DX.
 branch_offset:
-    mov     ax, bx
-    mov     cl, 7
-    shr     ax, cl
-    and     ax, 0x1E               ; imm[4:1]: bits 11-8
-    test    bl, 0x80
-    jz      .low_done
-    or      ah, 0x08               ; imm[11]: bit 7
-.low_done:
-    mov     ch, dh                 ; imm[12]: bit 31, the sign
+    mov     dx, [di + 2]
     mov     cl, 4
-    shr     dx, cl
-    and     dx, 0x7E0              ; imm[10:5]: bits 30-25
+    sar     dx, cl
+    and     dx, 0xF7E0             ; imm[12], the sign, from bit 31; imm[10:5] from bits 30-25
+    mov     al, [di + 1]
+    and     ax, 0x0F
+    shl     ax, 1                  ; imm[4:1] from bits 11-8
+    test    byte [di], 0x80
+    jz      .low_done
+    or      ah, 0x08               ; imm[11] from bit 7
+.low_done:
     or      ax, dx
-    test    ch, 0x80
-    jz      .forward
-    or      ax, 0xF000
-.forward:
     ret
 
 ; -- branches: rs1, rs2, the target's entry
 decode_branch:
-    mov     bx, [bp]
-    mov     dx, [bp + 2]
+    mov     di, bp
     call    branch_offset
     add     ax, bp
     call    entry_of_target
-    or      ax, ax
     jz      decode_bad_jump
     xchg    ax, dx
     F3X16_TO_BX
@@ -1029,7 +1018,6 @@ decode_auipc:
     add     ax, dx
     and     al, 0xFE
     call    entry_of_target
-    or      ax, ax
     jz      .alone
     xchg    ax, dx
     lea     cx, [bp + 8]           ; the return address: behind the JALR
@@ -1063,7 +1051,6 @@ decode_jal:
     or      ax, dx
     add     ax, bp
     call    entry_of_target
-    or      ax, ax
     jz      decode_bad_jump
     xchg    ax, dx
     lea     cx, [bp + 4]
@@ -1796,19 +1783,19 @@ op_scan_bytes:
     mov     si, dx
     NEXT
 
-; -- branches: rs1, rs2, the target's entry
+; -- branches: rs1, rs2, the target's entry. SI stays at the operands
+; until the branch is decided: taken, on at the target's entry; not taken,
+; on behind the three words.
 %macro BRANCH_OPERANDS 0
-    lodsw
-    xchg    ax, bx
-    lodsw
-    xchg    ax, bp
+    mov     bx, [si]
+    mov     bp, [si + 2]
 %endmacro
 
 branch_taken:
-    mov     si, [si]
+    mov     si, [si + 4]
     NEXT
 branch_not_taken:
-    lodsw
+    add     si, 6
     NEXT
 
 op_beq:
@@ -1819,7 +1806,7 @@ op_beq:
     mov     ax, [bx + 2]
     cmp     ax, [bp + 2]
     jne     branch_not_taken
-    mov     si, [si]
+    mov     si, [si + 4]
     NEXT
 op_bne:
     BRANCH_OPERANDS
@@ -1829,7 +1816,7 @@ op_bne:
     mov     ax, [bx + 2]
     cmp     ax, [bp + 2]
     jne     branch_taken
-    lodsw
+    add     si, 6
     NEXT
 ; Taken when rs1 < rs2 (%1, %2: the jumps for the high halves that decide
 ; taken and not taken, %3 the jump for the low halves) or rs1 >= rs2.
@@ -1842,41 +1829,35 @@ op_bne:
     mov     ax, [bx]
     cmp     ax, [bp]
     %3      branch_taken
-    lodsw
+    add     si, 6
     NEXT
 %endmacro
 ; Against x0: rs1, -, the target's entry.
-%macro ZERO_BRANCH_OPERAND 0
-    lodsw
-    xchg    ax, bx
-    inc     si
-    inc     si
-%endmacro
 op_beqz:
-    ZERO_BRANCH_OPERAND
+    mov     bx, [si]
     mov     ax, [bx]
     or      ax, [bx + 2]
     jnz     branch_not_taken
-    mov     si, [si]
+    mov     si, [si + 4]
     NEXT
 op_bnez:
-    ZERO_BRANCH_OPERAND
+    mov     bx, [si]
     mov     ax, [bx]
     or      ax, [bx + 2]
     jnz     branch_taken
-    lodsw
+    add     si, 6
     NEXT
 op_bltz:
-    ZERO_BRANCH_OPERAND
+    mov     bx, [si]
     test    byte [bx + 3], 0x80
     jnz     branch_taken
-    lodsw
+    add     si, 6
     NEXT
 op_bgez:
-    ZERO_BRANCH_OPERAND
+    mov     bx, [si]
     test    byte [bx + 3], 0x80
     jz      branch_taken
-    lodsw
+    add     si, 6
     NEXT
 
 op_blt:
@@ -1917,7 +1898,6 @@ op_jalr:                           ; rd, rs1, offset
     mov     [di], dx
     mov     word [di + 2], 0
     call    entry_of_target
-    or      ax, ax
     jz      .bad
     xchg    ax, si
     NEXT

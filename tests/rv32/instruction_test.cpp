@@ -378,25 +378,21 @@ void run_call_pair() {
 // addi of another register behind a lui, or into another, and a shift
 // right of another register behind slli by 16.
 void run_near_pairs() {
-    uint32_t here, link, skipped = 0;
+    const uint32_t other = 0x00012345;
+    uint32_t here, link, skipped = 0, upper, upper2, sum, wide, shifted;
     asm volatile(
         "auipc %0, 0\n\t"
         "auipc %1, 0\n\t"      // here + 4
         "jalr %1, 16(%0)\n\t"  // here + 8, to here + 16
         "addi %2, %2, 1\n\t"
         "addi %2, %2, 2\n\t"  // here + 16
-        "nop\n"
-        : "=&r"(here), "=&r"(link), "+r"(skipped));
-    const uint32_t other = 0x00012345;
-    uint32_t upper, upper2, sum, wide, shifted;
-    asm volatile(
-        "lui %0, 0xABCDE\n\t"
-        "addi %0, %5, 5\n\t"  // not the lui's register
-        "lui %1, 0xABCDE\n\t"
-        "addi %2, %1, -5\n\t"  // into another register
-        "slli %3, %5, 16\n\t"
-        "srli %4, %5, 16\n"  // not the slli's register
-        : "=&r"(upper), "=&r"(upper2), "=&r"(sum), "=&r"(wide), "=&r"(shifted)
+        "lui %3, 0xABCDE\n\t"
+        "addi %3, %8, 5\n\t"  // not the lui's register
+        "lui %4, 0xABCDE\n\t"
+        "addi %5, %4, -5\n\t"  // into another register
+        "slli %6, %8, 16\n\t"
+        "srli %7, %8, 16\n"  // not the slli's register
+        : "=&r"(here), "=&r"(link), "+r"(skipped), "=&r"(upper), "=&r"(upper2), "=&r"(sum), "=&r"(wide), "=&r"(shifted)
         : "r"(other));
     put("near pairs");
     put_hex(link - here);

@@ -37,6 +37,13 @@ def _texts():
 # The texts the programs show, by the names of texts.h: TEXTS.row_prompt.
 TEXTS = _texts()
 
+
+def report_text(message, module, address=""):
+    """An error report's line without its line ends, as texts::report
+    builds it: `module` as the line shows it, padded to eight characters,
+    `address` left out for a line's start."""
+    return message + TEXTS.in_module + module + TEXTS.at_address + address
+
 # The entry of the 256-colour palette that draws each PC colour 0-15: the
 # nearest of the cube (levels 0, 95, 135, 175, 215, 255) and the grey ramp.
 PALETTE_256 = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]

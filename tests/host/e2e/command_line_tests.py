@@ -16,7 +16,7 @@ import subprocess
 import tempfile
 import termios
 
-from tav_support import Skip, COLOR_DEFAULTS, MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
+from tav_support import Skip, COLOR_DEFAULTS, MONO_DEFAULTS, TEXTS, as_unprivileged, can_run_unprivileged, read_bytes
 
 # A terminal type of each display kind: xterm has colours, vt100 none.
 TERM_OF = {"color": "xterm", "mono": "vt100"}
@@ -489,7 +489,8 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
             os.chmod(folder.file, 0o444)
             face = run(as_unprivileged([folder.program(program)] + arguments))
             interactive = run(as_unprivileged([folder.program(program)]), stdin=None, input=keys)
-            assert interactive.returncode == 1 and b"Path/File access error" in interactive.stdout, interactive
+            refused = TEXTS.path_file_access_error.encode()
+            assert interactive.returncode == 1 and refused in interactive.stdout, interactive
             assert interactive.stdout.startswith(b"\n") and interactive.stderr.startswith(program.encode() + b": ")
             assert (face.returncode, face.stdout, face.stderr) == (1, b"", interactive.stderr), (program, face)
             assert folder.bytes() == contents

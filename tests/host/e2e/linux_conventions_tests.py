@@ -467,7 +467,7 @@ def test_tavcolor_colour_codes_on_each_kind_of_terminal(bin_dir):
 # PATH would (~/bin/tavcolor).
 MADE_FILES = [
     ("tavcolor --set by a link", ["bin/tavcolor", "--set", "bright=red/blue"], ".", "bin/tavdata",
-     "with the colours Bright text 4 (red) on 1 (blue) and the display's default colours for the rest"),
+     "with the colours %s 4 (red) on 1 (blue) and the display's default colours for the rest" % TEXTS.bright_text),
     ("tavcolor --defaults", ["real/tavcolor", "--defaults"], ".", "real/tavdata",
      "with the display's default colours"),
     ("tavcolor --defaults=mono", ["real/tavcolor", "--defaults=mono"], ".", "real/tavdata",

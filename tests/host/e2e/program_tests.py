@@ -234,7 +234,7 @@ def test_tavrokey_ignores_other_keys_and_takes_f10(bin_dir):
         pane.keys("Escape", "Enter", "M-q", "S-F1", "Up", "C-a", "!")
         # Up is Esc [ A or, in the keypad's mode, Esc O A: three bytes either way.
         pane.wait_taken(pid, read, len(b"\x1b" b"\r" b"\x1bq" b"\x1b[1;2P" b"\x1b[A" b"\x01" b"!"))
-        assert "The trigger key is now" not in pane.row_text(19)
+        assert TEXTS.new_key.rstrip(" <") not in pane.row_text(19)
         pane.keys("F10")
         pane.wait_for_text(19, TEXTS.new_key + "F10>")
         assert pane.status() == 0

@@ -1,8 +1,8 @@
 // The texts the programs show that the tests compare, each written once:
 // the error report's messages and words, TAVCOLOR's screen and TAVROKEY's
-// dialogue. tav_support.py reads every `inline constexpr char` line of this
-// file for the Python tests (TEXTS.name), so an entry is one line, one
-// string literal, whose escapes are \" and \\ alone.
+// dialogue. tav_support.py reads every `inline constexpr char` of this
+// file for the Python tests (TEXTS.name), so an entry is one string
+// literal, whose escapes are \" and \\ alone.
 #pragma once
 
 #include <string>

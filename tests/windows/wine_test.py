@@ -178,7 +178,7 @@ def test_files(ctx):
             os.chmod(os.path.join(d, "tavdata"), 0o666)
         # The file beside the program, never the current folder's.
         r = run_exe(ctx, os.path.join(home, "tavcolor.exe"), ["--print"], elsewhere)
-        assert r.returncode == 0 and b"Bright text" in r.stdout, r
+        assert r.returncode == 0 and tav_support.TEXTS.bright_text.encode() in r.stdout, r
         # TAVDATA names another; an empty TAVDATA names none.
         r = run_exe(ctx, os.path.join(home, "tavcolor.exe"), ["--print"], home, TAVDATA="Z:" + elsewhere.replace("/", "\\") + "\\tavdata")
         assert r.returncode == 3, r
@@ -257,7 +257,7 @@ EDITOR_CASES = [
     ("a new trigger key", "tavrokey", (80, 25), [(["Tab"], 1.0), (["F5"], 1.5), (["x"], 3.0)], True, "EXIT=0"),
 ]
 
-READY = {"tavcolor": "Press <Esc>", "tavrokey": "Press the key"}
+READY = {"tavcolor": tav_support.TEXTS.instructions_exit, "tavrokey": tav_support.TEXTS.key_question}
 
 
 def test_editor(ctx, cases):

@@ -221,7 +221,12 @@ def screen_after(command, cwd, size, ready, keys, socket):
     try:
         shots = []
         deadline = time.time() + 30
-        while time.time() < deadline and ready not in tmux(socket, "capture-pane", "-p").stdout:
+        while ready not in tmux(socket, "capture-pane", "-p").stdout:
+            # A program that never shows its first screen fails here, not
+            # later as two screens that happen to agree.
+            if time.time() >= deadline:
+                raise AssertionError("%s: %r never showed within 30 s:\n%s"
+                                     % (command, ready, tmux(socket, "capture-pane", "-p").stdout))
             time.sleep(0.2)
         for step, settle in keys:
             tmux(socket, "send-keys", *step)

@@ -42,7 +42,8 @@ std::string usage(const char* argv0) {
            std::to_string(not_found) + " when PROGRAM is found nowhere,\n" + std::to_string(cannot_run) +
            " when it cannot be run. TAVFRESH runs it through COMSPEC, for instance\n"
            "    cd /opt/tavro && COMSPEC=/opt/tavro/" +
-           n + " ./tavfresh\nManual: " + host::manual(n, program.empty() ? "" : host::directory_of(program)) + "\n";
+           n + " ./tavfresh\nManual: " + command_line::manual(n, program.empty() ? "" : host::directory_of(program)) +
+           "\n";
 }
 
 // Arguments that are no command: one line on what was wrong and where

@@ -14,8 +14,8 @@
 #include "platform/machine.h"
 
 int main(int argc, char** argv) {
-    host::name_program(program_about);
-    if (host::runs_with_another_identity()) {
+    command_line::name_program(program_about);
+    if (command_line::runs_with_another_identity()) {
         // Set-user-ID or set-group-ID: the program would open and write
         // files with rights the user who started it has not got.
         command_line::tell(host::notes().program_name.c_str(),
@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
                            "set-group-ID), with rights that user has not got; nothing was done");
         return command_line::status_failed;
     }
-    host::answer_options(argc, argv, program_about);
-    if (int status = host::run_command_line(argc, argv); status >= 0) return status;
+    command_line::answer_options(argc, argv, program_about);
+    if (int status = command_line::run_command_line(argc, argv); status >= 0) return status;
     if (program_about.runs_interpreter) {
         std::string beneath = host::run_beneath_itself();
         if (!beneath.empty()) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace host {
+namespace command_line {
 
 // How to read the page NAME.1 of the program in `directory` (empty where
 // the program's path is not known): "man NAME" where man finds it;
@@ -13,4 +13,4 @@ namespace host {
 // of a path in it are shown as \xHH.
 std::string manual(const std::string& name, const std::string& directory);
 
-}  // namespace host
+}  // namespace command_line

@@ -123,7 +123,7 @@ void start_machine(int argc, char** argv, bool with_terminal) {
     TerminalCaps caps = read_terminal_caps(t.tty);
     bool monochrome = caps.colors < 8;
     RenderSettings& r = t.renderer.settings;
-    r.depth = choose_color_depth(caps.colors, ::getenv("COLORTERM"), ::getenv("TAV_PALETTE"));
+    r.depth = pc_console::choose_color_depth(caps.colors, ::getenv("COLORTERM"), ::getenv("TAV_PALETTE"));
     r.utf8 = utf8;
     r.cursor_styles = caps.cursor_styles;
     r.attributes = caps.attributes;

@@ -160,7 +160,7 @@ TEST(WindowsMachine, ASmallWindowGetsTheNotice) {
         {5, 5, 5, U""},
     };
     for (const NoticeCase& c : cases)
-        EXPECT_EQ(host::size_notice(c.columns, c.rows, c.free, U'x'), c.text) << c.columns << "x" << c.rows;
+        EXPECT_EQ(pc_console::size_notice(c.columns, c.rows, c.free, U'x'), c.text) << c.columns << "x" << c.rows;
 }
 
 }  // namespace

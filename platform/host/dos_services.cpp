@@ -8,14 +8,15 @@
 
 #include <string>
 
+#include "platform/host/created_files.h"
 #include "platform/host/file_locks.h"
 #include "platform/host/key_input.h"
-#include "platform/host/notes.h"
-#include "platform/host/process.h"
 #include "platform/host/standard_handles.h"
 #include "platform/host/terminal.h"
 #include "platform/host/write_all.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/process.h"
 
 namespace machine {
 
@@ -24,7 +25,7 @@ DosVersion dos_version() {
 }
 
 uint8_t environment_byte(uint32_t offset) {
-    const auto& block = host::process().environment;
+    const auto& block = native::process().environment;
     return offset < block.size() ? block[offset] : 0;
 }
 
@@ -61,7 +62,7 @@ void terminate(uint8_t status) {
     host::flush_stdout();
     // On the screen only the error report ends with a status other than 0.
     host::release_terminal(status != 0);
-    const std::string& line = host::notes().farewell;
+    const std::string& line = native::notes().farewell;
     if (!line.empty()) host::write_all(2, line.data(), line.size());
     host::tell_made_file();
     ::exit(status);

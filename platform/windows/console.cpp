@@ -14,8 +14,8 @@
 #include "platform/console/cp437.h"
 #include "platform/console/size_notice.h"
 #include "platform/emulated_pc/pc.h"
-#include "platform/host/notes.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
 #include "platform/windows/clicks.h"
 #include "platform/windows/key_words.h"
 #include "platform/windows/state.h"
@@ -194,7 +194,7 @@ void pump_input(int timeout_ms) {
     if (c.input == INVALID_HANDLE_VALUE || !c.input_mode_saved) {
         if (timeout_ms < 0) {
             // No console to read a key from: the wait would never end.
-            std::string line = host::notes().program_name + ": the program's screen needs a console window\n";
+            std::string line = native::notes().program_name + ": the program's screen needs a console window\n";
             DWORD written = 0;
             ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
                         nullptr);

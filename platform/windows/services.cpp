@@ -11,11 +11,10 @@
 
 #include "platform/emulated_pc/pc.h"
 #include "platform/emulated_pc/teletype.h"
-#include "platform/host/notes.h"
-#include "platform/host/process.h"
-#include "platform/host/program_path.h"
-#include "platform/host/standard_handles.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/process.h"
+#include "platform/native/program_path.h"
 #include "platform/windows/state.h"
 
 namespace w = windows_machine;
@@ -29,11 +28,11 @@ void write_handle(DWORD which, const void* data, size_t length) {
 }
 
 // A byte of DOS's redirected standard output: kept without the console
-// (standard_handles.h), written otherwise.
+// (platform/native/notes.h), written otherwise.
 void write_stdout(uint8_t byte) {
-    host::StandardHandles& h = host::standard_handles();
-    if (h.stdout_kept) {
-        h.kept_output += static_cast<char>(byte);
+    native::Notes& n = native::notes();
+    if (n.stdout_kept) {
+        n.kept_output += static_cast<char>(byte);
         return;
     }
     write_handle(STD_OUTPUT_HANDLE, &byte, 1);
@@ -48,12 +47,12 @@ DosVersion dos_version() {
 }
 
 uint8_t environment_byte(uint32_t offset) {
-    const auto& block = host::process().environment;
+    const auto& block = native::process().environment;
     return offset < block.size() ? block[offset] : 0;
 }
 
 uint8_t current_drive() {
-    std::string folder = host::current_directory();
+    std::string folder = native::current_directory();
     char letter = folder.empty() ? 'C' : folder[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     return letter >= 'A' && letter <= 'Z' ? static_cast<uint8_t>(letter - 'A') : 2;
@@ -86,7 +85,7 @@ uint16_t shrink_memory() {
     if (s.stdout_return_held) write_stdout('\r');
     s.stdout_return_held = false;
     w::release_console();
-    const std::string& line = host::notes().farewell;
+    const std::string& line = native::notes().farewell;
     if (!line.empty()) write_handle(STD_ERROR_HANDLE, line.data(), line.size());
     ::ExitProcess(status);
 }

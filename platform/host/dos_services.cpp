@@ -1,6 +1,6 @@
 // The DOS services of platform/machine.h on Linux that need no file
-// system: the version, the drive, the environment block, the clock, the
-// memory and the program's end. The file services are in
+// system: the drive, the clock, the memory and the program's end (the
+// version and the environment block are platform/native/dos_services.cpp). The file services are in
 // file_services.cpp, the standard handles in standard_handles.cpp,
 // load-and-execute in child_program.cpp.
 #include <stdlib.h>
@@ -19,15 +19,6 @@
 #include "platform/native/process.h"
 
 namespace machine {
-
-DosVersion dos_version() {
-    return DosVersion{5, 0};
-}
-
-uint8_t environment_byte(uint32_t offset) {
-    const auto& block = native::process().environment;
-    return offset < block.size() ? block[offset] : 0;
-}
 
 uint8_t current_drive() {
     return 2;

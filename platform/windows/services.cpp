@@ -1,5 +1,6 @@
 // The services of platform/machine.h on Windows that need no file system:
-// DOS's version, drive, environment block, clock, memory and end, its
+// DOS's drive, clock, memory and end (the version and the environment
+// block are platform/native/dos_services.cpp), its
 // standard handles; the BIOS's and the video's, where they differ from the
 // emulated PC's own (a changed page or cursor marks the console for the
 // next update, the key buffer is fed by the console's input events); the
@@ -41,15 +42,6 @@ void write_stdout(uint8_t byte) {
 }  // namespace
 
 namespace machine {
-
-DosVersion dos_version() {
-    return DosVersion{5, 0};
-}
-
-uint8_t environment_byte(uint32_t offset) {
-    const auto& block = native::process().environment;
-    return offset < block.size() ? block[offset] : 0;
-}
 
 uint8_t current_drive() {
     std::string folder = native::current_directory();
@@ -141,16 +133,11 @@ void bell() {
 }
 
 uint8_t video_load(uint16_t segment, uint16_t offset) {
-    const uint8_t* byte = emulated_pc::page_byte(machine_pc(), segment, offset);
-    return byte != nullptr ? *byte : 0;
+    return emulated_pc::load_page_byte(machine_pc(), segment, offset);
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
-    emulated_pc::Pc& pc = machine_pc();
-    uint8_t* byte = emulated_pc::page_byte(pc, segment, offset);
-    if (byte == nullptr) return;
-    if (*byte != value && segment == emulated_pc::console_segment(pc)) w::state().console.dirty = true;
-    *byte = value;
+    if (emulated_pc::store_page_byte(machine_pc(), segment, offset, value)) w::state().console.dirty = true;
 }
 
 bool mouse_reset() {

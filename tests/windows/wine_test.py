@@ -176,6 +176,16 @@ def test_files(ctx):
             f.write(b"\0" * 100)
         for d in (home, elsewhere):
             os.chmod(os.path.join(d, "tavdata"), 0o666)
+        # --help names the manual page's text where it lies beside the
+        # program, and where it is shipped where it does not: Windows has
+        # no man.
+        r = run_exe(ctx, os.path.join(home, "tavcolor.exe"), ["--help"], elsewhere)
+        assert r.returncode == 0 and b"\nManual: tavcolor.txt, the manual page's text" in r.stdout, r
+        with open(os.path.join(home, "tavcolor.txt"), "wb") as f:
+            f.write(b"TAVCOLOR(1)\r\n")
+        r = run_exe(ctx, os.path.join(home, "tavcolor.exe"), ["--help"], elsewhere)
+        page = ("Z:" + os.path.join(home, "tavcolor.txt").replace("/", "\\")).encode()
+        assert r.returncode == 0 and b"\nManual: " + page + b"\n" in r.stdout, r
         # The file beside the program, never the current folder's.
         r = run_exe(ctx, os.path.join(home, "tavcolor.exe"), ["--print"], elsewhere)
         assert r.returncode == 0 and tav_support.TEXTS.bright_text.encode() in r.stdout, r

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/host/notes.h"
+#include "platform/native/notes.h"
 
 namespace host {
 
@@ -16,7 +16,7 @@ struct WalkedPath {
     int folder = -1;    // the directory that holds the last entry (O_PATH); -1 when the walk failed
     std::string entry;  // the last entry's name in it: no link, where the last link was followed
     int error = 0;      // why the walk failed: ENOENT (a directory missing), ENOTDIR, ELOOP, EACCES
-    FileProblem problem = FileProblem::none;  // planted_link, where a link was not followed
+    native::FileProblem problem = native::FileProblem::none;  // planted_link, where a link was not followed
 };
 
 // Walks `path` to its last entry. `follow_last`: a link there is followed

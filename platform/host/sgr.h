@@ -34,7 +34,7 @@ struct ColorParams {
     // (a VT100) knows only the reset, 0, and the attributes themselves.
     bool switch_offs = true;
 
-    explicit ColorParams(ColorDepth depth);
+    explicit ColorParams(pc_console::ColorDepth depth);
 };
 
 // The shortest SGR sequence that turns pen `from` into `to`.
@@ -44,7 +44,7 @@ Bytes sgr_bytes(const Pen& from, const Pen& to, const ColorParams& colors);
 // screen weighs the same few changes of pen thousands of times.
 class SgrMemo {
    public:
-    explicit SgrMemo(ColorDepth depth) : colors_(depth) {}
+    explicit SgrMemo(pc_console::ColorDepth depth) : colors_(depth) {}
 
     const Bytes& operator()(const Pen& from, const Pen& to) {
         uint32_t key = code(from) | code(to) << 14;

@@ -19,7 +19,4 @@ bool bios_blank_rows(uint16_t, uint8_t, uint8_t, uint8_t) {
     return false;
 }
 
-// No adapter's display to turn off.
-void hold_display(bool) {}
-
 }  // namespace machine

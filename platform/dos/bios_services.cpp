@@ -133,11 +133,12 @@ void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* charact
         first_video_cells(segment, offset, characters, count, attribute);
 }
 
-// The CGA's display is off while bit 3 of its mode select register is
-// clear: the adapter then puts out no picture at all, so an access of its
-// memory shows no snow at any moment, and the accesses go straight to the
-// page. The register cannot be read; the BIOS keeps what it last wrote
-// there in its data area (0040h:0065h), the rest of the mode.
+// While bit 3 of the CGA's mode select register (3D8h) is clear the
+// adapter puts out no picture: what it reads for the display while the
+// processor takes its memory never reaches the screen, so an access at
+// any moment shows no snow, and the accesses go straight to the page. Its
+// BIOS turns the display off the same way to scroll. The register cannot
+// be read; the BIOS keeps what it last wrote there at 0040h:0065h.
 constexpr uint16_t cga_mode_byte = 0x65;
 constexpr uint8_t cga_video_enable = 0x08;
 

@@ -45,9 +45,14 @@ bool answers_ega_information() {
 // one machine call, and on the 8086 build needs no frame of its own.
 constexpr uint16_t no_segment = 0xFFFF;  // no video page, BIOS data or environment begins there
 
+// The segment ask_snow named, 0 before it has asked.
+uint16_t named_segment = 0;
+bool display_held = false;
+
 void ask_snow() {
     bool clean = answers_display_combination() || answers_ega_information();
-    dos::set_retrace_segment(clean ? no_segment : color_segment);
+    named_segment = clean ? no_segment : color_segment;
+    dos::set_retrace_segment(named_segment);
 }
 
 // The first access of the video memory: asks, then makes it.
@@ -126,6 +131,30 @@ void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* charact
                        uint8_t attribute) {
     if (dos::video_memory_store_cells(segment, offset, characters, count, attribute))
         first_video_cells(segment, offset, characters, count, attribute);
+}
+
+// While bit 3 of the CGA's mode select register (3D8h) is clear the
+// adapter puts out no picture: what it reads for the display while the
+// processor takes its memory never reaches the screen, so an access at
+// any moment shows no snow, and the accesses go straight to the page. Its
+// BIOS turns the display off the same way to scroll. The register cannot
+// be read; the BIOS keeps what it last wrote there at 0040h:0065h.
+constexpr uint16_t cga_mode_byte = 0x65;
+constexpr uint8_t cga_video_enable = 0x08;
+
+void hold_display(bool held) {
+    if (held == display_held) return;
+    if (named_segment == 0) ask_snow();
+    if (named_segment != color_segment) return;
+    display_held = held;
+    uint8_t mode = bios_data_byte(cga_mode_byte);
+    if (held) {
+        dos::set_cga_mode(static_cast<uint8_t>(mode & ~cga_video_enable));
+        dos::set_retrace_segment(no_segment);
+    } else {
+        dos::set_retrace_segment(color_segment);
+        dos::set_cga_mode(mode);
+    }
 }
 
 bool bios_blank_rows(uint16_t segment, uint8_t columns, uint8_t rows, uint8_t attribute) {

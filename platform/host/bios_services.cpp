@@ -37,6 +37,9 @@ void bell() {
     t.pending += t.bell;
 }
 
+// A terminal shows what it is sent; there is no display to turn off.
+void hold_display(bool) {}
+
 uint8_t video_load(uint16_t segment, uint16_t offset) {
     return emulated_pc::load_page_byte(machine_pc(), segment, offset);
 }

@@ -132,6 +132,9 @@ void bell() {
     ::MessageBeep(MB_OK);
 }
 
+// The console window has no display to turn off.
+void hold_display(bool) {}
+
 uint8_t video_load(uint16_t segment, uint16_t offset) {
     return emulated_pc::load_page_byte(machine_pc(), segment, offset);
 }

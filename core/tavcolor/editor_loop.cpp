@@ -45,15 +45,13 @@ void clear_dialogue(ColorEditor& editor) {
         return;
     }
     uint8_t* written = editor.dialogue_written;
-    // A whole row 10 runs on into row 11: one write for both.
-    if (written[0] == editor_columns) {
-        write_text(console, blanks.bytes, static_cast<uint16_t>(editor_columns + written[1]), false);
-    } else {
-        write_text(console, blanks.bytes, written[0], false);
-        if (written[1] != 0) {
-            move_cursor(console, column_prompt_row, 1, hide);
-            write_text(console, blanks.bytes, written[1], false);
-        }
+    // Each row a write of its own that ends within the row: a plain run,
+    // stored at once as the dialogue's other texts are, where one write
+    // running on from row 10 into row 11 would go byte by byte.
+    write_text(console, blanks.bytes, written[0], false);
+    if (written[1] != 0) {
+        move_cursor(console, column_prompt_row, 1, hide);
+        write_text(console, blanks.bytes, written[1], false);
     }
     written[0] = written[1] = 0;
 }

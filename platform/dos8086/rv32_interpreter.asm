@@ -228,6 +228,9 @@ start:
     mov     dx, [HEADER_DECODED]
     sub     dx, ax
     mov     [bias], dx
+    inc     dx
+    inc     dx
+    mov     [decode_bias], dx
     mov     [HEADER_SEGMENT], cs
     ; The bounds of the image's stores: offsets from the data's start.
     mov     ax, [HEADER_DATA_START]
@@ -383,15 +386,21 @@ start_done:
     NEXT
 
 ; ---------------------------------------------------------------- decoding
-; The fields of the instruction in d_lo:d_hi, each taken only by the
-; formats that have it. A field of 5 bits that straddles a byte boundary
-; is shifted by 1 into the upper byte of a word read at the right byte;
-; register numbers become addresses through a table. Shifts by 1 and byte
-; moves where they do, for the 8088's shifts by CL take 4 clocks a bit.
+; The decoders read the fields of the instruction where it lies in the
+; text, BP at it, each field only in the formats that have it; SI stays at
+; the entry's first operand word, where the handler wants it. A field of 5
+; bits that straddles a byte boundary is shifted by 1 into the upper byte
+; of a word read at the right byte; register numbers become addresses
+; through a table. Shifts by 1 and byte moves where they do, for the
+; 8088's shifts by CL take 4 clocks a bit. The masks of the fields in the
+; words at BP + 0 (rd), BP + 1 (rs1) and BP + 2 (rs2) compare two
+; instructions' registers without taking them out.
+RD_FIELD  equ 0x0F80               ; bits 7-11 of the word at BP + 0
+RS1_FIELD equ 0x0F80               ; bits 7-11 of the word at BP + 1
 
 ; rd's address (x0: the sink) into BX.
 %macro RD_TO_BX 0
-    mov     bx, [d_lo]             ; rd: bits 7-11
+    mov     bx, [bp]               ; rd: bits 7-11
     shl     bx, 1
     mov     bl, bh
     and     bx, 31
@@ -400,7 +409,7 @@ start_done:
 %endmacro
 ; rs1's address into %1; uses BX.
 %macro RS1_TO 1
-    mov     bx, [d_lo + 1]         ; rs1: bits 15-19
+    mov     bx, [bp + 1]           ; rs1: bits 15-19
     shl     bx, 1
     mov     bl, bh
     and     bx, 31
@@ -409,7 +418,7 @@ start_done:
 %endmacro
 ; rs2's address into %1; uses BX.
 %macro RS2_TO 1
-    mov     bx, [d_hi]             ; rs2: bits 20-24, times 2
+    mov     bx, [bp + 2]           ; rs2: bits 20-24, times 2
     shr     bx, 1
     shr     bx, 1
     shr     bx, 1
@@ -418,50 +427,58 @@ start_done:
 %endmacro
 ; The I-type immediate, bits 20-31 with their sign, into DX; uses CL.
 %macro IMM_TO_DX 0
-    mov     dx, [d_hi]
+    mov     dx, [bp + 2]
     mov     cl, 4
     sar     dx, cl
 %endmacro
-; funct3 times 2 into BX: bits 12-14.
-%macro F3X2_TO_BX 0
-    mov     bl, [d_lo + 1]
-    shr     bl, 1
-    shr     bl, 1
-    shr     bl, 1
-    and     bx, 14
+; funct3 times 16 into BX, bits 12-14 where they lie, the offset of its
+; row of handlers_by_funct3; ZF set when it is 0.
+%macro F3X16_TO_BX 0
+    mov     bl, [bp + 1]
+    and     bx, 0x70
+%endmacro
+; The flags of whether the instruction behind the one at BP is %1 by its
+; opcode and funct3 (bits 0-6 and 12-14); uses AX.
+%macro BEHIND_IS 1
+    mov     ax, [bp + 4]
+    and     ax, 0x707F
+    cmp     ax, %1
+%endmacro
+; The flags of whether another instruction follows the one at BP in the
+; text: above (JA) when none does; uses DI.
+%macro NEXT_IN_TEXT 0
+    lea     di, [bp + 8]
+    cmp     di, [text_end]
 %endmacro
 
 ; The handler of an entry not yet decoded: decodes the instruction of the
-; entry at SI - 2 into it and runs it. The decoder of the opcode (a table
-; by bits 2-6) leaves the handler in AX and the operand words in BX CX DX
-; and goes on at decode_emit; DI keeps the entry.
+; entry, SI at its operands, into it and runs it. The decoder of the
+; opcode (a table by bits 2-6) leaves the handler in AX and the operand
+; words in BX CX DX and goes on at decode_emit.
 op_decode:
-    lea     di, [si - 2]
-decode_at_di:                      ; DI at the entry
-    mov     bx, di
-    sub     bx, [bias]
-    shr     bx, 1
-    mov     [d_pc], bx
-    mov     ax, [bx]
-    mov     [d_lo], ax
-    mov     dx, [bx + 2]
-    mov     [d_hi], dx
-    mov     bl, al
+    mov     bp, si
+    sub     bp, [decode_bias]
+    shr     bp, 1
+    mov     bl, [bp]
     and     bx, 0x7F
     mov     bl, [bx + opcode_kinds]
     jmp     [bx + opcode_decoders]
+decode_rd_rs1_imm:                 ; the handler in AX
+    IMM_TO_DX
+    RS1_TO  cx
+    RD_TO_BX
 decode_emit:
-    mov     [di], ax
-    mov     [di + 2], bx
-    mov     [di + 4], cx
-    mov     [di + 6], dx
+    mov     [si - 2], ax
+    mov     [si], bx
+    mov     [si + 2], cx
+    mov     [si + 4], dx
 emit_tail:                         ; a jump to ahead_decoded while decoding ahead
 %ifdef PROFILE
-    mov     si, di                 ; through NEXT, which counts the run
+    dec     si                     ; through NEXT, which counts the run
+    dec     si
     NEXT
 %else
-    lea     si, [di + 2]           ; at once to the handler, SI at its operands
-    jmp     ax
+    jmp     ax                     ; at once to the handler, SI at its operands
 %endif
 
 ; Whether a key waits in the BIOS's buffer: ZF clear when its head at
@@ -478,10 +495,10 @@ emit_tail:                         ; a jump to ahead_decoded while decoding ahea
 ; While the program waits (call decode_ahead, a0 the most to decode), the
 ; entries not yet decoded are decoded in the order of the text, so that the
 ; keys that follow find what they run decoded. It stops before the next
-; one as soon as a key waits. For the time of the loop the first three
-; bytes of emit_tail, which would run the entry just decoded, are a jump
-; back into it. a0 comes back 2 when a key waits (then the program need
-; not wait), else 1, or 0 once every entry is decoded.
+; one as soon as a key waits. For the time of the loop the first two
+; bytes of emit_tail, which would run the entry just decoded, are a short
+; jump back into it. a0 comes back 2 when a key waits (then the program
+; need not wait), else 1, or 0 once every entry is decoded.
 call_decode_ahead:
     KEY_WAITS
     mov     ax, 2
@@ -489,10 +506,7 @@ call_decode_ahead:
     push    si
     mov     ax, [emit_tail]
     mov     [emit_saved], ax
-    mov     al, [emit_tail + 2]
-    mov     [emit_saved + 2], al
-    mov     byte [emit_tail], 0xE9 ; JMP near
-    mov     word [emit_tail + 1], ahead_decoded - (emit_tail + 3)
+    mov     word [emit_tail], 0xEB | (ahead_decoded - (emit_tail + 2)) << 8  ; JMP short
     mov     [ahead_left], bx
     mov     di, [ahead_at]
 ahead_loop:
@@ -508,7 +522,8 @@ ahead_loop:
     jne     ahead_stop
     dec     word [ahead_left]
     mov     [ahead_at], di
-    jmp     decode_at_di
+    lea     si, [di + 2]
+    jmp     op_decode
 ahead_decoded:
 %ifdef PROFILE                     ; counted as op_decode's run would have counted it
     mov     bx, [ahead_at]
@@ -524,8 +539,6 @@ ahead_stop:
     mov     [ahead_at], di
     mov     ax, [emit_saved]
     mov     [emit_tail], ax
-    mov     al, [emit_saved + 2]
-    mov     [emit_tail + 2], al
     xor     ax, ax
     cmp     di, [entries_end]
     jae     .all
@@ -546,15 +559,15 @@ decode_nop:                        ; FENCE
     mov     ax, op_nop
     jmp     decode_emit
 decode_system:                     ; ECALL only
-    cmp     word [d_lo], 0x0073
+    cmp     word [bp], 0x0073
     jne     decode_illegal
-    cmp     word [d_hi], 0
+    cmp     word [bp + 2], 0
     jne     decode_illegal
     mov     ax, op_ecall
     jmp     decode_emit
 
-; AX = a branch target -> AX = its entry, or 0 when it lies outside .text
-; or is not aligned.
+; AX = a branch target -> AX = its entry, or 0 and ZF set when it lies
+; outside .text or is not aligned (no entry lies at 0).
 entry_of_target:
     test    al, 3
     jnz     .bad
@@ -569,24 +582,36 @@ entry_of_target:
     xor     ax, ax
     ret
 
-; BP at the instruction being decoded, and the flags of whether another
-; one follows it in the text: above (JA) when none does.
-%macro NEXT_IN_TEXT 0
-    mov     bp, [d_pc]
-    lea     ax, [bp + 8]
-    cmp     ax, [text_end]
-%endmacro
+; ZF set when the instruction at BP writes a register other than x0 which
+; the one behind it both reads as rs1 and writes as rd: the pairs whose
+; second instruction finishes the first one's value. Changes AX.
+same_register_behind:
+    mov     ax, [bp]
+    and     ax, RD_FIELD
+    jz      .x0
+    mov     ax, [bp]
+    xor     ax, [bp + 4]
+    test    ax, RD_FIELD
+    jnz     .done
+    mov     ax, [bp]
+    xor     ax, [bp + 5]
+    test    ax, RS1_FIELD
+.done:
+    ret
+.x0:
+    inc     ax                     ; ZF clear
+    ret
 
-; The register numbers of the instruction at BP, for the pairs and loops
-; run as one: AL rd, AH rs1, CL rs2; BX its low word, DX its high word.
+; The register numbers of the instruction at DI, for the loop run as one:
+; AL rd, AH rs1, CL rs2; BX its low word, DX its high word.
 fields_at:
-    mov     bx, [bp]
-    mov     dx, [bp + 2]
+    mov     bx, [di]
+    mov     dx, [di + 2]
     mov     ax, bx
     shl     ax, 1
     mov     al, ah
     and     al, 31                 ; rd: bits 7-11
-    mov     cx, [bp + 1]
+    mov     cx, [di + 1]
     shl     cx, 1
     mov     ah, ch
     and     ah, 31                 ; rs1: bits 15-19
@@ -600,12 +625,15 @@ fields_at:
 
 ; -- loads and OP-IMM: rd, rs1, immediate
 decode_load:
-    F3X2_TO_BX
+    F3X16_TO_BX
     mov     ax, [bx + load_handlers]
-    cmp     bx, 2 * 4              ; LBU with offset 0: the first of a scan loop?
+    cmp     bx, 16 * 4             ; LBU with offset 0 and a BGEU behind it: the first of a scan loop?
     jne     decode_rd_rs1_imm
-    test    word [d_hi], 0xFFF0
+    test    word [bp + 2], 0xFFF0
     jnz     decode_rd_rs1_imm
+    BEHIND_IS 0x7063
+    mov     ax, op_lbu
+    jne     decode_rd_rs1_imm
     call    scan_loop_at
     jnc     decode_emit
     mov     ax, op_lbu
@@ -616,10 +644,10 @@ decode_load:
 ; with t, p, k and e apart (k and e may be one, or x0), run by one handler.
 ; -> CF clear and AX BX CX DX op_scan_bytes' entry when the four are there.
 scan_loop_at:
-    mov     bp, [d_pc]
     lea     ax, [bp + 16]
     cmp     ax, [text_end]
     ja      .no
+    mov     di, bp
     call    fields_at              ; LBU t, 0(p)
     mov     [fuse_t], al
     mov     [fuse_p], ah
@@ -629,12 +657,8 @@ scan_loop_at:
     jz      .no
     cmp     al, ah
     je      .no
-    add     bp, 4
+    add     di, 4
     call    fields_at              ; BGEU k, t, exit
-    mov     si, bx
-    and     si, 0x707F
-    cmp     si, 0x7063
-    jne     .no
     cmp     cl, [fuse_t]
     jne     .no
     cmp     ah, [fuse_t]
@@ -643,16 +667,14 @@ scan_loop_at:
     je      .no
     mov     [fuse_k], ah
     call    branch_offset
-    add     ax, bp
+    add     ax, di
     call    entry_of_target
-    or      ax, ax
     jz      .no
     mov     [fuse_exit], ax
-    add     bp, 4
+    add     di, 4
     call    fields_at              ; ADDI p, p, 1
-    mov     si, bx
-    and     si, 0x707F
-    cmp     si, 0x0013
+    and     bx, 0x707F
+    cmp     bx, 0x0013
     jne     .no
     and     dx, 0xFFF0
     cmp     dx, 0x0010
@@ -661,11 +683,10 @@ scan_loop_at:
     jne     .no
     cmp     ah, [fuse_p]
     jne     .no
-    add     bp, 4
+    add     di, 4
     call    fields_at              ; BLTU p, e, back to the LBU
-    mov     si, bx
-    and     si, 0x707F
-    cmp     si, 0x6063
+    and     bx, 0x707F
+    cmp     bx, 0x6063
     jne     .no
     cmp     ah, [fuse_p]
     jne     .no
@@ -694,32 +715,26 @@ scan_loop_at:
 .no:
     stc
     ret
-decode_rd_rs1_imm:                 ; the handler in AX
-    IMM_TO_DX
-    RS1_TO  cx
-    RD_TO_BX
-    jmp     decode_emit
 
 decode_op_imm:
-    test    byte [d_lo + 1], 0x70  ; funct3 0: ADDI, the most frequent instruction by far
-    jz      .addi
-    F3X2_TO_BX
-    cmp     bx, 2 * 1
+    F3X16_TO_BX
+    jz      .addi                  ; funct3 0: ADDI, the most frequent instruction by far
+    cmp     bx, 16 * 1
     je      decode_shift_left
-    cmp     bx, 2 * 5
+    cmp     bx, 16 * 5
     je      decode_shift_right
     mov     ax, [bx + op_imm_handlers]
     jmp     decode_rd_rs1_imm
 .addi:
     ; ADDI: from x0 a constant, with 0 a copy, to its own register in place
-    mov     ax, [op_imm_handlers]
+    test    word [bp + 1], RS1_FIELD
+    jz      .constant
+    test    word [bp + 2], 0xFFF0
+    jz      .copy
     IMM_TO_DX
     RS1_TO  cx
     RD_TO_BX
-    cmp     cx, regs
-    je      .constant
-    or      dx, dx
-    jz      .copy
+    mov     ax, op_addi
     cmp     bx, cx
     jne     decode_emit
     mov     cx, dx                 ; rd, the immediate
@@ -729,36 +744,38 @@ decode_op_imm:
     mov     ax, op_addi_self_down
     jmp     decode_emit
 .copy:
+    RS1_TO  cx
+    RD_TO_BX
     mov     ax, op_mv
     jmp     decode_emit
 .constant:
-    ; li a7, n and an ECALL behind it: the call n at once
-    cmp     bx, X(17)
-    jne     .plain_constant
-    cmp     dx, CALLS
-    jae     .plain_constant
-    NEXT_IN_TEXT
-    ja      .plain_constant
-    cmp     word [bp + 4], 0x0073
-    jne     .plain_constant
-    cmp     word [bp + 6], 0
-    jne     .plain_constant
-    mov     bp, dx
-    shl     bp, 1
-    mov     bx, [bp + call_handlers_table]
-    mov     cx, dx
-    mov     ax, op_call
-    jmp     decode_emit
-.plain_constant:
-    xchg    ax, dx
+    RD_TO_BX
+    mov     ax, [bp + 2]           ; the immediate, with its sign
+    mov     cl, 4
+    sar     ax, cl
     cwd
-    xchg    ax, cx
+    xchg    ax, cx                 ; rd, the constant's low and high word
     mov     ax, op_constant
+    cmp     bx, X(17)
+    jne     decode_emit
+    ; li a7, n and an ECALL behind it: the call n at once
+    cmp     cx, CALLS
+    jae     decode_emit
+    cmp     word [bp + 4], 0x0073
+    jne     decode_emit
+    cmp     word [bp + 6], 0
+    jne     decode_emit
+    NEXT_IN_TEXT
+    ja      decode_emit
+    mov     di, cx
+    shl     di, 1
+    mov     bx, [di + call_handlers_table]
+    mov     ax, op_call            ; the call's handler, n
     jmp     decode_emit
 
 ; The amount of a shift by an immediate into DX; rs1 to CX, rd to BX.
 %macro SHIFT_FIELDS 0
-    mov     dx, [d_hi]
+    mov     dx, [bp + 2]
     mov     cl, 4
     shr     dx, cl
     and     dx, 31
@@ -767,95 +784,92 @@ decode_op_imm:
 %endmacro
 
 decode_shift_left:
-    test    byte [d_hi + 1], 0xFE  ; funct7 0
+    test    byte [bp + 3], 0xFE    ; funct7 0
     jnz     decode_illegal
     SHIFT_FIELDS
     cmp     dx, 16
     jne     .by
     ; by 16, with a shift right of its rd by 16 or more behind it: the
     ; compiler's widening of a 16-bit value, and of one shifted right
+    BEHIND_IS 0x5013               ; SRLI or SRAI
+    jne     .alone
+    test    byte [bp + 7], 0xBE    ; funct7 0 or 20h
+    jnz     .alone
+    mov     ax, [bp]               ; this one's rd, the other's rs1, not x0
+    test    ax, RD_FIELD
+    jz      .alone
+    xor     ax, [bp + 5]
+    test    ax, RD_FIELD
+    jnz     .alone
     NEXT_IN_TEXT
     ja      .alone
-    push    bx
-    push    cx
-    add     bp, 4
-    call    fields_at
-    mov     si, bx
-    and     si, 0x707F
-    cmp     si, 0x5013             ; SRLI or SRAI
-    jne     .not_pair
-    mov     bx, [d_lo]
-    shl     bx, 1
-    and     bh, 31                 ; this one's rd, the other's rs1, not x0
-    jz      .not_pair
-    cmp     ah, bh
-    jne     .not_pair
-    cmp     cl, 16
-    jb      .not_pair
-    test    dh, 0xBE               ; funct7 0 or 20h
-    jnz     .not_pair
-    cmp     cl, 16
-    jne     .shifted
-    cmp     al, bh
-    jne     .shifted
-    pop     cx                     ; the same register back by 16: widened
-    pop     bx
-    mov     ax, op_zero_extend_half
-    test    dh, 0x40
+    mov     di, [bp + 6]           ; the other's amount less 16
+    shr     di, 1
+    shr     di, 1
+    shr     di, 1
+    shr     di, 1
+    and     di, 31
+    sub     di, 16
+    jb      .alone
+    mov     ax, [bp]
+    xor     ax, [bp + 4]
+    test    ax, RD_FIELD
+    jnz     .shifted
+    or      di, di
+    jnz     .shifted
+    mov     ax, op_zero_extend_half ; the same register back by 16: widened
+    test    byte [bp + 7], 0x40
     jz      decode_emit
     mov     ax, op_sign_extend_half
     jmp     decode_emit
 .shifted:
-    shl     al, 1                  ; the other's rd as its offset from regs
-    shl     al, 1
+    mov     dx, [bp + 4]           ; the other's rd as its offset from regs
+    shl     dx, 1
+    mov     dl, dh
+    and     dx, 31
+    shl     dx, 1
+    shl     dx, 1
     jnz     .rd_known
-    mov     al, sink - regs
+    mov     dl, sink - regs
 .rd_known:
-    sub     cl, 16
-    mov     ah, cl
-    xchg    ax, dx
+    xchg    ax, di
+    mov     dh, al
     mov     ax, op_widen_srli
-    test    byte [bp + 3], 0x40    ; funct7 20h: SRAI
-    jz      .kind
+    test    byte [bp + 7], 0x40    ; funct7 20h: SRAI
+    jz      decode_emit
     mov     ax, op_widen_srai
-.kind:
-    pop     cx
-    pop     bx
     jmp     decode_emit
-.not_pair:
-    pop     cx
-    pop     bx
 .alone:
     mov     ax, op_slli16
     jmp     decode_emit
 .by:
     mov     ax, op_slli_low
-    mov     bp, op_slli_high
+    mov     di, op_slli_high
     jmp     decode_shift_amount
 
 decode_shift_right:
     SHIFT_FIELDS
-    mov     al, [d_hi + 1]
+    mov     al, [bp + 3]
     and     al, 0xFE
     jz      .logical
     cmp     al, 0x40               ; funct7 20h
     jne     decode_illegal
     mov     ax, op_srai_low
-    mov     bp, op_srai_high
+    mov     di, op_srai_high
     jmp     decode_shift_amount
 .logical:
     cmp     dx, 16
     mov     ax, op_srli16
     je      decode_emit
     mov     ax, op_srli_low
-    mov     bp, op_srli_high
+    mov     di, op_srli_high
 ; The amount DX of a shift by an immediate: below 16, AX's handler with
-; 16 less the amount in DH; else BP's with the amount less 16.
+; 16 less the amount in DH; else DI's with the amount less 16.
 decode_shift_amount:
     cmp     dx, 16
     jb      .within_halves
     sub     dx, 16
-    xchg    ax, bp
+    xchg    ax, di
     jmp     decode_emit
 .within_halves:
     mov     dh, 16
@@ -866,8 +880,8 @@ decode_shift_amount:
 decode_op:
     RS2_TO  dx
     RS1_TO  cx
-    F3X2_TO_BX
-    mov     al, [d_hi + 1]
+    F3X16_TO_BX
+    mov     al, [bp + 3]
     and     al, 0xFE
     jz      .base
     cmp     al, 2                  ; funct7 1: multiply and divide
@@ -878,7 +892,7 @@ decode_op:
     or      bx, bx
     jz      .sub
     mov     ax, op_sra
-    cmp     bx, 2 * 5
+    cmp     bx, 16 * 5
     je      .done
     jmp     decode_illegal
 .sub:
@@ -890,9 +904,9 @@ decode_op:
     jmp     decode_emit
 .base:
     mov     ax, [bx + op_handlers]
-    mov     bp, [bx + in_place_handlers]
+    mov     di, [bx + in_place_handlers]
     RD_TO_BX
-    or      bp, bp
+    or      di, di
     jz      decode_emit
     cmp     bx, cx                 ; rd = rs1: rd op= rs2
     je      .in_place
@@ -900,7 +914,7 @@ decode_op:
     jne     decode_emit
     mov     dx, cx
 .in_place:
-    xchg    ax, bp
+    xchg    ax, di
     mov     cx, dx                 ; rd, the other operand
     jmp     decode_emit
 .m:
@@ -911,61 +925,51 @@ decode_op:
 
 ; -- stores: rs1, rs2, offset
 decode_store:
-    F3X2_TO_BX
+    F3X16_TO_BX
     mov     ax, [bx + store_handlers]
-    mov     dx, [d_hi]             ; imm[11:5] in bits 31-25
-    xor     dl, dl
-    and     dh, 0xFE
+    mov     dx, [bp + 2]           ; imm[11:5] in bits 31-25
+    and     dx, 0xFE00
     mov     cl, 4
     sar     dx, cl
-    mov     bx, [d_lo]             ; imm[4:0] where rd would be
+    mov     bx, [bp]               ; imm[4:0] where rd would be
     shl     bx, 1
-    mov     bl, bh
-    and     bx, 31
-    or      dx, bx
+    and     bh, 31
+    or      dl, bh
     RS2_TO  cx
     RS1_TO  bx
     jmp     decode_emit
 
-; BX:DX (the low and the high word of) a branch -> AX its offset; uses CX
-; and DX.
+; DI at a branch -> AX its offset; uses CL and DX.
 branch_offset:
-    mov     ax, bx
-    mov     cl, 7
-    shr     ax, cl
-    and     ax, 0x1E               ; imm[4:1]: bits 11-8
-    test    bl, 0x80
-    jz      .low_done
-    or      ah, 0x08               ; imm[11]: bit 7
-.low_done:
-    mov     ch, dh                 ; imm[12]: bit 31, the sign
+    mov     dx, [di + 2]
     mov     cl, 4
-    shr     dx, cl
-    and     dx, 0x7E0              ; imm[10:5]: bits 30-25
+    sar     dx, cl
+    and     dx, 0xF7E0             ; imm[12], the sign, from bit 31; imm[10:5] from bits 30-25
+    mov     al, [di + 1]
+    and     ax, 0x0F
+    shl     ax, 1                  ; imm[4:1] from bits 11-8
+    test    byte [di], 0x80
+    jz      .low_done
+    or      ah, 0x08               ; imm[11] from bit 7
+.low_done:
     or      ax, dx
-    test    ch, 0x80
-    jz      .forward
-    or      ax, 0xF000
-.forward:
     ret
 
 ; -- branches: rs1, rs2, the target's entry
 decode_branch:
-    mov     bx, [d_lo]
-    mov     dx, [d_hi]
+    mov     di, bp
     call    branch_offset
-    add     ax, [d_pc]
+    add     ax, bp
     call    entry_of_target
-    or      ax, ax
     jz      decode_bad_jump
     xchg    ax, dx
-    F3X2_TO_BX
-    mov     bp, bx
+    F3X16_TO_BX
+    mov     di, bx
     RS2_TO  cx
-    mov     ax, [bp + branch_handlers]
+    mov     ax, [di + branch_handlers]
     cmp     cx, regs
     jne     .two
-    mov     ax, [bp + zero_branch_handlers]   ; against x0: one register to test
+    mov     ax, [di + zero_branch_handlers]   ; against x0: one register to test
 .two:
     RS1_TO  bx
     jmp     decode_emit
@@ -973,80 +977,58 @@ decode_branch:
 ; -- rd and a constant: LUI, AUIPC
 decode_lui:
     ; with an addi of the same register behind it: the one constant
+    BEHIND_IS 0x0013               ; ADDI rd, rd
+    jne     .alone
+    call    same_register_behind
+    jne     .alone
     NEXT_IN_TEXT
     ja      .alone
-    add     bp, 4
-    call    fields_at
-    mov     si, bx
-    and     si, 0x707F
-    cmp     si, 0x0013             ; ADDI rd, rd
-    jne     .alone
-    cmp     al, ah
-    jne     .alone
-    mov     cx, [d_lo]
-    shl     cx, 1
-    and     ch, 31
-    jz      .alone
-    cmp     ch, al
-    jne     .alone
+    mov     ax, [bp + 6]           ; its immediate, with its sign
     mov     cl, 4
-    sar     dx, cl                 ; its immediate, with its sign
-    xchg    ax, dx
+    sar     ax, cl
     cwd
-    mov     cx, [d_lo]
+    mov     cx, [bp]
     and     cx, 0xF000
     add     cx, ax
-    adc     dx, [d_hi]
+    adc     dx, [bp + 2]
     mov     ax, op_constant_pair
     RD_TO_BX
     jmp     decode_emit
 .alone:
-    mov     cx, [d_lo]
+    mov     cx, [bp]
     and     cx, 0xF000
-    mov     dx, [d_hi]
+    mov     dx, [bp + 2]
     mov     ax, op_constant
     RD_TO_BX
     jmp     decode_emit
 decode_auipc:
     ; with a JALR rd, offset(rd) behind it (a call, rd = ra): a JAL
+    BEHIND_IS 0x0067
+    jne     .alone
+    call    same_register_behind
+    jne     .alone
     NEXT_IN_TEXT
     ja      .alone
-    add     bp, 4
-    call    fields_at
-    mov     si, bx
-    and     si, 0x707F
-    cmp     si, 0x0067
-    jne     .alone
-    cmp     al, ah
-    jne     .alone
-    or      al, al
-    jz      .alone
-    mov     cx, [d_lo]
-    shl     cx, 1
-    and     ch, 31
-    cmp     ch, al
-    jne     .alone
-    mov     ax, [d_lo]
+    mov     ax, [bp]
     and     ax, 0xF000
-    add     ax, [d_pc]
+    add     ax, bp
+    mov     dx, [bp + 6]
     mov     cl, 4
     sar     dx, cl
     add     ax, dx
     and     al, 0xFE
     call    entry_of_target
-    or      ax, ax
     jz      .alone
     xchg    ax, dx
-    mov     cx, [d_pc]
-    add     cx, 8                  ; the return address: behind the JALR
+    lea     cx, [bp + 8]           ; the return address: behind the JALR
     mov     ax, op_jal
     RD_TO_BX
     jmp     decode_emit
 .alone:
-    mov     cx, [d_lo]
+    mov     cx, [bp]
     and     cx, 0xF000
-    mov     dx, [d_hi]
-    add     cx, [d_pc]
+    mov     dx, [bp + 2]
+    add     cx, bp
     adc     dx, 0
     mov     ax, op_constant
     RD_TO_BX
@@ -1056,25 +1038,22 @@ decode_auipc:
 decode_jal:
     ; imm[20] bit 31, imm[10:1] bits 30-21, imm[11] bit 20, imm[19:12]
     ; bits 19-12; the low 16 bits are all an offset in the segment needs.
-    mov     ax, [d_hi]
+    mov     ax, [bp + 2]
     mov     cl, 4
     shr     ax, cl
     and     ax, 0x7FE
-    mov     dx, [d_hi]
-    and     dx, 0x10
-    mov     cl, 7
-    shl     dx, cl
-    or      ax, dx
-    mov     dx, [d_lo]
+    test    byte [bp + 2], 0x10
+    jz      .low
+    or      ah, 0x08
+.low:
+    mov     dx, [bp]
     and     dx, 0xF000
     or      ax, dx
-    add     ax, [d_pc]
+    add     ax, bp
     call    entry_of_target
-    or      ax, ax
     jz      decode_bad_jump
     xchg    ax, dx
-    mov     cx, [d_pc]
-    add     cx, 4
+    lea     cx, [bp + 4]
     mov     ax, op_jal
     RD_TO_BX
     cmp     bx, sink
@@ -1083,7 +1062,7 @@ decode_jal:
     jmp     decode_emit
 
 decode_jalr:
-    test    byte [d_lo + 1], 0x70  ; funct3 0
+    test    byte [bp + 1], 0x70    ; funct3 0
     jnz     decode_illegal
     IMM_TO_DX
     RS1_TO  cx
@@ -1093,8 +1072,7 @@ decode_jalr:
     jnz     decode_emit
     ; no offset (returns, calls through a pointer): the return address
     ; in place of the offset
-    mov     dx, [d_pc]
-    add     dx, 4
+    lea     dx, [bp + 4]
     mov     ax, op_jalr_plain
     cmp     bx, sink
     jne     decode_emit
@@ -1805,19 +1783,19 @@ op_scan_bytes:
     mov     si, dx
     NEXT
 
-; -- branches: rs1, rs2, the target's entry
+; -- branches: rs1, rs2, the target's entry. SI stays at the operands
+; until the branch is decided: taken, on at the target's entry; not taken,
+; on behind the three words.
 %macro BRANCH_OPERANDS 0
-    lodsw
-    xchg    ax, bx
-    lodsw
-    xchg    ax, bp
+    mov     bx, [si]
+    mov     bp, [si + 2]
 %endmacro
 
 branch_taken:
-    mov     si, [si]
+    mov     si, [si + 4]
     NEXT
 branch_not_taken:
-    lodsw
+    add     si, 6
     NEXT
 
 op_beq:
@@ -1828,7 +1806,7 @@ op_beq:
     mov     ax, [bx + 2]
     cmp     ax, [bp + 2]
     jne     branch_not_taken
-    mov     si, [si]
+    mov     si, [si + 4]
     NEXT
 op_bne:
     BRANCH_OPERANDS
@@ -1838,7 +1816,7 @@ op_bne:
     mov     ax, [bx + 2]
     cmp     ax, [bp + 2]
     jne     branch_taken
-    lodsw
+    add     si, 6
     NEXT
 ; Taken when rs1 < rs2 (%1, %2: the jumps for the high halves that decide
 ; taken and not taken, %3 the jump for the low halves) or rs1 >= rs2.
@@ -1851,41 +1829,35 @@ op_bne:
     mov     ax, [bx]
     cmp     ax, [bp]
     %3      branch_taken
-    lodsw
+    add     si, 6
     NEXT
 %endmacro
 ; Against x0: rs1, -, the target's entry.
-%macro ZERO_BRANCH_OPERAND 0
-    lodsw
-    xchg    ax, bx
-    inc     si
-    inc     si
-%endmacro
 op_beqz:
-    ZERO_BRANCH_OPERAND
+    mov     bx, [si]
     mov     ax, [bx]
     or      ax, [bx + 2]
     jnz     branch_not_taken
-    mov     si, [si]
+    mov     si, [si + 4]
     NEXT
 op_bnez:
-    ZERO_BRANCH_OPERAND
+    mov     bx, [si]
     mov     ax, [bx]
     or      ax, [bx + 2]
     jnz     branch_taken
-    lodsw
+    add     si, 6
     NEXT
 op_bltz:
-    ZERO_BRANCH_OPERAND
+    mov     bx, [si]
     test    byte [bx + 3], 0x80
     jnz     branch_taken
-    lodsw
+    add     si, 6
     NEXT
 op_bgez:
-    ZERO_BRANCH_OPERAND
+    mov     bx, [si]
     test    byte [bx + 3], 0x80
     jz      branch_taken
-    lodsw
+    add     si, 6
     NEXT
 
 op_blt:
@@ -1926,7 +1898,6 @@ op_jalr:                           ; rd, rs1, offset
     mov     [di], dx
     mov     word [di + 2], 0
     call    entry_of_target
-    or      ax, ax
     jz      .bad
     xchg    ax, si
     NEXT
@@ -2601,26 +2572,35 @@ profile_dump:
     ret
 %endif
 code_end:
+; The assembly stops here if decoding ahead's short jump from emit_tail
+; does not reach ahead_decoded.
+    times   -((ahead_decoded - (emit_tail + 2)) > 127) db 0
 
 ; ---------------------------------------------------------------- tables
 align 2
-load_handlers:
-    dw      op_lb, op_lh, op_lw, op_illegal, op_lbu, op_lhu, op_illegal, op_illegal
-store_handlers:
-    dw      op_sb, op_sh, op_sw, op_illegal, op_illegal, op_illegal, op_illegal, op_illegal
-branch_handlers:
-    dw      op_beq, op_bne, op_illegal, op_illegal, op_blt, op_bge, op_bltu, op_bgeu
-zero_branch_handlers:
-    dw      op_beqz, op_bnez, op_illegal, op_illegal, op_bltz, op_bgez, op_bltu, op_bgeu
-op_imm_handlers:
-    dw      op_addi, op_illegal, op_slti, op_sltiu, op_xori, op_illegal, op_ori, op_andi
-op_handlers:
-    dw      op_add, op_sll, op_slt, op_sltu, op_xor, op_srl, op_or, op_and
-; The same of OP in place (rd the same as a source), 0 where there is none.
-in_place_handlers:
-    dw      op_add_in_place, 0, 0, 0, op_xor_in_place, 0, op_or_in_place, op_and_in_place
-m_handlers:
-    dw      op_mul, op_mulh, op_mulhsu, op_mulhu, op_div, op_divu, op_rem, op_remu
+; The handlers of the opcodes by funct3, a row of 16 bytes for each, so
+; that bits 12-14 of the instruction where they lie are its offset.
+; OP in place is rd = rd op the other, 0 where there is none.
+handlers_by_funct3:
+;   load        store       branch      against x0  OP-IMM      OP       OP in place      M
+dw  op_lb,      op_sb,      op_beq,     op_beqz,    op_addi,    op_add,  op_add_in_place, op_mul
+dw  op_lh,      op_sh,      op_bne,     op_bnez,    op_illegal, op_sll,  0,               op_mulh
+dw  op_lw,      op_sw,      op_illegal, op_illegal, op_slti,    op_slt,  0,               op_mulhsu
+dw  op_illegal, op_illegal, op_illegal, op_illegal, op_sltiu,   op_sltu, 0,               op_mulhu
+dw  op_lbu,     op_illegal, op_blt,     op_bltz,    op_xori,    op_xor,  op_xor_in_place, op_div
+dw  op_lhu,     op_illegal, op_bge,     op_bgez,    op_illegal, op_srl,  0,               op_divu
+dw  op_illegal, op_illegal, op_bltu,    op_bltu,    op_ori,     op_or,   op_or_in_place,  op_rem
+dw  op_illegal, op_illegal, op_bgeu,    op_bgeu,    op_andi,    op_and,  op_and_in_place, op_remu
+load_handlers        equ handlers_by_funct3
+store_handlers       equ handlers_by_funct3 + 2
+branch_handlers      equ handlers_by_funct3 + 4
+zero_branch_handlers equ handlers_by_funct3 + 6
+op_imm_handlers      equ handlers_by_funct3 + 8
+op_handlers          equ handlers_by_funct3 + 10
+in_place_handlers    equ handlers_by_funct3 + 12
+m_handlers           equ handlers_by_funct3 + 14
+; The assembly stops here unless it holds 8 rows of 16 bytes.
+    times   -(($ - handlers_by_funct3) != 8 * 16) db 0
 ; The opcode (bits 0-6) -> twice its row of opcode_decoders: bits 2-6 of
 ; the opcodes whose bits 0-1 are 11, as every 32-bit instruction's are;
 ; the rest to the row of 07h, which is no instruction.
@@ -2701,6 +2681,7 @@ align 2
 text_start:     dw 0
 text_end:       dw 0
 bias:           dw 0             ; entry of the instruction at pc = 2 * pc + bias
+decode_bias:    dw 0             ; bias + 2: the same of the entry's operands, where SI is
 data_start:     dw 0             ; the image's own data, where its stores may go
 data_room:      dw 0             ; its bytes, to the decoded instructions
 last_byte:      dw 0             ; the greatest offset from data_start a store of 1, 2, 4 bytes may begin at
@@ -2723,7 +2704,6 @@ result_flags:   resb 1
 div_signs:      resb 2
 critical_byte:  resw 1
 retrace_segment: resw 1          ; whose video accesses wait: a CGA's page, FFFFh none, 0 not yet named
-d_pc:           resw 1
 fuse_exit:      resw 1           ; the scan loop found by scan_loop_at
 fuse_t:         resb 1
 fuse_p:         resb 1
@@ -2732,10 +2712,8 @@ fuse_e:         resb 1
 scan_registers: resw 1           ; op_scan_bytes' t and p
 scan_exit:      resw 1
 scan_behind:    resw 1
-d_lo:           resw 1
-d_hi:           resw 1
 ahead_left:     resw 1           ; the entries it may still decode this time
-emit_saved:     resb 3           ; emit_tail's own first bytes while it decodes
+emit_saved:     resw 1           ; emit_tail's own first bytes while it decodes ahead
                 alignb 2
 zeroed_end:
 ; The address of register n as a source and as a destination (x0: the

@@ -18,7 +18,7 @@ struct Call {
 
 TEST(DecodeAhead, OneCallDecodesAtMostItsBudget) {
     auto symbols = cpu::nasm_symbols(TAV_DOS8086_DIR "/interpreter.map");
-    for (const char* name : {"call_decode_ahead", "decode_at_di", "ahead_done"})
+    for (const char* name : {"call_decode_ahead", "op_decode", "ahead_done"})
         ASSERT_TRUE(symbols.count(name)) << "no " << name << " in interpreter.map";
     std::vector<Call> calls;
     bool inside = false;
@@ -28,7 +28,7 @@ TEST(DecodeAhead, OneCallDecodesAtMostItsBudget) {
              calls.push_back({bx});
              inside = true;
          }},
-        {symbols["decode_at_di"],
+        {symbols["op_decode"],
          [&](uint16_t, uint16_t) {
              if (inside) ++calls.back().decoded;
          }},

@@ -373,6 +373,38 @@ void run_call_pair() {
     end_line();
 }
 
+// Pairs one register apart from those the interpreter runs as one, which
+// must run as two: a jalr through another register than the auipc's, an
+// addi of another register behind a lui, or into another, and a shift
+// right of another register behind slli by 16.
+void run_near_pairs() {
+    const uint32_t other = 0x00012345;
+    uint32_t here, link, skipped = 0, upper, upper2, sum, wide, shifted;
+    asm volatile(
+        "auipc %0, 0\n\t"
+        "auipc %1, 0\n\t"      // here + 4
+        "jalr %1, 16(%0)\n\t"  // here + 8, to here + 16
+        "addi %2, %2, 1\n\t"
+        "addi %2, %2, 2\n\t"  // here + 16
+        "lui %3, 0xABCDE\n\t"
+        "addi %3, %8, 5\n\t"  // not the lui's register
+        "lui %4, 0xABCDE\n\t"
+        "addi %5, %4, -5\n\t"  // into another register
+        "slli %6, %8, 16\n\t"
+        "srli %7, %8, 16\n"  // not the slli's register
+        : "=&r"(here), "=&r"(link), "+r"(skipped), "=&r"(upper), "=&r"(upper2), "=&r"(sum), "=&r"(wide), "=&r"(shifted)
+        : "r"(other));
+    put("near pairs");
+    put_hex(link - here);
+    put_hex(skipped);
+    put_hex(upper);
+    put_hex(upper2);
+    put_hex(sum);
+    put_hex(wide);
+    put_hex(shifted);
+    end_line();
+}
+
 // The compiler's loop over a text up to the first byte at or below a bound
 // k, before an end e, which the interpreter runs as one: where it stops,
 // the byte it read last and whether it left through the exit.
@@ -492,6 +524,7 @@ extern "C" [[noreturn]] void dos_start() {
     run_loads_and_stores();
     run_jumps();
     run_call_pair();
+    run_near_pairs();
     run_scans();
     run_packed_data();
     rv32::machine_call(linux_exit, 0);

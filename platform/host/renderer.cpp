@@ -350,7 +350,12 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     const int rows = visible_rows(r), columns = visible_columns(r);
     SgrMemo sgr(depth);
     Looks want;  // every cell's look, worked out once for all the weighing below
-    for (int i = 0; i < page_cells; ++i) want[i] = look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
+    // A cell of the same character and attribute as the one before (a run
+    // of blanks, a bar) looks as that one does.
+    for (int i = 0; i < page_cells; ++i)
+        want[i] = i > 0 && f.cells[2 * i] == f.cells[2 * i - 2] && f.cells[2 * i + 1] == f.cells[2 * i - 1]
+                      ? want[i - 1]
+                      : look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
     put_size_notice(r, want);
     Look fill{};
     if (Painter{r, want, sgr, out, rows, columns}.screen_fill(fill)) {

@@ -7,6 +7,7 @@
 set(TAV_DOS_MACHINE_SOURCES
   ${TAV_TOP}/platform/dos/dos_services.cpp
   ${TAV_TOP}/platform/dos/bios_services.cpp
+  ${TAV_TOP}/platform/dos/mouse.cpp
   ${TAV_TOP}/platform/dos/move_and_compare.cpp
   ${TAV_TOP}/platform/dos/float_calls.cpp
   ${TAV_TOP}/platform/dos/soft_float.cpp

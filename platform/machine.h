@@ -280,5 +280,10 @@ void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* charact
 // it cannot (another mode, page or width; no BIOS beneath): the caller
 // stores the blanks itself.
 bool bios_blank_rows(uint16_t segment, uint8_t columns, uint8_t rows, uint8_t attribute);
+// A screen drawn over a blank one while held (true) shows whole when let
+// go (false). On IBM's CGA the display is off meanwhile, as its BIOS turns
+// it off to scroll, so that the accesses of its page wait for no retrace;
+// elsewhere nothing changes. Letting go of a display not held does nothing.
+void hold_display(bool held);
 
 }  // namespace machine

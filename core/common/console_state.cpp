@@ -22,6 +22,9 @@ void place_cursor(Console& c) {
 }
 
 void end_drawings(Console& c) {
+    // A display held dark shows what the program's end or its error report
+    // leaves on the screen.
+    machine::hold_display(false);
     if (c.drawings == 0) return;
     c.drawings = 0;
     place_cursor(c);

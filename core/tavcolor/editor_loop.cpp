@@ -197,6 +197,10 @@ void run_color_editor() {
     editor.table = start.table;
     // A reset asked for the defaults: they are saved, nothing is shown.
     if (start.reset) save_and_exit(editor);
+    // The editor screen goes onto the blank one held, and shows whole with
+    // its first line of the loop: on a CGA its thousand cells are stored
+    // without a retrace each.
+    machine::hold_display(true);
     draw_editor_screen(console);
     recolor_all(editor);
     console.mouse = machine::mouse_reset();
@@ -205,6 +209,7 @@ void run_color_editor() {
         set_colors(console, 7, 0);
         move_cursor(console, restore_row, 1);
         write(console, restore_line, true);
+        machine::hold_display(false);
         set_colors(console, 15, 0);
         // The cursor stays hidden here: it is hidden at start, and every
         // dialogue ends by hiding it.

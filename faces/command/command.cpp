@@ -18,9 +18,9 @@
 #include <string>
 
 #include "faces/linux/manual.h"
-#include "platform/host/paths.h"
 #include "platform/host/program_path.h"
-#include "platform/host/shown.h"
+#include "platform/native/paths.h"
+#include "platform/native/shown.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr int refused = 1;       // set-user-ID or set-group-ID: nothing run
 
 std::string usage(const char* argv0) {
     const std::string n = name;
-    std::string program = host::resolve_program_path(argv0, host::current_directory(), ::getenv("PATH"));
+    std::string program = host::resolve_program_path(argv0, native::current_directory(), ::getenv("PATH"));
     return "Usage: " + n + " /C PROGRAM [ARGUMENTS]\n       " + n + " --help | -h | --version\n" + n +
            " runs PROGRAM as DOS's command interpreter runs the words after /C:\n"
            "from the current directory first, then from PATH; no shell reads them.\n"
@@ -42,13 +42,14 @@ std::string usage(const char* argv0) {
            std::to_string(not_found) + " when PROGRAM is found nowhere,\n" + std::to_string(cannot_run) +
            " when it cannot be run. TAVFRESH runs it through COMSPEC, for instance\n"
            "    cd /opt/tavro && COMSPEC=/opt/tavro/" +
-           n + " ./tavfresh\nManual: " + host::manual(n, program.empty() ? "" : host::directory_of(program)) + "\n";
+           n + " ./tavfresh\nManual: " + command_line::manual(n, program.empty() ? "" : native::directory_of(program)) +
+           "\n";
 }
 
 // Arguments that are no command: one line on what was wrong and where
 // help is, as the programs refuse theirs.
 int refuse(const std::string& why) {
-    ::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", name, host::shown(why).c_str(), name);
+    ::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", name, native::shown(why).c_str(), name);
     return misuse;
 }
 
@@ -63,11 +64,11 @@ std::string find_program(const std::string& program) {
         bool nowhere = ::access(program.c_str(), F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR);
         return nowhere ? std::string{} : program;
     }
-    if (host::is_program("./" + program)) return "./" + program;
+    if (native::is_program("./" + program)) return "./" + program;
     const char* path = ::getenv("PATH");
     if (path == nullptr) return {};
-    return host::first_on_path(path, program, [](const std::string& candidate) {
-        return host::is_program(candidate) ? candidate : std::string{};
+    return native::first_on_path(path, program, [](const std::string& candidate) {
+        return native::is_program(candidate) ? candidate : std::string{};
     });
 }
 
@@ -103,11 +104,11 @@ int main(int argc, char** argv) {
     if (argc < 3) return 0;  // nothing to run
     std::string program = find_program(argv[2]);
     if (program.empty()) {
-        ::fprintf(stderr, "%s: %s: Bad command or file name\n", name, host::shown(argv[2]).c_str());
+        ::fprintf(stderr, "%s: %s: Bad command or file name\n", name, native::shown(argv[2]).c_str());
         return not_found;
     }
     argv[2] = program.data();
     ::execv(program.c_str(), argv + 2);
-    ::fprintf(stderr, "%s: %s: %s\n", name, host::shown(program).c_str(), ::strerror(errno));
+    ::fprintf(stderr, "%s: %s: %s\n", name, native::shown(program).c_str(), ::strerror(errno));
     return cannot_run;
 }

@@ -1,10 +1,13 @@
-// The Linux programs' command-line face: their own options read and set the
-// settings file through the core, without a screen, or name the file the
-// program itself opens. Each program links its own definitions:
-// faces/linux/<program>_options.cpp, or no_options.cpp.
+// What each program defines of the command-line face (namespace
+// command_line, one source for the Linux and the Windows programs): the
+// run of its own options and what --help tells of them. main calls them;
+// each program links its own definitions, faces/linux/<program>_options.cpp
+// (no_options.cpp for a program without options), which read and set the
+// settings file through the core without a screen, or name the file the
+// program itself opens.
 #pragma once
 
-namespace host {
+namespace command_line {
 
 // The exit status of a run of the program's own options, or of a refusal
 // of its arguments; -1 when the program is to run as usual.
@@ -17,4 +20,4 @@ struct CommandLineHelp {
 };
 CommandLineHelp command_line_help();
 
-}  // namespace host
+}  // namespace command_line

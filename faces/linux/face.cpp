@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include "core/common/program_end.h"
-#include "platform/host/host.h"
-#include "platform/host/notes.h"
-#include "platform/host/paths.h"
-#include "platform/host/process.h"
-#include "platform/host/program_path.h"
-#include "platform/host/shown.h"
+#include "platform/native/notes.h"
+#include "platform/native/paths.h"
+#include "platform/native/process.h"
+#include "platform/native/program_path.h"
+#include "platform/native/shown.h"
+#include "platform/native/start.h"
 
 namespace command_line {
 
@@ -22,7 +22,7 @@ constexpr std::string_view file_option = "--file";
 // A relative path against the directory the user stands in, so that it
 // names the same file for a child started elsewhere.
 std::string absolute(const std::string& path) {
-    return host::is_absolute_path(path) ? path : host::current_directory() + "/" + path;
+    return native::is_absolute_path(path) ? path : native::current_directory() + "/" + path;
 }
 
 std::string quoted(std::string_view text) {
@@ -100,7 +100,7 @@ FileOption chosen_file(const FileOption& option) {
 void hand_file_to_program(const FileOption& file) {
     if (!file.given) return;
     std::string path = absolute(file.path);
-    host::process().named_file = {settings_file_name, path};
+    native::process().named_file = {settings_file_name, path};
     // TAVFRESH's TAVCOLOR, started through the interpreter with DOS's own
     // command tail, takes the same file from its environment.
     ::setenv(file_variable, path.c_str(), 1);
@@ -108,20 +108,20 @@ void hand_file_to_program(const FileOption& file) {
 
 int refuse(const char* program, std::string_view message) {
     std::string text =
-        std::string(program) + ": " + host::shown(message) + "\nTry '" + program + " --help' for more information.\n";
+        std::string(program) + ": " + native::shown(message) + "\nTry '" + program + " --help' for more information.\n";
     write_whole(2, text);
     return status_refused;
 }
 
 void tell(const char* program, std::string_view text) {
-    write_whole(2, std::string(program) + ": " + host::shown(text) + "\n");
+    write_whole(2, std::string(program) + ": " + native::shown(text) + "\n");
 }
 
 OpenedFile open_file(int argc, char** argv, const char* program, const char* module, const FileOption& option,
                      FileUse use) {
-    host::start_machine(argc, argv, false);
-    host::notes().program_name = program;
-    host::process().reads_only = use == FileUse::read;
+    native::start_machine(argc, argv, false);
+    native::notes().program_name = program;
+    native::process().reads_only = use == FileUse::read;
     OpenedFile opened{};
     opened.console = start_console(module);
     if (option.given) {
@@ -133,9 +133,9 @@ OpenedFile open_file(int argc, char** argv, const char* program, const char* mod
     // The core ends the run before any file call when the path is longer
     // than it keeps one: the line after the report then names the path and
     // that reason. Any file call replaces the note with its own outcome.
-    host::notes().given_path = opened.name;
-    host::notes().failed_path = opened.name;
-    host::notes().failed_errno = ENAMETOOLONG;
+    native::notes().given_path = opened.name;
+    native::notes().failed_path = opened.name;
+    native::notes().failed_errno = ENAMETOOLONG;
     opened.found = open_named_settings_file(opened.console, opened.name.c_str(), use == FileUse::write, opened.file);
     return opened;
 }

@@ -1,6 +1,7 @@
-// What the command-line faces of the programs share: the file they work
-// on, the machine started without its terminal, the refusal of bad
-// arguments and the answer on standard output.
+// The pieces the programs' own options are built from (face.cpp): the
+// file option and TAVDATA, the refusal of bad arguments and the answer on
+// standard output, the file opened through the machine started without its
+// terminal.
 #pragma once
 
 #include <string>

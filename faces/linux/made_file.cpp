@@ -8,7 +8,7 @@
 #include "core/tavfresh/reset_marker.h"
 #include "core/tavrokey/trigger_key_field.h"
 #include "faces/linux/color_words.h"
-#include "platform/host/notes.h"
+#include "platform/native/notes.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string colours(const std::vector<uint8_t>& records, bool monochrome) {
 
 }  // namespace
 
-std::string host::made_file_holds(const std::vector<uint8_t>& records, bool monochrome) {
+std::string native::made_file_holds(const std::vector<uint8_t>& records, bool monochrome) {
     auto holds = [&records](size_t first, size_t count) { return records.size() >= first - 1 + count; };
     if (holds(color_table_first_record, reset_marker_length) &&
         std::string(records.begin() + reset_marker_offset,

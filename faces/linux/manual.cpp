@@ -3,10 +3,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include "platform/host/paths.h"
-#include "platform/host/shown.h"
+#include "platform/native/paths.h"
+#include "platform/native/shown.h"
 
-namespace host {
+namespace command_line {
 
 namespace {
 
@@ -40,12 +40,12 @@ std::string places(const std::string& directory) {
 
 std::string manual(const std::string& name, const std::string& directory) {
     std::string page = name + ".1";
-    std::string found = first_on_path(places(directory), "man1/" + page, [](const std::string& path) {
+    std::string found = native::first_on_path(places(directory), "man1/" + page, [](const std::string& path) {
         return exists(path) || exists(path + ".gz") ? path : std::string();
     });
     if (!found.empty()) return "man " + name;
     std::string beside = directory + "/man1/" + page;
-    if (!directory.empty() && exists(beside)) return "man " + shown(beside);
+    if (!directory.empty() && exists(beside)) return "man " + native::shown(beside);
     return "not where man looks; the archive has it in man1/ and make install\n"
            "        in PREFIX/share/man/man1. Read it with\n"
            "        man -l PREFIX/share/man/man1/" +
@@ -54,4 +54,4 @@ std::string manual(const std::string& name, const std::string& directory) {
            "        MANPATH: export MANPATH=PREFIX/share/man:";
 }
 
-}  // namespace host
+}  // namespace command_line

@@ -2,20 +2,19 @@
 // without one is the program itself.
 #include "faces/linux/command_line.h"
 #include "faces/linux/face.h"
-#include "platform/host/notes.h"
+#include "platform/native/notes.h"
 
-namespace host {
+namespace command_line {
 
 int run_command_line(int argc, char** argv) {
-    command_line::Arguments args(argv + 1, argv + argc);
+    Arguments args(argv + 1, argv + argc);
     std::string error;
-    if (!args.empty())
-        error = args[0] == "--" ? command_line::operands_after(args, 0) : command_line::not_taken(args[0]);
-    return error.empty() ? command_line::not_ours : command_line::refuse(notes().program_name.c_str(), error);
+    if (!args.empty()) error = args[0] == "--" ? operands_after(args, 0) : not_taken(args[0]);
+    return error.empty() ? not_ours : refuse(native::notes().program_name.c_str(), error);
 }
 
 CommandLineHelp command_line_help() {
     return {"", ""};
 }
 
-}  // namespace host
+}  // namespace command_line

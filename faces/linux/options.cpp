@@ -12,14 +12,14 @@
 #include "faces/linux/command_line.h"
 #include "faces/linux/face.h"
 #include "faces/linux/manual.h"
-#include "platform/host/host.h"
-#include "platform/host/notes.h"
-#include "platform/host/paths.h"
-#include "platform/host/process.h"
-#include "platform/host/program_path.h"
-#include "platform/host/shown.h"
+#include "platform/native/notes.h"
+#include "platform/native/paths.h"
+#include "platform/native/process.h"
+#include "platform/native/program_path.h"
+#include "platform/native/shown.h"
+#include "platform/native/start.h"
 
-namespace host {
+namespace command_line {
 
 namespace {
 
@@ -30,30 +30,31 @@ std::string what_it_does(const ProgramAbout& about) {
 }
 
 std::string settings_file(int argc, char** argv, const ProgramAbout& about) {
-    command_line::FileOption named = command_line::chosen_file({});
-    if (named.given) return name_on_disk(named.path);
-    if (about.tavdata_of_current_directory) return name_on_disk(current_directory() + "/" + settings_file_name);
-    std::string program = find_program_path(argc, argv);
+    FileOption named = chosen_file({});
+    if (named.given) return native::name_on_disk(named.path);
+    if (about.tavdata_of_current_directory)
+        return native::name_on_disk(native::current_directory() + "/" + settings_file_name);
+    std::string program = native::find_program_path(argc, argv);
     return program.empty() ? "none: the program's own directory cannot be found"
-                           : name_on_disk(directory_of(program) + "/" + settings_file_name);
+                           : native::name_on_disk(native::directory_of(program) + "/" + settings_file_name);
 }
 
 std::string usage(int argc, char** argv, const ProgramAbout& about) {
-    const std::string& name = notes().program_name;
+    const std::string& name = native::notes().program_name;
     CommandLineHelp help = command_line_help();
     std::string forms =
         *help.usage != 0 ? help.usage : "Usage: " + name + "\n       " + name + " --help | -h | --version\n";
     std::string options = *help.options != 0 ? std::string("Options:\n") + help.options : std::string();
-    std::string program = find_program_path(argc, argv);
-    std::string directory = program.empty() ? std::string() : directory_of(program);
+    std::string program = native::find_program_path(argc, argv);
+    std::string directory = program.empty() ? std::string() : native::directory_of(program);
     std::string interpreter;
     if (about.runs_interpreter) {
-        std::string shipped = command_line::shipped_interpreter(program);
+        std::string shipped = shipped_interpreter(program);
         interpreter = "Interpreter: COMSPEC names the one that runs TAVCOLOR; " TAV_COMMAND_INTERPRETER
                       " comes with the\n             programs" +
-                      (shipped.empty() ? "." : ": COMSPEC=" + host::shown(shipped)) + "\n";
+                      (shipped.empty() ? "." : ": COMSPEC=" + native::shown(shipped)) + "\n";
     }
-    return forms + name + what_it_does(about) + ".\nSettings file: " + host::shown(settings_file(argc, argv, about)) +
+    return forms + name + what_it_does(about) + ".\nSettings file: " + native::shown(settings_file(argc, argv, about)) +
            "\n" + interpreter + "Manual: " + manual(name, directory) + "\n" + options;
 }
 
@@ -62,9 +63,9 @@ std::string usage(int argc, char** argv, const ProgramAbout& about) {
 // handle), the reason on standard error and status 1, as other programs
 // end on a failed write.
 [[noreturn]] void answer(const std::string& text) {
-    if (!command_line::write_whole(1, text)) {
-        command_line::tell(notes().program_name.c_str(), std::string("standard output: ") + ::strerror(errno));
-        ::exit(command_line::status_failed);
+    if (!write_whole(1, text)) {
+        tell(native::notes().program_name.c_str(), std::string("standard output: ") + ::strerror(errno));
+        ::exit(status_failed);
     }
     ::exit(0);
 }
@@ -72,7 +73,7 @@ std::string usage(int argc, char** argv, const ProgramAbout& about) {
 }  // namespace
 
 void name_program(const ProgramAbout& about) {
-    std::string& name = notes().program_name;
+    std::string& name = native::notes().program_name;
     name.clear();
     for (const char* p = about.line; *p != 0 && *p != ' '; ++p)
         name += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + ('a' - 'A') : *p);
@@ -83,7 +84,7 @@ bool runs_with_another_identity() {
 }
 
 void answer_options(int argc, char** argv, const ProgramAbout& about) {
-    const std::string& name = notes().program_name;
+    const std::string& name = native::notes().program_name;
     for (int i = 1; i < argc && argv[i] != nullptr && ::strcmp(argv[i], "--") != 0; ++i) {
         const char* a = argv[i];
         // The word after a bare --file is its path, whatever it spells.
@@ -96,4 +97,4 @@ void answer_options(int argc, char** argv, const ProgramAbout& about) {
     }
 }
 
-}  // namespace host
+}  // namespace command_line

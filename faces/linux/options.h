@@ -1,9 +1,11 @@
-// The Linux conventions for a program's arguments.
+// What every program of the command-line face answers alike, before its
+// own options (options.cpp): its name on standard error, the refusal of a
+// run with another user's rights, --help, -h and --version.
 #pragma once
 
 #include "core/common/program.h"
 
-namespace host {
+namespace command_line {
 
 // Sets the program's name on Linux ("tavcolor"), which every line on
 // standard error begins with: the first step of the start.
@@ -21,4 +23,4 @@ bool runs_with_another_identity();
 // Every other argument is the program's options' (command_line.h).
 void answer_options(int argc, char** argv, const ProgramAbout& about);
 
-}  // namespace host
+}  // namespace command_line

@@ -2,14 +2,13 @@
 #include "faces/linux/command_line.h"
 #include "faces/linux/face.h"
 
-namespace host {
+namespace command_line {
 
 int run_command_line(int argc, char** argv) {
-    command_line::FileRequest request =
-        command_line::parse_file_request(command_line::Arguments(argv + 1, argv + argc));
-    if (!request.error.empty()) return command_line::refuse("tavfresh", request.error);
-    command_line::hand_file_to_program(command_line::chosen_file(request.file));
-    return command_line::not_ours;
+    FileRequest request = parse_file_request(Arguments(argv + 1, argv + argc));
+    if (!request.error.empty()) return refuse("tavfresh", request.error);
+    hand_file_to_program(chosen_file(request.file));
+    return not_ours;
 }
 
 CommandLineHelp command_line_help() {
@@ -21,4 +20,4 @@ CommandLineHelp command_line_help() {
         "                does the same)\n"};
 }
 
-}  // namespace host
+}  // namespace command_line

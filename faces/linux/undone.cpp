@@ -16,18 +16,16 @@
 #include "core/common/program.h"
 #include "core/common/settings_file.h"
 #include "faces/linux/face.h"
-#include "platform/host/file_locks.h"
-#include "platform/host/notes.h"
-#include "platform/host/paths.h"
-#include "platform/host/process.h"
-#include "platform/host/program_path.h"
-#include "platform/host/shown.h"
-#include "platform/host/standard_handles.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/paths.h"
+#include "platform/native/process.h"
+#include "platform/native/program_path.h"
+#include "platform/native/shown.h"
 
 namespace u = undone;
 
-namespace host {
+namespace command_line {
 
 namespace {
 
@@ -46,34 +44,34 @@ std::string lost_directory() {
 }
 
 std::string absolute(const std::string& path) {
-    return path.empty() || is_absolute_path(path) ? path : current_directory() + "/" + path;
+    return path.empty() || native::is_absolute_path(path) ? path : native::current_directory() + "/" + path;
 }
 
 // Why the last file call failed: the machine's note where the errno is
 // not the true reason, otherwise the errno's own words.
-std::string why(const Notes& n) {
+std::string why(const native::Notes& n) {
     switch (n.failed_problem) {
-        case FileProblem::fifo:
+        case native::FileProblem::fifo:
             return "a FIFO";
-        case FileProblem::socket:
+        case native::FileProblem::socket:
             return "a socket";
-        case FileProblem::terminal:
+        case native::FileProblem::terminal:
             return "a terminal, which holds no records";
-        case FileProblem::device:
+        case native::FileProblem::device:
             return "is a device";
-        case FileProblem::kernel_file:
+        case native::FileProblem::kernel_file:
             return "is a kernel file";
-        case FileProblem::dangling_link:
+        case native::FileProblem::dangling_link:
             return "a dangling symbolic link";
-        case FileProblem::planted_link:
+        case native::FileProblem::planted_link:
             return "through another user's symbolic link in a shared sticky directory, not followed";
-        case FileProblem::planted_hard_link:
+        case native::FileProblem::planted_hard_link:
             return "a file with other names (hard links) in a shared sticky directory, not opened";
-        case FileProblem::locked:
-            return "locked by another program for " + std::to_string(lock_wait_ms / 1000) + " seconds";
-        case FileProblem::not_opened:
+        case native::FileProblem::locked:
+            return "locked by another program for " + std::to_string(native::lock_wait_ms / 1000) + " seconds";
+        case native::FileProblem::not_opened:
             return "names another file than the one opened (renamed or replaced meanwhile)";
-        case FileProblem::none:
+        case native::FileProblem::none:
             break;
     }
     return ::strerror(n.failed_errno);
@@ -82,10 +80,10 @@ std::string why(const Notes& n) {
 // Where the reset marker went, or was to go: --file's file, or "tavdata"
 // of the current directory (in the capitals it has on disk).
 std::string marker_file() {
-    const std::string& named = process().named_file.file;
-    if (!named.empty()) return name_on_disk(named);
-    std::string directory = current_directory();
-    return name_on_disk((directory.empty() ? "." : directory) + "/" + settings_file_name);
+    const std::string& named = native::process().named_file.file;
+    if (!named.empty()) return native::name_on_disk(named);
+    std::string directory = native::current_directory();
+    return native::name_on_disk((directory.empty() ? "." : directory) + "/" + settings_file_name);
 }
 
 std::string reason(int error) {
@@ -93,7 +91,7 @@ std::string reason(int error) {
 }
 
 // The reason of the last file call that failed, in brackets.
-std::string file_reason(const Notes& n) {
+std::string file_reason(const native::Notes& n) {
     return n.failed_errno == 0 ? std::string{} : " (" + why(n) + ")";
 }
 
@@ -107,11 +105,11 @@ std::string interpreter_end(uint16_t code) {
 
 // Why TAVCOLOR did not run or did not finish; empty when the interpreter
 // ran it.
-std::string interpreter_problem(const Notes& n, uint8_t what) {
+std::string interpreter_problem(const native::Notes& n, uint8_t what) {
     const char* comspec = ::getenv("COMSPEC");
     if ((what & u::no_interpreter) != 0) {
         std::string line = "COMSPEC is not set";
-        std::string shipped = command_line::shipped_interpreter(n.program_path);
+        std::string shipped = shipped_interpreter(n.program_path);
         if (!shipped.empty()) line += " (COMSPEC=" + shipped + " runs it)";
         return line;
     }
@@ -121,24 +119,24 @@ std::string interpreter_problem(const Notes& n, uint8_t what) {
                reason(n.exec_errno);
     if ((what & u::interpreter_failed) != 0)
         return "the interpreter " + std::string(comspec != nullptr ? comspec : "") + " " +
-               interpreter_end(process().child_return_code);
+               interpreter_end(native::process().child_return_code);
     return {};
 }
 
 constexpr uint8_t not_started = u::no_interpreter | u::interpreter_too_long | u::interpreter_start;
 
-std::string reset_sentence(const Notes& n, uint8_t what) {
+std::string reset_sentence(const native::Notes& n, uint8_t what) {
     std::string interpreter = interpreter_problem(n, what);
     if ((what & u::reset_marker) == 0) {
         return interpreter +
                ((what & not_started) != 0 ? ", so TAVCOLOR did not run" : ", so TAVCOLOR did not run or failed") +
                "; the reset marker is written into " + marker_file() +
                ", and TAVCOLOR writes the default colours the next time it " +
-               (process().named_file.file.empty() ? "starts from that directory" : "opens that file");
+               (native::process().named_file.file.empty() ? "starts from that directory" : "opens that file");
     }
     // A directory without a path leaves the file nowhere to be named.
     std::string marker =
-        current_directory().empty()
+        native::current_directory().empty()
             ? "the reset marker could not be written into " + std::string(settings_file_name) + ": " + lost_directory()
             : "the reset marker could not be written into " +
                   absolute(n.failed_path.empty() ? settings_file_name : n.failed_path) + file_reason(n);
@@ -151,7 +149,7 @@ std::string reset_sentence(const Notes& n, uint8_t what) {
 // What the error report said, without where: "Disk full" of "Disk full in
 // module TAVCOLOR at address 0001:0040".
 std::string report_message() {
-    const std::string& report = standard_handles().kept_output;
+    const std::string& report = native::notes().kept_output;
     size_t begin = report.find_first_not_of("\r\n");
     if (begin == std::string::npos) return "failed";
     size_t end = report.find(" in module ", begin);
@@ -162,9 +160,9 @@ std::string report_message() {
 // program's directory, where its file lies, is not known. A run without
 // the terminal has written no report: its line names the file as the user
 // gave it, and the report's message stands where no reason is known.
-std::string file_sentence(const Notes& n) {
-    if (directory_of(n.failed_path) == directory_of(unreachable_program_path)) {
-        RunningProgram running = running_program();
+std::string file_sentence(const native::Notes& n) {
+    if (native::directory_of(n.failed_path) == native::directory_of(native::unreachable_program_path)) {
+        native::RunningProgram running = native::running_program();
         return std::string("the program's directory cannot be told") +
                (running.known ? " (its path is longer than the system takes)" : " without /proc") + ", so its " +
                settings_file_name + " cannot be found";
@@ -175,19 +173,19 @@ std::string file_sentence(const Notes& n) {
 
 }  // namespace
 
-}  // namespace host
+}  // namespace command_line
 
 void tell_undone(uint8_t what) {
     if (what == 0) return;
-    host::Notes& n = host::notes();
+    native::Notes& n = native::notes();
     std::string sentence;
     if ((what & u::file_operation) != 0) {
         // The report names the failure in DOS's words; this line names the
         // file and the system's own reason.
         if (n.failed_errno == 0 && n.given_path.empty()) return;
-        sentence = host::file_sentence(n);
+        sentence = command_line::file_sentence(n);
     } else {
-        sentence = host::reset_sentence(n, what);
+        sentence = command_line::reset_sentence(n, what);
     }
-    n.farewell = n.program_name + ": " + host::shown(sentence) + "\n";
+    n.farewell = n.program_name + ": " + native::shown(sentence) + "\n";
 }

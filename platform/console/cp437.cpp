@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace host {
+namespace pc_console {
 
 namespace {
 
@@ -67,4 +67,4 @@ void append_utf8(std::string& out, uint32_t cp) {
     }
 }
 
-}  // namespace host
+}  // namespace pc_console

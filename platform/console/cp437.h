@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace host {
+namespace pc_console {
 
 // The Unicode code point of PC character `code`. 0 is the empty glyph and
 // comes back as a blank; 1-31 and 127 are the PC's pictures, not control codes.
@@ -22,4 +22,4 @@ constexpr size_t utf8_size(uint32_t code_point) {
     return code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
 }
 
-}  // namespace host
+}  // namespace pc_console

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace host {
+namespace pc_console {
 
 namespace {
 
@@ -83,4 +83,4 @@ int pc_to_ansi(int color) {
     return ansi_of[color & 7] + (color & 8);
 }
 
-}  // namespace host
+}  // namespace pc_console

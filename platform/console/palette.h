@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-namespace host {
+namespace pc_console {
 
 enum class ColorDepth {
     monochrome,  // no colours: the attribute byte as a monochrome adapter shows it
@@ -28,4 +28,4 @@ int palette256_of(int color);
 uint32_t pc_rgb(int color);
 int pc_to_ansi(int color);
 
-}  // namespace host
+}  // namespace pc_console

@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace host::pc_keys {
+namespace pc_console::pc_keys {
 
 constexpr uint8_t esc = 0x1B;
 
@@ -135,4 +135,4 @@ inline constexpr KeypadKey keypad_keys[] = {
 // The digits share their scan codes with the editing keys on the same keys.
 static_assert(keypad_keys[0].key >> 8 == insert.plain && keypad_keys[7].key >> 8 == home.plain);
 
-}  // namespace host::pc_keys
+}  // namespace pc_console::pc_keys

@@ -2,7 +2,7 @@
 
 #include "platform/emulated_pc/pc.h"
 
-namespace host {
+namespace pc_console {
 
 std::u32string size_notice(int columns, int rows, int free, char32_t times) {
     constexpr int page_columns = 80, page_rows = emulated_pc::page_rows;
@@ -27,4 +27,4 @@ std::u32string size_notice(int columns, int rows, int free, char32_t times) {
     return chosen != nullptr ? *chosen : std::u32string();
 }
 
-}  // namespace host
+}  // namespace pc_console

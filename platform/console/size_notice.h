@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace host {
+namespace pc_console {
 
 constexpr unsigned char size_notice_attribute = 0x70;
 
@@ -17,4 +17,4 @@ constexpr unsigned char size_notice_attribute = 0x70;
 // no text fits. `times` is the sign between the numbers.
 std::u32string size_notice(int columns, int rows, int free, char32_t times);
 
-}  // namespace host
+}  // namespace pc_console

@@ -45,9 +45,14 @@ bool answers_ega_information() {
 // one machine call, and on the 8086 build needs no frame of its own.
 constexpr uint16_t no_segment = 0xFFFF;  // no video page, BIOS data or environment begins there
 
+// The segment ask_snow named, 0 before it has asked.
+uint16_t named_segment = 0;
+bool display_held = false;
+
 void ask_snow() {
     bool clean = answers_display_combination() || answers_ega_information();
-    dos::set_retrace_segment(clean ? no_segment : color_segment);
+    named_segment = clean ? no_segment : color_segment;
+    dos::set_retrace_segment(named_segment);
 }
 
 // The first access of the video memory: asks, then makes it.
@@ -128,6 +133,30 @@ void video_store_cells(uint16_t segment, uint16_t offset, const uint8_t* charact
         first_video_cells(segment, offset, characters, count, attribute);
 }
 
+// While bit 3 of the CGA's mode select register (3D8h) is clear the
+// adapter puts out no picture: what it reads for the display while the
+// processor takes its memory never reaches the screen, so an access at
+// any moment shows no snow, and the accesses go straight to the page. Its
+// BIOS turns the display off the same way to scroll. The register cannot
+// be read; the BIOS keeps what it last wrote there at 0040h:0065h.
+constexpr uint16_t cga_mode_byte = 0x65;
+constexpr uint8_t cga_video_enable = 0x08;
+
+void hold_display(bool held) {
+    if (held == display_held) return;
+    if (named_segment == 0) ask_snow();
+    if (named_segment != color_segment) return;
+    display_held = held;
+    uint8_t mode = bios_data_byte(cga_mode_byte);
+    if (held) {
+        dos::set_cga_mode(static_cast<uint8_t>(mode & ~cga_video_enable));
+        dos::set_retrace_segment(no_segment);
+    } else {
+        dos::set_retrace_segment(color_segment);
+        dos::set_cga_mode(mode);
+    }
+}
+
 bool bios_blank_rows(uint16_t segment, uint8_t columns, uint8_t rows, uint8_t attribute) {
     if (!dos::blank_rows_by_bios) return false;
     dos::Result state = dos::video_call(0x0F00);  // AL the mode, AH the columns, BH the active page
@@ -137,66 +166,6 @@ bool bios_blank_rows(uint16_t segment, uint8_t columns, uint8_t rows, uint8_t at
     if (!text || mode_segment != segment || dos::high(state.ax) != columns || dos::high(state.bx) != 0) return false;
     dos::video_call(static_cast<uint16_t>(0x0600), static_cast<uint16_t>(attribute << 8), 0,
                     static_cast<uint16_t>((rows - 1) << 8 | (columns - 1)));
-    return true;
-}
-
-// The mouse driver (INT 33h). Once a reset has found none, no INT 33h is
-// made: a machine without a mouse runs as it always has.
-namespace {
-
-constexpr uint16_t mouse_vector = 0x33 * 4;
-constexpr uint8_t left_button = 1;
-
-bool mouse_there = false;
-// The cell where the left button went down, row high and column low, and
-// whether it is down; a click is its release on the same cell.
-uint16_t press_cell = 0;
-bool left_down = false;
-
-dos::Result mouse_call(uint16_t ax) {
-    return dos::interrupt<0x33>(ax);
-}
-
-}  // namespace
-
-bool mouse_reset() {
-    // DOS 2 leaves the vector 0 where no driver has set it: an INT 33h
-    // there would run the vector table as code.
-    mouse_there = (dos::far_load_word(0, mouse_vector) | dos::far_load_word(0, mouse_vector + 2)) != 0 &&
-                  mouse_call(0x0000).ax == 0xFFFF;
-    left_down = false;
-    return mouse_there;
-}
-
-}  // namespace machine
-
-bool dos_mouse_watched() {
-    return machine::mouse_there;
-}
-
-namespace machine {
-
-void mouse_show() {
-    if (mouse_there) mouse_call(0x0001);
-}
-
-void mouse_hide() {
-    if (mouse_there) mouse_call(0x0002);
-}
-
-// The driver's position is in pixels, eight to a character cell either
-// way in the 80-column text modes.
-bool take_click(uint8_t& row, uint8_t& column) {
-    if (!mouse_there) return false;
-    dos::Result r = mouse_call(0x0003);
-    bool down = (r.bx & left_button) != 0;
-    uint16_t cell = static_cast<uint16_t>((r.dx >> 3) << 8 | ((r.cx >> 3) & 0xFF));
-    bool was_down = left_down;
-    left_down = down;
-    if (down && !was_down) press_cell = cell;
-    if (down || !was_down || cell != press_cell) return false;
-    row = dos::high(cell);
-    column = dos::low(cell);
     return true;
 }
 

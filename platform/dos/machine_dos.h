@@ -20,5 +20,5 @@ extern char __stack_top[];
 // that calls it (faces/dos/start.cpp): a compiler takes a weak definition
 // it can see as the one that holds.
 void dos_answer_hard_errors();
-// Whether the last mouse reset found a driver (bios_services.cpp).
+// Whether the last mouse reset found a driver (mouse.cpp).
 bool dos_mouse_watched();

@@ -2118,6 +2118,12 @@ call_done:
 call_retrace_segment:
     mov     [retrace_segment], bx
     NEXT
+; The CGA's mode select register (port 3D8h) set to a0's low byte.
+call_cga_mode:
+    xchg    ax, bx
+    mov     dx, 0x3D8
+    out     dx, al
+    NEXT
 video_not_asked:
     mov     word [X(10)], 0x100    ; the high word is a segment's: 0
     NEXT
@@ -2678,6 +2684,8 @@ call_handlers_table:
     dw      call_video_store_cells
     AT_CALL CALL_DECODE_AHEAD
     dw      call_decode_ahead
+    AT_CALL CALL_CGA_MODE
+    dw      call_cga_mode
     AT_CALL CALLS                     ; a handler for every call
 
 memory_message:  db "Not enough memory", 13, 10, "$"

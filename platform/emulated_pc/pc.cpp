@@ -19,6 +19,19 @@ uint8_t* page_byte(Pc& pc, uint16_t segment, uint16_t offset) {
     return nullptr;
 }
 
+uint8_t load_page_byte(Pc& pc, uint16_t segment, uint16_t offset) {
+    const uint8_t* byte = page_byte(pc, segment, offset);
+    return byte != nullptr ? *byte : 0;
+}
+
+bool store_page_byte(Pc& pc, uint16_t segment, uint16_t offset, uint8_t value) {
+    uint8_t* byte = page_byte(pc, segment, offset);
+    if (byte == nullptr) return false;
+    bool shown = *byte != value && segment == console_segment(pc);
+    *byte = value;
+    return shown;
+}
+
 void fill_bios_data(Pc& pc) {
     bool monochrome = pc.video_mode == monochrome_mode;
     auto& b = pc.bios;

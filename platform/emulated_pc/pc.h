@@ -63,6 +63,12 @@ uint16_t console_segment(const Pc& pc);
 // Byte `offset` of text page 0 of the adapter at `segment`; nullptr outside
 // the two pages.
 uint8_t* page_byte(Pc& pc, uint16_t segment, uint16_t offset);
+// The video buffer as a machine whose screen shows the console page loads
+// and stores it: 0 outside the two pages, where a store is ignored. True
+// when the store changed a byte of the console page, which the screen is
+// then to show.
+uint8_t load_page_byte(Pc& pc, uint16_t segment, uint16_t offset);
+bool store_page_byte(Pc& pc, uint16_t segment, uint16_t offset, uint8_t value);
 
 // Fills the BIOS data area for the video mode and cursor shape the PC has:
 // what a BIOS leaves there once it has set the mode.

@@ -37,17 +37,15 @@ void bell() {
     t.pending += t.bell;
 }
 
+// A terminal shows what it is sent; there is no display to turn off.
+void hold_display(bool) {}
+
 uint8_t video_load(uint16_t segment, uint16_t offset) {
-    const uint8_t* byte = emulated_pc::page_byte(machine_pc(), segment, offset);
-    return byte != nullptr ? *byte : 0;
+    return emulated_pc::load_page_byte(machine_pc(), segment, offset);
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
-    emulated_pc::Pc& pc = machine_pc();
-    uint8_t* byte = emulated_pc::page_byte(pc, segment, offset);
-    if (byte == nullptr) return;
-    if (*byte != value && segment == emulated_pc::console_segment(pc)) host::terminal().dirty = true;
-    *byte = value;
+    if (emulated_pc::store_page_byte(machine_pc(), segment, offset, value)) host::terminal().dirty = true;
 }
 
 }  // namespace machine

@@ -12,13 +12,13 @@
 
 #include "platform/host/dos_errors.h"
 #include "platform/host/file_locks.h"
-#include "platform/host/notes.h"
 #include "platform/host/own_interpreter.h"
-#include "platform/host/process.h"
 #include "platform/host/signals.h"
 #include "platform/host/standard_handles.h"
 #include "platform/host/terminal.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/process.h"
 
 extern char** environ;
 
@@ -98,14 +98,14 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     pid_t pid = 0;
     int error = ::posix_spawn(&pid, path, nullptr, &attr, argv.data(), envp.data());
     ::posix_spawnattr_destroy(&attr);
-    host::notes().exec_errno = error;
+    native::notes().exec_errno = error;
     if (error == 0) host::signals_know_child(pid);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     if (error == 0) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        host::process().child_return_code = return_code_of(status);
+        native::process().child_return_code = return_code_of(status);
         ::sigprocmask(SIG_BLOCK, &stops, &before);
         host::signals_know_child(0);
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -123,7 +123,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
 }
 
 uint16_t child_return_code() {
-    return host::process().child_return_code;
+    return native::process().child_return_code;
 }
 
 }  // namespace machine

@@ -15,4 +15,11 @@ void note_created(int fd, const std::string& name);
 // written the file since.
 void note_closing(int fd);
 
+// At the end of a run that made a settings file which is still there:
+// "<program>: made <file> <what it holds>" on standard error, once the
+// terminal is given back, whatever the program's mode, so that a file
+// made where the user did not expect it (a program reached through a
+// link on PATH) is never made unsaid.
+void tell_made_file();
+
 }  // namespace host

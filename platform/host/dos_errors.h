@@ -4,15 +4,12 @@
 
 #include <stdint.h>
 
+#include "platform/native/dos_failure.h"
+
 namespace host {
 
-enum class FileCall { open, create, read, write, seek, close };
-
-struct DosFailure {
-    uint16_t error;    // DOS error code; 0 when the call counts as done
-    uint8_t critical;  // device error code when error is fail_on_int24
-    bool short_write;  // a write that the disk takes only in part: no error, fewer bytes
-};
+using native::DosFailure;
+using native::FileCall;
 
 DosFailure dos_failure(FileCall call, int error_number);
 

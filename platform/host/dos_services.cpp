@@ -1,6 +1,6 @@
 // The DOS services of platform/machine.h on Linux that need no file
-// system: the version, the drive, the environment block, the clock, the
-// memory and the program's end. The file services are in
+// system: the drive, the clock, the memory and the program's end (the
+// version and the environment block are platform/native/dos_services.cpp). The file services are in
 // file_services.cpp, the standard handles in standard_handles.cpp,
 // load-and-execute in child_program.cpp.
 #include <stdlib.h>
@@ -8,25 +8,17 @@
 
 #include <string>
 
+#include "platform/host/created_files.h"
 #include "platform/host/file_locks.h"
 #include "platform/host/key_input.h"
-#include "platform/host/notes.h"
-#include "platform/host/process.h"
 #include "platform/host/standard_handles.h"
 #include "platform/host/terminal.h"
 #include "platform/host/write_all.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/process.h"
 
 namespace machine {
-
-DosVersion dos_version() {
-    return DosVersion{5, 0};
-}
-
-uint8_t environment_byte(uint32_t offset) {
-    const auto& block = host::process().environment;
-    return offset < block.size() ? block[offset] : 0;
-}
 
 uint8_t current_drive() {
     return 2;
@@ -61,7 +53,7 @@ void terminate(uint8_t status) {
     host::flush_stdout();
     // On the screen only the error report ends with a status other than 0.
     host::release_terminal(status != 0);
-    const std::string& line = host::notes().farewell;
+    const std::string& line = native::notes().farewell;
     if (!line.empty()) host::write_all(2, line.data(), line.size());
     host::tell_made_file();
     ::exit(status);

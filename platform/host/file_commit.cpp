@@ -19,10 +19,10 @@
 #include "platform/host/dos_errors.h"
 #include "platform/host/file_locks.h"
 #include "platform/host/file_seam.h"
-#include "platform/host/notes.h"
 #include "platform/host/path_walk.h"
-#include "platform/host/process.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/process.h"
 
 namespace {
 
@@ -63,11 +63,11 @@ std::vector<Identity>& created() {
 }
 
 uint16_t failed(const std::string& path, int error) {
-    host::notes().failed_path = path;
-    host::notes().failed_errno = error;
-    host::notes().failed_problem = host::FileProblem::none;
+    native::notes().failed_path = path;
+    native::notes().failed_errno = error;
+    native::notes().failed_problem = native::FileProblem::none;
     host::DosFailure f = host::dos_failure(host::FileCall::close, error);
-    if (f.error == machine::dos_error::fail_on_int24) host::process().last_critical = f.critical;
+    if (f.error == machine::dos_error::fail_on_int24) native::process().last_critical = f.critical;
     return f.error;
 }
 
@@ -78,7 +78,7 @@ void host::note_created(int fd, const std::string& name) {
     if (::fstat(fd, &st) != 0) return;
     created().push_back({st.st_dev, st.st_ino, st.st_ctim});
     // For the line that tells of the file made, once the run is over.
-    host::Notes& n = host::notes();
+    native::Notes& n = native::notes();
     n.made_path = name;
     n.made_device = st.st_dev;
     n.made_inode = st.st_ino;
@@ -94,7 +94,7 @@ void host::note_closing(int fd) {
 namespace machine {
 
 uint16_t dos_commit(Handle handle) {
-    auto& files = host::process().files;
+    auto& files = host::open_files();
     auto it = files.find(handle);
     if (it == files.end()) return dos_error::invalid_handle;
     struct stat st {};
@@ -108,7 +108,7 @@ uint16_t dos_commit(Handle handle) {
 }
 
 uint16_t dos_delete(const char* path) {
-    std::string name = host::name_on_disk(host::file_named_by(path));
+    std::string name = native::name_on_disk(native::file_named_by(path));
     // Found, checked and removed through the descriptor of the directory
     // that the walk reached without following a link: a directory swapped
     // for a link meanwhile cannot turn the removal onto another file.

@@ -10,6 +10,8 @@
 #include <time.h>
 
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/process.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ int set_record_lock(int fd, short type) {
 // from its first read on, so that no other run changes what it read
 // before it writes.
 bool try_locks(const host::OpenFile& f) {
-    bool reads_only = host::process().reads_only || f.write_protected || (f.access & 7) == machine::access::read_only;
+    bool reads_only = native::process().reads_only || f.write_protected || (f.access & 7) == machine::access::read_only;
     if (::flock(f.fd, (reads_only ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0 && held_elsewhere(errno)) return false;
     if (set_record_lock(f.fd, reads_only ? F_RDLCK : F_WRLCK) == 0 || !held_elsewhere(errno)) return true;
     ::flock(f.fd, LOCK_UN);
@@ -60,7 +62,7 @@ bool lock_file(OpenFile& f) {
     timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     for (long pause_us = 1000; !try_locks(f); pause_us = pause_us * 2 > 20000 ? 20000 : pause_us * 2) {
-        long left_ms = lock_wait_ms - milliseconds_since(start);
+        long left_ms = native::lock_wait_ms - milliseconds_since(start);
         if (left_ms <= 0) return false;
         long us = pause_us < left_ms * 1000 ? pause_us : left_ms * 1000;
         timespec pause{us / 1000000, (us % 1000000) * 1000};
@@ -72,7 +74,7 @@ bool lock_file(OpenFile& f) {
 }
 
 void unlock_files() {
-    for (auto& entry : process().files) {
+    for (auto& entry : open_files()) {
         OpenFile& f = entry.second;
         if (!f.locked) continue;
         set_record_lock(f.fd, F_UNLCK);

@@ -5,17 +5,14 @@
 // none of it.
 #pragma once
 
-#include "platform/host/process.h"
+#include "platform/host/open_files.h"
 
 namespace host {
 
-// How long a read or write waits at most for the locks of a file that
-// another program holds, before it fails as a lock violation.
-constexpr int lock_wait_ms = 2000;
-
 // Takes the locks of `file` before its first read or write since the
 // program last waited; at once when it holds them. False when another
-// program held one of them for all of lock_wait_ms.
+// program held one of them for all of native::lock_wait_ms
+// (platform/native/notes.h).
 bool lock_file(OpenFile& file);
 
 // Gives up the locks of every open file: the program is about to wait

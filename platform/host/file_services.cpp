@@ -23,14 +23,14 @@
 #include "platform/host/dos_errors.h"
 #include "platform/host/file_locks.h"
 #include "platform/host/file_seam.h"
-#include "platform/host/notes.h"
 #include "platform/host/path_walk.h"
-#include "platform/host/paths.h"
-#include "platform/host/process.h"
 #include "platform/host/program_path.h"
-#include "platform/host/shown.h"
 #include "platform/host/write_all.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/paths.h"
+#include "platform/native/process.h"
+#include "platform/native/shown.h"
 
 void (*host::between_examine_and_open)(const char* name) = nullptr;
 
@@ -42,9 +42,9 @@ constexpr size_t color_table_end = 83;
 
 using host::DosFailure;
 using host::FileCall;
-using host::FileProblem;
-using host::notes;
-using host::process;
+using native::FileProblem;
+using native::notes;
+using native::process;
 
 // The failure as the DOS call returns it; a hard error keeps its device code.
 uint16_t fail(const DosFailure& f) {
@@ -64,7 +64,7 @@ std::string resolve_case(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) return path;
     size_t slash = path.rfind('/');
-    std::string dir = host::directory_of(path);
+    std::string dir = native::directory_of(path);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty()) return path;
     DIR* d = ::opendir(dir.c_str());
@@ -189,8 +189,8 @@ std::string link_target(const std::string& name) {
 bool link_into_missing_directory(const std::string& name) {
     std::string to = link_target(name);
     if (to.empty()) return false;
-    if (to[0] != '/') to = host::directory_of(name) + "/" + to;
-    return !is_directory(host::directory_of(to));
+    if (to[0] != '/') to = native::directory_of(name) + "/" + to;
+    return !is_directory(native::directory_of(to));
 }
 
 // A symbolic link whose target does not exist.
@@ -240,7 +240,7 @@ machine::DosResult keep(int fd, const struct stat* opened, uint8_t access, bool 
         ::close(fd);
         return {machine::dos_error::too_many_open_files, 0};
     }
-    process().files[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected, 0, path};
+    host::open_files()[static_cast<uint16_t>(fd)] = host::OpenFile{fd, access, write_protected, 0, path};
     notes().failed_errno = 0;
     notes().failed_problem = FileProblem::none;
     return {0, static_cast<uint16_t>(fd)};
@@ -278,7 +278,7 @@ uint16_t lock_refused(const host::OpenFile& f) {
 }
 
 host::OpenFile* find(machine::Handle handle) {
-    auto& files = process().files;
+    auto& files = host::open_files();
     auto it = files.find(handle);
     return it == files.end() ? nullptr : &it->second;
 }
@@ -301,7 +301,7 @@ ssize_t write_at(host::OpenFile& f, const void* buffer, size_t count) {
 }  // namespace
 
 void host::tell_made_file() {
-    const host::Notes& n = notes();
+    const native::Notes& n = notes();
     if (n.made_path.empty()) return;
     // Read through the same walk as every opening, and only while the name
     // still names the file made: a file removed since (a run that failed)
@@ -320,20 +320,20 @@ void host::tell_made_file() {
     if (got < 0) return;
     records.resize(static_cast<size_t>(got));
     bool monochrome = emulated_pc::machine_pc().video_mode == emulated_pc::monochrome_mode;
-    std::string path = n.made_path[0] == '/' ? n.made_path : host::current_directory() + "/" + n.made_path;
-    std::string line =
-        n.program_name + ": " + host::shown("made " + path + " " + host::made_file_holds(records, monochrome)) + "\n";
+    std::string path = n.made_path[0] == '/' ? n.made_path : native::current_directory() + "/" + n.made_path;
+    std::string line = n.program_name + ": " +
+                       native::shown("made " + path + " " + native::made_file_holds(records, monochrome)) + "\n";
     host::write_all(2, line.data(), line.size());
 }
 
-std::string host::file_named_by(const char* path) {
-    const host::Process::NamedFile& named = process().named_file;
+std::string native::file_named_by(const char* path) {
+    const native::Process::NamedFile& named = process().named_file;
     const char* slash = ::strrchr(path, '/');
     bool stands = !named.file.empty() && named.stands_for == (slash != nullptr ? slash + 1 : path);
     return stands ? named.file : path;
 }
 
-std::string host::name_on_disk(const std::string& path) {
+std::string native::name_on_disk(const std::string& path) {
     return resolve_case(path);
 }
 
@@ -342,7 +342,7 @@ namespace machine {
 DosResult dos_open(const char* path, uint8_t access_code) {
     uint8_t mode = access_code & 7;
     if (mode > access::read_write) return {dos_error::invalid_access_code, 0};
-    std::string name = resolve_case(host::file_named_by(path));
+    std::string name = resolve_case(native::file_named_by(path));
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     flags |= mode == access::read_only ? O_RDONLY : mode == access::write_only ? O_WRONLY : O_RDWR;
     FileProblem problem = FileProblem::none;
@@ -357,7 +357,7 @@ DosResult dos_open(const char* path, uint8_t access_code) {
     }
     if (fd < 0) {
         int error = errno;
-        if (error == ENOENT && !is_directory(host::directory_of(name))) {
+        if (error == ENOENT && !is_directory(native::directory_of(name))) {
             failed(FileCall::open, name, error);
             return {dos_error::path_not_found, 0};
         }
@@ -367,7 +367,7 @@ DosResult dos_open(const char* path, uint8_t access_code) {
 }
 
 DosResult dos_create(const char* path, uint16_t attributes) {
-    std::string name = resolve_case(host::file_named_by(path));
+    std::string name = resolve_case(native::file_named_by(path));
     mode_t mode = (attributes & 1) != 0 ? 0444 : 0666;  // the read-only attribute
     host::WalkedPath walked = host::walk_path(name, false);
     if (walked.folder < 0) return {failed(FileCall::create, name, walked.error, walked.problem), 0};
@@ -393,7 +393,7 @@ uint16_t dos_close(Handle handle) {
     if (f == nullptr) return dos_error::invalid_handle;
     int fd = f->fd;
     std::string path = f->path;
-    process().files.erase(handle);
+    host::open_files().erase(handle);
     host::note_closing(fd);
     // The descriptor is gone whatever close says; an interrupted close has
     // nothing left to report. Any other failure is the file's (a network

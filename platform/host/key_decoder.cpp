@@ -9,7 +9,7 @@ namespace host {
 
 namespace {
 
-using namespace pc_keys;
+using namespace pc_console::pc_keys;
 
 // xterm's modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4,
 // Meta 8 (taken as Alt).
@@ -365,7 +365,7 @@ Result parse_multibyte(std::string_view s, bool utf8, bool forced) {
             cp = cp << 6 | (c & 0x3F);
         }
     }
-    int code = unicode_to_cp437(cp);
+    int code = pc_console::unicode_to_cp437(cp);
     return {Parse::complete, length, code < 0 ? uint16_t{0} : word(0, static_cast<uint8_t>(code))};
 }
 

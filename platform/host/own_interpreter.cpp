@@ -8,17 +8,18 @@
 
 #include <fstream>
 
-#include "platform/host/notes.h"
 #include "platform/host/program_path.h"
+#include "platform/native/notes.h"
 
 namespace host {
 
 namespace {
 
-constexpr size_t parent_variable_length = sizeof parent_variable - 1;
+constexpr size_t parent_variable_length = sizeof native::parent_variable - 1;
 
 bool is_mark(const char* string) {
-    return ::strncmp(string, parent_variable, parent_variable_length) == 0 && string[parent_variable_length] == '=';
+    return ::strncmp(string, native::parent_variable, parent_variable_length) == 0 &&
+           string[parent_variable_length] == '=';
 }
 
 // The process that started `pid`, as /proc tells it; 0 when it cannot.
@@ -41,7 +42,7 @@ pid_t parent_of(pid_t pid) {
 // starts the program again with an environment of its own making (env -i)
 // drops the mark, but not the chain of parents, which TAVFRESH waits on.
 // Processes of other users do not show their program and are passed by.
-pid_t ancestor_running(const RunningProgram& running) {
+pid_t ancestor_running(const native::RunningProgram& running) {
     if (!running.known) return 0;
     constexpr int most_steps = 4096;  // a loop in a /proc that is not the kernel's ends too
     pid_t p = ::getppid();
@@ -59,17 +60,19 @@ std::vector<std::string> child_environment(char** environment, int own_process_i
     std::vector<std::string> strings;
     for (char** e = environment; e != nullptr && *e != nullptr; ++e)
         if (!is_mark(*e)) strings.emplace_back(*e);
-    strings.push_back(std::string(parent_variable) + "=" + std::to_string(own_process_id));
+    strings.push_back(std::string(native::parent_variable) + "=" + std::to_string(own_process_id));
     return strings;
 }
 
-std::string run_beneath_itself() {
+}  // namespace host
+
+std::string native::run_beneath_itself() {
     const std::string& name = notes().program_name;
     if (const char* parent = ::getenv(parent_variable))
         return "started again beneath " + name + " (process " + parent + ", see " + parent_variable +
                "), through its interpreter";
     RunningProgram running = running_program();
-    if (pid_t above = ancestor_running(running))
+    if (pid_t above = host::ancestor_running(running))
         return "started again beneath " + name + " (process " + std::to_string(above) + "), through its interpreter";
     // The first COMSPEC, as the program takes it; the same file by any
     // path or link is the same program.
@@ -80,5 +83,3 @@ std::string run_beneath_itself() {
         return std::string("COMSPEC=") + comspec + " is " + name + " itself";
     return {};
 }
-
-}  // namespace host

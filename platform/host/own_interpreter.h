@@ -1,30 +1,18 @@
-// A program that runs the command interpreter never runs beneath itself:
-// with COMSPEC naming it, or naming an interpreter that runs it, each run
-// would start the next without end, and no process limit holds root. The
-// Linux machine marks the environment of every child it loads with the
-// loading program's process id; a program that runs the interpreter
-// refuses to start where it finds that mark, where a process above it runs
-// the same program file (the mark dropped with the environment on the
-// way), or where COMSPEC names the running program itself.
+// How the Linux machine keeps a program that runs the interpreter from
+// running beneath itself (platform/native/own_interpreter.h): the mark in
+// the environment of each child it loads, and the processes above it
+// looked at where the mark was dropped, since no process limit holds root.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace host {
+#include "platform/native/own_interpreter.h"
 
-// "TAVFRESH_PARENT=<process id>" in the environment of each child of
-// load-and-execute: TAVFRESH is the one program that loads a child.
-constexpr char parent_variable[] = "TAVFRESH_PARENT";
+namespace host {
 
 // The environment for a child: ours without any mark of our own parent,
 // and the mark that names us.
 std::vector<std::string> child_environment(char** environment, int own_process_id);
-
-// Why the program must not run, checked before anything is done: it runs
-// beneath a program that loaded it or beneath itself, or COMSPEC names the
-// running program. Empty when it may run. The text holds the mark and
-// COMSPEC as they were found, control bytes and all.
-std::string run_beneath_itself();
 
 }  // namespace host

@@ -55,7 +55,7 @@ std::string target_of(int link) {
     return std::string(target.data(), static_cast<size_t>(n));
 }
 
-WalkedPath failure(int folder, int error, FileProblem problem = FileProblem::none) {
+WalkedPath failure(int folder, int error, native::FileProblem problem = native::FileProblem::none) {
     if (folder >= 0) ::close(folder);
     return WalkedPath{-1, {}, error, problem};
 }
@@ -119,7 +119,7 @@ WalkedPath walk_path(const std::string& path, bool follow_last) {
             bool allowed = may_follow(folder, entry);
             std::string target = allowed ? target_of(at) : std::string();
             ::close(at);
-            if (!allowed) return failure(folder, EACCES, FileProblem::planted_link);
+            if (!allowed) return failure(folder, EACCES, native::FileProblem::planted_link);
             if (++links > most_links) return failure(folder, ELOOP);
             if (target.empty()) return failure(folder, ENOENT);
             if (target[0] == '/') {

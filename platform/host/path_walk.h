@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/host/notes.h"
+#include "platform/native/notes.h"
 
 namespace host {
 
@@ -18,7 +18,7 @@ struct WalkedPath {
     int folder = -1;    // the directory that holds the last entry (O_PATH); -1 when the walk failed
     std::string entry;  // the last entry's name in it: no link, where the last link was followed
     int error = 0;      // why the walk failed: ENOENT (a directory missing), ENOTDIR, ELOOP, EACCES
-    FileProblem problem = FileProblem::none;  // planted_link, where a link was not followed
+    native::FileProblem problem = native::FileProblem::none;  // planted_link, where a link was not followed
     // Where a followed last entry exists: what it is (no link), as the
     // walk examined it, for the caller to open and compare.
     bool examined = false;

@@ -1,9 +1,9 @@
-#include "platform/host/paths.h"
+#include "platform/native/paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace host {
+namespace native {
 
 std::string directory_of(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -20,4 +20,4 @@ bool is_program(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-}  // namespace host
+}  // namespace native

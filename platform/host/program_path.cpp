@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/host/paths.h"
+#include "platform/native/paths.h"
 
 namespace host {
 
@@ -42,34 +42,23 @@ std::string resolve_program_path(const std::string& argument, const std::string&
     if (argument.empty()) return {};
     if (argument.find('/') != std::string::npos) {
         std::string path = absolute(argument, cwd);
-        return !path.empty() && is_program(path) ? path : std::string{};
+        return !path.empty() && native::is_program(path) ? path : std::string{};
     }
     std::string dirs = path_variable != nullptr ? path_variable : "/usr/local/bin:/usr/bin:/bin";
-    return first_on_path(dirs, argument, [&](const std::string& candidate) {
+    return native::first_on_path(dirs, argument, [&](const std::string& candidate) {
         std::string path = absolute(candidate, cwd);
-        return !path.empty() && is_program(path) ? path : std::string{};
+        return !path.empty() && native::is_program(path) ? path : std::string{};
     });
 }
 
-RunningProgram running_program() {
-    RunningProgram running{false, 0, 0, {}};
-    struct stat st {};
-    if (::stat("/proc/self/exe", &st) != 0) return running;
-    running = RunningProgram{true, st.st_dev, st.st_ino, {}};
-    char link[PATH_MAX + 1];  // on the stack: a page of the heap touched first costs the start a fault
-    ssize_t n = ::readlink("/proc/self/exe", link, sizeof link);
-    if (n > 0 && static_cast<size_t>(n) < sizeof link) running.path.assign(link, static_cast<size_t>(n));
-    return running;
-}
-
-bool names_program(const std::string& path, const RunningProgram& running) {
+bool names_program(const std::string& path, const native::RunningProgram& running) {
     struct stat st {};
     return running.known && !path.empty() && path[0] == '/' && ::stat(path.c_str(), &st) == 0 &&
            st.st_dev == running.device && st.st_ino == running.inode;
 }
 
 std::string program_path(const std::string& argument, const char* started_by, const std::string& cwd,
-                         const char* path_variable, const RunningProgram& running) {
+                         const char* path_variable, const native::RunningProgram& running) {
     // argv[0] is whatever the starting program chose to pass; it counts
     // only where it leads to this very program, never to another file of
     // that name (an earlier one on PATH, or ../../bin/true).
@@ -84,7 +73,20 @@ std::string program_path(const std::string& argument, const char* started_by, co
     return {};
 }
 
-std::string current_directory() {
+}  // namespace host
+
+native::RunningProgram native::running_program() {
+    native::RunningProgram running{false, 0, 0, {}};
+    struct stat st {};
+    if (::stat("/proc/self/exe", &st) != 0) return running;
+    running = native::RunningProgram{true, st.st_dev, st.st_ino, {}};
+    char link[PATH_MAX + 1];  // on the stack: a page of the heap touched first costs the start a fault
+    ssize_t n = ::readlink("/proc/self/exe", link, sizeof link);
+    if (n > 0 && static_cast<size_t>(n) < sizeof link) running.path.assign(link, static_cast<size_t>(n));
+    return running;
+}
+
+std::string native::current_directory() {
     char first[4096];  // on the stack, as above; a longer name takes the heap
     std::vector<char> longer;
     char* buffer = first;
@@ -104,5 +106,3 @@ std::string current_directory() {
         return pwd;
     return physical;
 }
-
-}  // namespace host

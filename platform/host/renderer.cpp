@@ -18,13 +18,13 @@ bool is_blank(uint32_t glyph) {
 // The pen to draw a cell with, given the pen in force: a blank shows only
 // its background (and, without colours, underline and reverse video), so it
 // keeps whatever else is set.
-Pen pen_for(const Look& look, const Pen& current, ColorDepth depth) {
+Pen pen_for(const Look& look, const Pen& current, pc_console::ColorDepth depth) {
     Pen p = look.pen;
     if (is_blank(look.glyph)) {
         p.fg = current.fg;
         p.bold = current.bold;
         p.blink = current.blink;
-        if (depth != ColorDepth::monochrome) p.underline = current.underline;
+        if (depth != pc_console::ColorDepth::monochrome) p.underline = current.underline;
     }
     return p;
 }
@@ -98,11 +98,11 @@ int visible_columns(const Renderer& r) {
 }  // namespace
 
 Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
-    Look look{cp437_to_unicode(character), Pen{}};
+    Look look{pc_console::cp437_to_unicode(character), Pen{}};
     if (!s.utf8 && look.glyph > 126) look.glyph = (character == 0 || character == 255) ? ' ' : '?';
     if (character == 255 && s.utf8) look.glyph = 0xA0;
     Pen& p = look.pen;
-    if (s.depth == ColorDepth::monochrome) {
+    if (s.depth == pc_console::ColorDepth::monochrome) {
         // The monochrome adapter: 00h/08h/80h/88h show nothing, x0h with
         // background 7 is reverse video, foreground 1 underlines, bit 3
         // brightens, bit 7 blinks.
@@ -123,7 +123,7 @@ Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
         int fg = attribute & 15;
         p.bg = static_cast<int16_t>(attribute >> 4 & 7);
         p.blink = (attribute & 0x80) != 0;
-        if (s.depth == ColorDepth::ansi8 && fg >= 8) {
+        if (s.depth == pc_console::ColorDepth::ansi8 && fg >= 8) {
             p.bold = true;
             fg -= 8;
         }
@@ -139,7 +139,7 @@ Look look_of(const RenderSettings& s, uint8_t character, uint8_t attribute) {
         p.fg = -1;
         p.bold = false;
         p.blink = false;
-        if (s.depth != ColorDepth::monochrome) p.underline = false;
+        if (s.depth != pc_console::ColorDepth::monochrome) p.underline = false;
     }
     return look;
 }
@@ -180,7 +180,7 @@ struct Painter {
 
     const Look& wanted(int row, int column) const { return want[row * page_columns + column]; }
     Look& shown(int row, int column) const { return r.shown[row * page_columns + column]; }
-    ColorDepth depth() const { return r.settings.depth; }
+    pc_console::ColorDepth depth() const { return r.settings.depth; }
 
     // The bytes that draw cells [from, to) of a row with their looks,
     // starting from pen `pen`, which they leave changed.
@@ -189,7 +189,7 @@ struct Painter {
         for (int c = from; c < to; ++c) {
             Look l = wanted(row, c);
             Pen next = pen_for(l, pen, depth());
-            bytes += (next == pen ? 0 : sgr(pen, next).size) + utf8_size(l.glyph);
+            bytes += (next == pen ? 0 : sgr(pen, next).size) + pc_console::utf8_size(l.glyph);
             pen = next;
         }
         return {bytes, pen};
@@ -199,7 +199,7 @@ struct Painter {
         Pen next = pen_for(l, r.pen, depth());
         if (!(next == r.pen)) append(out, sgr(r.pen, next));
         r.pen = next;
-        append_utf8(out, l.glyph);
+        pc_console::append_utf8(out, l.glyph);
         shown(row, column) = l;
         r.row = row;
         r.column = column + 1;  // == columns: the cursor waits to wrap
@@ -324,8 +324,8 @@ void put_size_notice(const Renderer& r, Looks& want) {
     const Look blank = look_of(r.settings, ' ', 0x07);
     int free = 0;  // the blanks at the end of the top row
     while (free < columns && want[static_cast<size_t>(columns - 1 - free)] == blank) ++free;
-    const std::u32string notice = size_notice(r.columns, r.rows, free, r.settings.utf8 ? U'\u00d7' : U'x');
-    const Pen pen = look_of(r.settings, 'x', size_notice_attribute).pen;
+    const std::u32string notice = pc_console::size_notice(r.columns, r.rows, free, r.settings.utf8 ? U'\u00d7' : U'x');
+    const Pen pen = look_of(r.settings, 'x', pc_console::size_notice_attribute).pen;
     const int length = static_cast<int>(notice.size());
     for (int i = 0; i < length; ++i) want[static_cast<size_t>(columns - length + i)] = Look{notice[i], pen};
 }
@@ -334,7 +334,7 @@ void put_size_notice(const Renderer& r, Looks& want) {
 
 std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     std::string out;
-    const ColorDepth depth = r.settings.depth;
+    const pc_console::ColorDepth depth = r.settings.depth;
     // Everything drawn anew: the whole screen is erased first, in the
     // terminal's own colours or, when that takes fewer bytes, in the most
     // common blank of the page.

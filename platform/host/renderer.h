@@ -17,7 +17,7 @@ constexpr int page_columns = 80;
 constexpr int page_cells = page_rows * page_columns;
 
 struct RenderSettings {
-    ColorDepth depth = ColorDepth::ansi16;
+    pc_console::ColorDepth depth = pc_console::ColorDepth::ansi16;
     bool utf8 = true;           // glyphs as UTF-8; otherwise ASCII only
     bool cursor_styles = true;  // the terminal takes DECSCUSR (CSI n SP q)
     Attributes attributes;      // those the terminal has; a cell shows no other

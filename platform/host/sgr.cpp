@@ -4,9 +4,9 @@ namespace host {
 
 namespace {
 
-void append_color(Bytes& out, ColorDepth depth, int color, bool background) {
-    if (depth == ColorDepth::truecolor) {
-        uint32_t rgb = pc_rgb(color);
+void append_color(Bytes& out, pc_console::ColorDepth depth, int color, bool background) {
+    if (depth == pc_console::ColorDepth::truecolor) {
+        uint32_t rgb = pc_console::pc_rgb(color);
         out += background ? "48;2;" : "38;2;";
         append_number(out, static_cast<int>(rgb >> 16));
         out += ';';
@@ -15,13 +15,13 @@ void append_color(Bytes& out, ColorDepth depth, int color, bool background) {
         append_number(out, static_cast<int>(rgb & 0xFF));
         return;
     }
-    if (depth == ColorDepth::palette256) {
+    if (depth == pc_console::ColorDepth::palette256) {
         out += background ? "48;5;" : "38;5;";
-        append_number(out, palette256_of(color));
+        append_number(out, pc_console::palette256_of(color));
         return;
     }
     int base = background ? 40 : (color >= 8 ? 90 : 30);
-    append_number(out, base + pc_to_ansi(color & 7));
+    append_number(out, base + pc_console::pc_to_ansi(color & 7));
 }
 
 void add(Bytes& params, const Bytes& p) {
@@ -43,7 +43,7 @@ Bytes full_params(const Pen& t, const ColorParams& colors) {
 
 }  // namespace
 
-ColorParams::ColorParams(ColorDepth depth) : switch_offs(depth != ColorDepth::monochrome) {
+ColorParams::ColorParams(pc_console::ColorDepth depth) : switch_offs(depth != pc_console::ColorDepth::monochrome) {
     for (int color = 0; color < 16; ++color) {
         append_color(foreground[color], depth, color, false);
         append_color(background[color], depth, color, true);

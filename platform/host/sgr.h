@@ -36,7 +36,7 @@ struct ColorParams {
     // (a VT100) knows only the reset, 0, and the attributes themselves.
     bool switch_offs = true;
 
-    explicit ColorParams(ColorDepth depth);
+    explicit ColorParams(pc_console::ColorDepth depth);
 };
 
 // The shortest SGR sequence that turns pen `from` into `to`.
@@ -60,7 +60,7 @@ inline void append(std::string& out, const SgrText& text) {
 // and every page of memory it touches first costs the start a fault.
 class SgrMemo {
    public:
-    explicit SgrMemo(ColorDepth depth) : colors_(depth) {}
+    explicit SgrMemo(pc_console::ColorDepth depth) : colors_(depth) {}
 
     SgrText operator()(const Pen& from, const Pen& to) {
         uint32_t key = code(from) | code(to) << 14;

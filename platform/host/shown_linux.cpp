@@ -3,8 +3,8 @@
 // are the locale's.
 #include <stdlib.h>
 
-#include "platform/host/shown.h"
+#include "platform/native/shown.h"
 
-std::string host::shown(std::string_view text) {
+std::string native::shown(std::string_view text) {
     return shown(text, locale_is_utf8(::getenv("LC_ALL"), ::getenv("LC_CTYPE"), ::getenv("LANG")));
 }

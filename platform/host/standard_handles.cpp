@@ -10,9 +10,9 @@
 
 #include "platform/emulated_pc/teletype.h"
 #include "platform/host/file_locks.h"
-#include "platform/host/notes.h"
 #include "platform/host/terminal.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ void teletype(uint8_t byte) {
 }
 
 void write_stdout(uint8_t byte) {
-    host::StandardHandles& h = standard_handles();
-    if (h.stdout_kept) {
-        h.kept_output += static_cast<char>(byte);
+    native::Notes& n = native::notes();
+    if (n.stdout_kept) {
+        n.kept_output += static_cast<char>(byte);
         return;
     }
     for (;;) {

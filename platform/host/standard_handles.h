@@ -14,12 +14,6 @@ struct StandardHandles {
     bool stdin_console = false;
     bool stdout_console = false;
     bool stdout_return_held = false;  // a carriage return for redirected output, waiting for its line feed
-    // Without the terminal (the options' runs) DOS's standard output, which
-    // only the error report writes to, is kept here rather than written:
-    // the run's one line on standard error names the file and the reason
-    // instead.
-    bool stdout_kept = false;
-    std::string kept_output;
     std::vector<uint8_t> stdin_buffer;
     size_t stdin_at = 0;
     bool stdin_ended = false;

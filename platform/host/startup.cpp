@@ -13,18 +13,18 @@
 
 #include "platform/emulated_pc/environment_block.h"
 #include "platform/emulated_pc/pc.h"
-#include "platform/host/host.h"
 #include "platform/host/key_input.h"
-#include "platform/host/notes.h"
-#include "platform/host/process.h"
 #include "platform/host/program_path.h"
-#include "platform/host/shown.h"
 #include "platform/host/signals.h"
 #include "platform/host/standard_handles.h"
 #include "platform/host/terminal.h"
 #include "platform/host/terminal_caps.h"
 #include "platform/host/write_all.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/process.h"
+#include "platform/native/shown.h"
+#include "platform/native/start.h"
 
 extern char** environ;
 
@@ -75,9 +75,8 @@ void cannot_show_screen() {
     // started by may be named anything, and TERM may hold anything a
     // terminfo entry can be named.
     const char* term = ::getenv("TERM");
-    std::string line = notes().program_name +
-                       ": the terminal cannot show the program's screen: TERM=" + shown(term != nullptr ? term : "") +
-                       " cannot move the cursor\n";
+    std::string line = native::notes().program_name + ": the terminal cannot show the program's screen: TERM=" +
+                       native::shown(term != nullptr ? term : "") + " cannot move the cursor\n";
     write_all(2, line.data(), line.size());
     ::exit(1);  // the status of a run that failed; no file was written
 }
@@ -93,37 +92,39 @@ void read_window_size(Terminal& t) {
     t.renderer.columns = columns;
 }
 
-std::string find_program_path(int argc, char** argv) {
-    return program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "",
-                        reinterpret_cast<const char*>(::getauxval(AT_EXECFN)), current_directory(), ::getenv("PATH"),
-                        running_program());
+}  // namespace host
+
+std::string native::find_program_path(int argc, char** argv) {
+    return host::program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "",
+                              reinterpret_cast<const char*>(::getauxval(AT_EXECFN)), current_directory(),
+                              ::getenv("PATH"), running_program());
 }
 
-void start_machine(int argc, char** argv, bool with_terminal) {
-    Terminal& t = terminal();
-    KeyInput& k = key_input();
-    StandardHandles& s = standard_handles();
+void native::start_machine(int argc, char** argv, bool with_terminal) {
+    host::Terminal& t = host::terminal();
+    host::KeyInput& k = host::key_input();
+    host::StandardHandles& s = host::standard_handles();
     emulated_pc::Pc& pc = emulated_pc::machine_pc();
-    reserve_standard_handles();
+    host::reserve_standard_handles();
     bool utf8 = locale_is_utf8(::getenv("LC_ALL"), ::getenv("LC_CTYPE"), ::getenv("LANG"));
 
     std::string& path = notes().program_path;
     path = find_program_path(argc, argv);
     if (path.empty()) path = unreachable_program_path;
-    process().environment = environment_of(path);
+    process().environment = host::environment_of(path);
 
     s.stdin_console = with_terminal && ::isatty(0) == 1;
     s.stdout_console = with_terminal && ::isatty(1) == 1;
-    s.stdout_kept = !with_terminal;
+    notes().stdout_kept = !with_terminal;
     if (with_terminal) t.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (t.tty < 0 && s.stdout_console) t.tty = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
     if (t.tty < 0 && s.stdin_console) t.tty = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
     k.from_tty = t.tty >= 0 && s.stdin_console;
 
-    TerminalCaps caps = read_terminal_caps(t.tty);
+    host::TerminalCaps caps = host::read_terminal_caps(t.tty);
     bool monochrome = caps.colors < 8;
-    RenderSettings& r = t.renderer.settings;
-    r.depth = choose_color_depth(caps.colors, ::getenv("COLORTERM"), ::getenv("TAV_PALETTE"));
+    host::RenderSettings& r = t.renderer.settings;
+    r.depth = pc_console::choose_color_depth(caps.colors, ::getenv("COLORTERM"), ::getenv("TAV_PALETTE"));
     r.utf8 = utf8;
     r.cursor_styles = caps.cursor_styles;
     r.attributes = caps.attributes;
@@ -133,10 +134,10 @@ void start_machine(int argc, char** argv, bool with_terminal) {
     r.bce = caps.bce;
     t.cursor_addressing = caps.cursor_addressing;
     t.bell = caps.bell_bytes;
-    t.mouse_capable = mouse_reports_wanted(caps.mouse_key, ::getenv("TERM"), ::getenv("TAV_MOUSE"));
+    t.mouse_capable = host::mouse_reports_wanted(caps.mouse_key, ::getenv("TERM"), ::getenv("TAV_MOUSE"));
     k.decoder.sequences = caps.keys;
     k.decoder.utf8 = utf8;
-    k.decoder.escape_delay_ms = escape_delay();
+    k.decoder.escape_delay_ms = host::escape_delay();
 
     // The PC as the BIOS leaves it in the text mode of the terminal's kind:
     // blank pages (as they start), the cursor's shape for that adapter.
@@ -144,10 +145,8 @@ void start_machine(int argc, char** argv, bool with_terminal) {
     pc.cursor_shape = t.start_shape =
         monochrome ? emulated_pc::monochrome_cursor_shape : emulated_pc::color_cursor_shape;
     emulated_pc::fill_bios_data(pc);
-    read_window_size(t);
+    host::read_window_size(t);
 
-    install_signals();
-    take_terminal();
+    host::install_signals();
+    host::take_terminal();
 }
-
-}  // namespace host

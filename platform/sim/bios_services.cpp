@@ -29,6 +29,10 @@ uint8_t& page_access(sim::Machine& m, uint16_t segment, uint16_t offset) {
     if (byte == nullptr) throw std::logic_error("video access outside text page 0 of B000h/B800h");
     if (m.mouse_cursor == 0) ++m.accesses_under_mouse_cursor;
     if (m.cga && segment == machine::color_segment) {
+        if (m.display_held) {
+            ++m.accesses_with_display_off;
+            return *byte;
+        }
         ++(m.retrace_unused ? m.accesses_in_retrace : m.accesses_with_snow);
         m.retrace_unused = false;
     }
@@ -37,10 +41,10 @@ uint8_t& page_access(sim::Machine& m, uint16_t segment, uint16_t offset) {
 
 // ---- the machine's side, as the DOS machine's: on a CGA, each access to
 // its page waits for the end of the retrace under way, then for the start
-// of the next.
+// of the next, unless the display is held off.
 uint8_t& video_byte(uint16_t segment, uint16_t offset) {
     sim::Machine& m = current();
-    if (m.cga && !m.ega && segment == machine::color_segment) {
+    if (m.cga && !m.ega && !m.display_held && segment == machine::color_segment) {
         while ((read_status(m) & 0x01) != 0) {
         }
         while ((read_status(m) & 0x01) == 0) {
@@ -61,6 +65,7 @@ void set_cursor_shape(uint16_t shape) {
 
 bool take_key(uint16_t& key_word) {
     auto& m = current();
+    if (m.display_held) ++m.key_looks_with_display_held;
     while (sim::mouse_event_due(m)) {
         if (m.mouse_cursor == 0) return false;  // take_click takes it first
         m.mouse_events.pop_front();
@@ -82,6 +87,12 @@ bool take_key(uint16_t& key_word) {
 
 void bell() {
     ++current().bells;
+}
+
+// As the DOS machine: only a CGA's display is turned off.
+void hold_display(bool held) {
+    sim::Machine& m = current();
+    if (m.cga && !m.ega) m.display_held = held;
 }
 
 uint8_t video_load(uint16_t segment, uint16_t offset) {

@@ -190,6 +190,12 @@ struct Machine : emulated_pc::Pc {
     bool retrace_unused = false;
     int accesses_in_retrace = 0;
     int accesses_with_snow = 0;
+    // Its display held off (machine::hold_display): the accesses then wait
+    // for nothing and show no snow; a look for a key meanwhile is one the
+    // user could not answer, since nothing shows.
+    bool display_held = false;
+    int accesses_with_display_off = 0;
+    int key_looks_with_display_held = 0;
 
     // ---- the mouse driver (INT 33h), absent unless a test installs it.
     // Each event is the state of the buttons (bit 0 the left, bit 1 the

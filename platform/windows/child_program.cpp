@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "platform/host/notes.h"
-#include "platform/host/own_interpreter.h"
-#include "platform/host/process.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/own_interpreter.h"
+#include "platform/native/process.h"
 #include "platform/windows/file_rules.h"
 #include "platform/windows/state.h"
 
@@ -40,7 +40,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     std::wstring program = w::wide(path);
     std::wstring line = command_line(path, tail);
     // The child's environment is ours with the mark that names us.
-    std::wstring mark = w::wide(host::parent_variable);
+    std::wstring mark = w::wide(native::parent_variable);
     ::SetEnvironmentVariableW(mark.c_str(), std::to_wstring(::GetCurrentProcessId()).c_str());
     STARTUPINFOW start{};
     start.cb = sizeof start;
@@ -50,7 +50,7 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     ::SetEnvironmentVariableW(mark.c_str(), nullptr);
     if (!started) {
         DWORD error = ::GetLastError();
-        host::notes().exec_errno = w::errno_of(error);
+        native::notes().exec_errno = w::errno_of(error);
         return w::dos_failure(w::FileCall::open, error).error;
     }
     ::CloseHandle(child.hThread);
@@ -59,13 +59,14 @@ uint16_t exec_program(const char* path, const uint8_t* tail, const Fcb&, const F
     ::GetExitCodeProcess(child.hProcess, &status);
     ::CloseHandle(child.hProcess);
     w::state().console.dirty = true;
-    host::process().child_return_code = status == control_c_exit ? static_cast<uint16_t>(child_end::control_c << 8 | 2)
-                                                                 : static_cast<uint16_t>(status & 0xFF);
+    native::process().child_return_code = status == control_c_exit
+                                              ? static_cast<uint16_t>(child_end::control_c << 8 | 2)
+                                              : static_cast<uint16_t>(status & 0xFF);
     return 0;
 }
 
 uint16_t child_return_code() {
-    return host::process().child_return_code;
+    return native::process().child_return_code;
 }
 
 }  // namespace machine

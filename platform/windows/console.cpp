@@ -14,8 +14,8 @@
 #include "platform/console/cp437.h"
 #include "platform/console/size_notice.h"
 #include "platform/emulated_pc/pc.h"
-#include "platform/host/notes.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
 #include "platform/windows/clicks.h"
 #include "platform/windows/key_words.h"
 #include "platform/windows/state.h"
@@ -82,7 +82,7 @@ BOOL WINAPI on_control(DWORD event) {
 void add_key(const KEY_EVENT_RECORD& e) {
     ConsoleKey key{e.bKeyDown != FALSE, e.wVirtualKeyCode, static_cast<uint16_t>(e.uChar.UnicodeChar),
                    e.dwControlKeyState};
-    uint16_t word = bios_key_word(key, host::unicode_to_cp437(key.character));
+    uint16_t word = bios_key_word(key, pc_console::unicode_to_cp437(key.character));
     if (word == 0) return;
     for (WORD i = 0; i < (e.wRepeatCount > 0 ? e.wRepeatCount : 1); ++i) emulated_pc::machine_pc().keys.push_back(word);
 }
@@ -129,7 +129,7 @@ SMALL_RECT page_cells(const Console& c, CHAR_INFO* cells) {
     const int columns = c.columns < page_columns ? c.columns : page_columns;
     const int rows = c.rows < page_rows ? c.rows : page_rows;
     for (int i = 0; i < page_columns * page_rows; ++i) {
-        uint32_t glyph = host::cp437_to_unicode(page[2 * i]);
+        uint32_t glyph = pc_console::cp437_to_unicode(page[2 * i]);
         cells[i].Char.UnicodeChar = static_cast<WCHAR>(glyph);
         // The console's colour bits are the PC's: blue, green, red and
         // intensity of the foreground, then of the background. Bit 7 is the
@@ -140,11 +140,11 @@ SMALL_RECT page_cells(const Console& c, CHAR_INFO* cells) {
     while (free < columns && cells[columns - 1 - free].Char.UnicodeChar == L' ' &&
            cells[columns - 1 - free].Attributes == 0x07)
         ++free;
-    std::u32string notice = host::size_notice(c.columns, c.rows, free, U'\u00d7');
+    std::u32string notice = pc_console::size_notice(c.columns, c.rows, free, U'\u00d7');
     for (size_t i = 0; i < notice.size(); ++i) {
         CHAR_INFO& cell = cells[columns - static_cast<int>(notice.size()) + static_cast<int>(i)];
         cell.Char.UnicodeChar = static_cast<WCHAR>(notice[i]);
-        cell.Attributes = host::size_notice_attribute;
+        cell.Attributes = pc_console::size_notice_attribute;
     }
     return SMALL_RECT{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
 }
@@ -194,7 +194,7 @@ void pump_input(int timeout_ms) {
     if (c.input == INVALID_HANDLE_VALUE || !c.input_mode_saved) {
         if (timeout_ms < 0) {
             // No console to read a key from: the wait would never end.
-            std::string line = host::notes().program_name + ": the program's screen needs a console window\n";
+            std::string line = native::notes().program_name + ": the program's screen needs a console window\n";
             DWORD written = 0;
             ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
                         nullptr);

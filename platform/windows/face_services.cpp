@@ -1,6 +1,6 @@
 // What the programs' command-line face asks of the machine beneath it
-// (platform/host/: program_path.h, paths.h, process.h, own_interpreter.h),
-// in Windows terms: folders split at "\" or "/", names without case, the
+// (platform/native/: program_path.h, paths.h, process.h, own_interpreter.h,
+// shown.h), in Windows terms: folders split at "\" or "/", names without case, the
 // mark of a run beneath TAVFRESH.
 #include <stdlib.h>
 #include <string.h>
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
-#include "platform/host/own_interpreter.h"
-#include "platform/host/paths.h"
-#include "platform/host/process.h"
-#include "platform/host/program_path.h"
-#include "platform/host/shown.h"
+#include "platform/native/own_interpreter.h"
+#include "platform/native/paths.h"
+#include "platform/native/process.h"
+#include "platform/native/program_path.h"
+#include "platform/native/shown.h"
+#include "platform/native/start.h"
 #include "platform/windows/posix_names.h"
 #include "platform/windows/state.h"
 
@@ -30,11 +30,11 @@ size_t last_separator(const std::string& path) {
 
 // On Windows "\\" separates the folders of a path and cannot be in a
 // name: it is shown as it is.
-std::string host::shown(std::string_view text) {
+std::string native::shown(std::string_view text) {
     return escaped(text, true, false);  // the programs' code page is UTF-8 (their manifest)
 }
 
-std::string host::directory_of(const std::string& path) {
+std::string native::directory_of(const std::string& path) {
     size_t slash = last_separator(path);
     if (slash == std::string::npos) return ".";
     // A drive's root keeps its separator: "C:\".
@@ -42,17 +42,17 @@ std::string host::directory_of(const std::string& path) {
 }
 
 // "C:\...", "\\server\..." or "\..." (the current drive's root).
-bool host::is_absolute_path(const std::string& path) {
+bool native::is_absolute_path(const std::string& path) {
     bool drive = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
     return drive || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
 }
 
-bool host::is_program(const std::string& path) {
+bool native::is_program(const std::string& path) {
     DWORD attributes = ::GetFileAttributesW(w::wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::string host::file_named_by(const char* path) {
+std::string native::file_named_by(const char* path) {
     const Process::NamedFile& named = process().named_file;
     std::string p = path;
     size_t slash = last_separator(p);
@@ -64,18 +64,18 @@ std::string host::file_named_by(const char* path) {
 // Windows' names carry no case: the name as written is the file, each "/"
 // written as the "\" Windows writes (the face joins a folder and a name
 // with "/").
-std::string host::name_on_disk(const std::string& path) {
+std::string native::name_on_disk(const std::string& path) {
     std::string name = path;
     for (char& c : name)
         if (c == '/') c = '\\';
     return name;
 }
 
-host::RunningProgram host::running_program() {
+native::RunningProgram native::running_program() {
     return RunningProgram{true, 0, 0, find_program_path(0, nullptr)};
 }
 
-std::string host::run_beneath_itself() {
+std::string native::run_beneath_itself() {
     const char* mark = ::getenv(parent_variable);
     if (mark != nullptr && *mark != 0)
         return std::string("started again beneath TAVFRESH (process ") + mark + ", see " + parent_variable +

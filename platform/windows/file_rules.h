@@ -7,14 +7,15 @@
 
 #include <stdint.h>
 
-#include "platform/host/dos_errors.h"
+#include "platform/native/dos_failure.h"
+#include "platform/native/notes.h"
 
 namespace windows_machine {
 
-// The kinds of file call and the failure they end in, as the Linux
-// machine names them (its errno table is dos_errors.cpp).
-using host::DosFailure;
-using host::FileCall;
+// The kinds of file call and the failure they end in, as both native
+// machines name them.
+using native::DosFailure;
+using native::FileCall;
 
 // Win32's error codes below 90 are DOS's own; the rest are told apart here.
 DosFailure dos_failure(FileCall call, uint32_t win32_error);
@@ -46,11 +47,7 @@ struct ReparseFacts {
 };
 ReparseVerdict judge_reparse(const ReparseFacts& facts);
 
-// How long a read or write waits at most for a lock that another program
-// holds, before it fails as a lock violation: the Linux machine's wait.
-constexpr uint32_t lock_wait_ms = 2000;
-
-// Tries `try_lock` until it succeeds or lock_wait_ms have passed by
+// Tries `try_lock` until it succeeds or native::lock_wait_ms have passed by
 // `now_ms`, pausing between tries by `pause_ms` (1 ms growing to 20 ms:
 // another program's save takes a millisecond or two). The clock and the
 // pause are the caller's, so the wait is checked with a clock of its own.
@@ -59,8 +56,8 @@ bool lock_within_wait(TryLock try_lock, Now now_ms, Pause pause_ms) {
     const uint64_t start = now_ms();
     for (uint32_t pause = 1; !try_lock(); pause = pause * 2 > 20 ? 20 : pause * 2) {
         const uint64_t spent = now_ms() - start;
-        if (spent >= lock_wait_ms) return false;
-        const uint64_t left = lock_wait_ms - spent;
+        if (spent >= native::lock_wait_ms) return false;
+        const uint64_t left = native::lock_wait_ms - spent;
         pause_ms(static_cast<uint32_t>(pause < left ? pause : left));
     }
     return true;

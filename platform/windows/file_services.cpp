@@ -3,7 +3,7 @@
 // restrictions (as DOS's compatibility mode: another program may read,
 // write, rename or delete the file meanwhile); a read or write takes a
 // lock on the whole file (LockFileEx) that it holds until the program
-// waits, waiting at most lock_wait_ms for another program's; before the
+// waits, waiting at most native::lock_wait_ms for another program's; before the
 // first write of each locked step the path is seen to name the file still
 // (volume serial and file index); reparse points are judged as the Linux
 // machine judges symbolic links (file_rules.h).
@@ -11,14 +11,14 @@
 
 #include <string>
 
-#include "platform/host/notes.h"
-#include "platform/host/process.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/process.h"
 #include "platform/windows/file_rules.h"
 #include "platform/windows/state.h"
 
 namespace w = windows_machine;
-using host::notes;
+using native::notes;
 using w::FileCall;
 
 namespace {
@@ -26,14 +26,14 @@ namespace {
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 uint16_t fail(const w::DosFailure& f) {
-    if (f.error == machine::dos_error::fail_on_int24) host::process().last_critical = f.critical;
+    if (f.error == machine::dos_error::fail_on_int24) native::process().last_critical = f.critical;
     return f.error;
 }
 
 void note_failure(const std::string& path, uint32_t error) {
     notes().failed_path = path;
     notes().failed_errno = w::errno_of(error);
-    notes().failed_problem = host::FileProblem::none;
+    notes().failed_problem = native::FileProblem::none;
 }
 
 uint16_t failed(FileCall call, const std::string& path, uint32_t error) {
@@ -97,7 +97,7 @@ machine::DosResult keep(HANDLE h, uint8_t access, const std::string& path) {
     identity_of(h, f.identity);
     s.files.emplace(handle, f);
     notes().failed_errno = 0;
-    notes().failed_problem = host::FileProblem::none;
+    notes().failed_problem = native::FileProblem::none;
     return {0, handle};
 }
 
@@ -120,7 +120,7 @@ bool lock(w::OpenFile& f) {
                              [](uint32_t ms) { ::Sleep(ms); })) {
         notes().failed_path = f.path;
         notes().failed_errno = w::errno_of(ERROR_LOCK_VIOLATION);
-        notes().failed_problem = host::FileProblem::locked;
+        notes().failed_problem = native::FileProblem::locked;
         return false;
     }
     f.locked = true;
@@ -141,7 +141,7 @@ bool still_named(const w::OpenFile& f) {
     if (known && w::same_file(id, f.identity)) return true;
     notes().failed_path = f.path;
     notes().failed_errno = w::errno_of(ERROR_ALREADY_EXISTS);
-    notes().failed_problem = host::FileProblem::not_opened;
+    notes().failed_problem = native::FileProblem::not_opened;
     return false;
 }
 
@@ -162,7 +162,7 @@ namespace machine {
 DosResult dos_open(const char* path, uint8_t access_code) {
     uint8_t mode = access_code & 7;
     if (mode > access::read_write) return {dos_error::invalid_access_code, 0};
-    std::string name = host::file_named_by(path);
+    std::string name = native::file_named_by(path);
     std::wstring wname = w::wide(name);
     DWORD desired = mode == access::read_only    ? GENERIC_READ
                     : mode == access::write_only ? GENERIC_WRITE
@@ -173,11 +173,11 @@ DosResult dos_open(const char* path, uint8_t access_code) {
 }
 
 DosResult dos_create(const char* path, uint16_t attributes) {
-    std::string name = host::file_named_by(path);
+    std::string name = native::file_named_by(path);
     std::wstring wname = w::wide(name);
     if (w::judge_reparse(facts_of(wname, true)) == w::ReparseVerdict::refuse_dangling) {
         note_failure(name, ERROR_ACCESS_DENIED);
-        notes().failed_problem = host::FileProblem::dangling_link;
+        notes().failed_problem = native::FileProblem::dangling_link;
         return {dos_error::access_denied, 0};
     }
     DWORD kind = (attributes & 1) != 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
@@ -212,7 +212,7 @@ uint16_t dos_commit(Handle handle) {
 }
 
 uint16_t dos_delete(const char* path) {
-    std::string name = host::file_named_by(path);
+    std::string name = native::file_named_by(path);
     HANDLE h = ::CreateFileW(w::wide(name).c_str(), DELETE | FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -302,7 +302,7 @@ DosResult dos_write(Handle handle, const void* buffer, uint16_t count) {
 }
 
 uint8_t critical_error() {
-    return host::process().last_critical;
+    return native::process().last_critical;
 }
 
 }  // namespace machine

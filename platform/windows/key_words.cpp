@@ -6,7 +6,7 @@ namespace windows_machine {
 
 namespace {
 
-namespace k = host::pc_keys;
+namespace k = pc_console::pc_keys;
 
 // The cursor and editing keys by virtual key: the grey ones (enhanced)
 // and, with Num Lock off or Shift held, the keypad's.

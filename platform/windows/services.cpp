@@ -1,5 +1,6 @@
 // The services of platform/machine.h on Windows that need no file system:
-// DOS's version, drive, environment block, clock, memory and end, its
+// DOS's drive, clock, memory and end (the version and the environment
+// block are platform/native/dos_services.cpp), its
 // standard handles; the BIOS's and the video's, where they differ from the
 // emulated PC's own (a changed page or cursor marks the console for the
 // next update, the key buffer is fed by the console's input events); the
@@ -11,11 +12,10 @@
 
 #include "platform/emulated_pc/pc.h"
 #include "platform/emulated_pc/teletype.h"
-#include "platform/host/notes.h"
-#include "platform/host/process.h"
-#include "platform/host/program_path.h"
-#include "platform/host/standard_handles.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/process.h"
+#include "platform/native/program_path.h"
 #include "platform/windows/state.h"
 
 namespace w = windows_machine;
@@ -29,11 +29,11 @@ void write_handle(DWORD which, const void* data, size_t length) {
 }
 
 // A byte of DOS's redirected standard output: kept without the console
-// (standard_handles.h), written otherwise.
+// (platform/native/notes.h), written otherwise.
 void write_stdout(uint8_t byte) {
-    host::StandardHandles& h = host::standard_handles();
-    if (h.stdout_kept) {
-        h.kept_output += static_cast<char>(byte);
+    native::Notes& n = native::notes();
+    if (n.stdout_kept) {
+        n.kept_output += static_cast<char>(byte);
         return;
     }
     write_handle(STD_OUTPUT_HANDLE, &byte, 1);
@@ -43,17 +43,8 @@ void write_stdout(uint8_t byte) {
 
 namespace machine {
 
-DosVersion dos_version() {
-    return DosVersion{5, 0};
-}
-
-uint8_t environment_byte(uint32_t offset) {
-    const auto& block = host::process().environment;
-    return offset < block.size() ? block[offset] : 0;
-}
-
 uint8_t current_drive() {
-    std::string folder = host::current_directory();
+    std::string folder = native::current_directory();
     char letter = folder.empty() ? 'C' : folder[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     return letter >= 'A' && letter <= 'Z' ? static_cast<uint8_t>(letter - 'A') : 2;
@@ -86,7 +77,7 @@ uint16_t shrink_memory() {
     if (s.stdout_return_held) write_stdout('\r');
     s.stdout_return_held = false;
     w::release_console();
-    const std::string& line = host::notes().farewell;
+    const std::string& line = native::notes().farewell;
     if (!line.empty()) write_handle(STD_ERROR_HANDLE, line.data(), line.size());
     ::ExitProcess(status);
 }
@@ -141,17 +132,15 @@ void bell() {
     ::MessageBeep(MB_OK);
 }
 
+// The console window has no display to turn off.
+void hold_display(bool) {}
+
 uint8_t video_load(uint16_t segment, uint16_t offset) {
-    const uint8_t* byte = emulated_pc::page_byte(machine_pc(), segment, offset);
-    return byte != nullptr ? *byte : 0;
+    return emulated_pc::load_page_byte(machine_pc(), segment, offset);
 }
 
 void video_store(uint16_t segment, uint16_t offset, uint8_t value) {
-    emulated_pc::Pc& pc = machine_pc();
-    uint8_t* byte = emulated_pc::page_byte(pc, segment, offset);
-    if (byte == nullptr) return;
-    if (*byte != value && segment == emulated_pc::console_segment(pc)) w::state().console.dirty = true;
-    *byte = value;
+    if (emulated_pc::store_page_byte(machine_pc(), segment, offset, value)) w::state().console.dirty = true;
 }
 
 bool mouse_reset() {

@@ -9,11 +9,10 @@
 
 #include "platform/emulated_pc/environment_block.h"
 #include "platform/emulated_pc/pc.h"
-#include "platform/host/host.h"
-#include "platform/host/notes.h"
-#include "platform/host/process.h"
-#include "platform/host/program_path.h"
-#include "platform/host/standard_handles.h"
+#include "platform/native/notes.h"
+#include "platform/native/process.h"
+#include "platform/native/program_path.h"
+#include "platform/native/start.h"
 #include "platform/windows/state.h"
 
 namespace windows_machine {
@@ -50,7 +49,7 @@ std::vector<std::string> environment_strings() {
 
 namespace w = windows_machine;
 
-std::string host::find_program_path(int, char**) {
+std::string native::find_program_path(int, char**) {
     // However long: the buffer grows until the whole path fits.
     for (DWORD size = MAX_PATH;; size *= 2) {
         std::wstring path(size, L'\0');
@@ -61,7 +60,7 @@ std::string host::find_program_path(int, char**) {
     }
 }
 
-std::string host::current_directory() {
+std::string native::current_directory() {
     DWORD n = ::GetCurrentDirectoryW(0, nullptr);
     if (n == 0) return {};
     std::wstring path(n, L'\0');
@@ -72,7 +71,7 @@ std::string host::current_directory() {
     return w::utf8(path);
 }
 
-void host::start_machine(int argc, char** argv, bool with_terminal) {
+void native::start_machine(int argc, char** argv, bool with_terminal) {
     w::State& s = w::state();
     emulated_pc::Pc& pc = emulated_pc::machine_pc();
     std::string& path = notes().program_path;
@@ -85,7 +84,7 @@ void host::start_machine(int argc, char** argv, bool with_terminal) {
     // Without the console (the command-line face) DOS's standard output,
     // which only the error report writes to, is kept for the run's one line
     // on standard error, as on Linux.
-    host::standard_handles().stdout_kept = !with_terminal;
+    notes().stdout_kept = !with_terminal;
     // The console is a colour one: the PC in its colour text mode.
     pc.video_mode = emulated_pc::color_mode;
     pc.cursor_shape = emulated_pc::color_cursor_shape;

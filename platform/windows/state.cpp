@@ -5,9 +5,8 @@
 #include <io.h>
 
 #include "platform/emulated_pc/pc.h"
-#include "platform/host/notes.h"
-#include "platform/host/process.h"
-#include "platform/host/standard_handles.h"
+#include "platform/native/notes.h"
+#include "platform/native/process.h"
 
 namespace windows_machine {
 
@@ -15,9 +14,8 @@ namespace {
 
 State the_state;
 emulated_pc::Pc the_pc;
-host::Process the_process;
-host::Notes the_notes;
-host::StandardHandles the_standard_handles;  // what the command-line face keeps of DOS's standard output
+native::Process the_process;
+native::Notes the_notes;
 
 // Standard output and error carry the programs' lines byte for byte, as on
 // Linux: a line ends in a line feed alone. The C library's text mode would
@@ -57,12 +55,9 @@ std::string utf8(const std::wstring& text) {
 emulated_pc::Pc& emulated_pc::machine_pc() {
     return windows_machine::the_pc;
 }
-host::Process& host::process() {
+native::Process& native::process() {
     return windows_machine::the_process;
 }
-host::Notes& host::notes() {
+native::Notes& native::notes() {
     return windows_machine::the_notes;
-}
-host::StandardHandles& host::standard_handles() {
-    return windows_machine::the_standard_handles;
 }

@@ -2,7 +2,7 @@
 // that its services share: the console that stands in for the PC's screen
 // and keyboard, and the files the program has open by handle. The
 // emulated PC (platform/emulated_pc/pc.h) and the notes and process of the
-// console machines' face (platform/host/notes.h, process.h) are the rest.
+// command-line face (platform/native/notes.h, process.h) are the rest.
 #pragma once
 
 #include <stdint.h>

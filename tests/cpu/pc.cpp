@@ -16,6 +16,10 @@ constexpr uint16_t environment_segment = 0x0F00;
 constexpr uint32_t cga_page = 0xB8000;
 constexpr uint32_t page_bytes = 4000;
 constexpr uint32_t memory_bytes = 0x100000;
+// The mode select register as the BIOS sets it for mode 3, the display
+// on (bit 3); the BIOS keeps the byte at 0040h:0065h.
+constexpr uint8_t cga_mode_at_start = 0x29;
+constexpr uint8_t cga_video_enable = 0x08;
 constexpr uint32_t interrupt_flag = 1u << 9;
 constexpr uint32_t carry_flag = 1u << 0;
 constexpr uint32_t zero_flag = 1u << 6;
@@ -31,6 +35,7 @@ struct Machine {
     bool last_bit0 = false;
     bool fresh_retrace = false;
     bool after_access = false;
+    uint8_t cga_mode = cga_mode_at_start;
     uint32_t ticks = 0;
     const std::map<uint16_t, Probe>* probes = nullptr;
 };
@@ -56,6 +61,7 @@ bool interrupts_on(uc_engine* uc) {
 
 void end_run(Machine& m, int status) {
     if (m.after_access && !interrupts_on(m.uc)) ++m.run.cga.interrupts_left_off;
+    m.run.cga.display_left_off = (m.cga_mode & cga_video_enable) == 0;
     m.run.ended = true;
     m.run.status = status;
     uc_emu_stop(m.uc);
@@ -72,9 +78,18 @@ uint32_t on_in(uc_engine* uc, uint32_t port, int, void* user) {
     return bit0 ? 0x01 : 0x00;
 }
 
+void on_out(uc_engine*, uint32_t port, int, uint32_t value, void* user) {
+    Machine& m = *static_cast<Machine*>(user);
+    if (port == 0x3D8) m.cga_mode = uint8_t(value);
+}
+
 void on_video(uc_engine* uc, uc_mem_type, uint64_t, int, int64_t, void* user) {
     Machine& m = *static_cast<Machine*>(user);
     ++m.run.cga.accesses;
+    if ((m.cga_mode & cga_video_enable) == 0) {  // no picture: any moment will do
+        ++m.run.cga.with_display_off;
+        return;
+    }
     if (!m.fresh_retrace) ++m.run.cga.without_fresh_retrace;
     if (interrupts_on(uc)) ++m.run.cga.with_interrupts_on;
     m.fresh_retrace = false;
@@ -190,10 +205,11 @@ void load(uc_engine* uc, const std::vector<uint8_t>& program) {
     // An empty environment, then one string: the program's path.
     static const char environment[] = "\0\0\1\0C:\\TEST.COM";
     uc_mem_write(uc, linear(environment_segment, 0), environment, sizeof environment);
-    // The BIOS data area: mode 3, 80 columns, the CRT at 3D4h, an empty key buffer.
+    // The BIOS data area: mode 3, 80 columns, the CRT at 3D4h and its mode
+    // select byte, an empty key buffer.
     const uint8_t mode[] = {0x03, 80, 0};
     uc_mem_write(uc, 0x449, mode, sizeof mode);
-    const uint8_t crt[] = {0xD4, 0x03};
+    const uint8_t crt[] = {0xD4, 0x03, cga_mode_at_start};
     uc_mem_write(uc, 0x463, crt, sizeof crt);
     const uint8_t keys[] = {0x1E, 0x00, 0x1E, 0x00};
     uc_mem_write(uc, 0x41A, keys, sizeof keys);
@@ -223,8 +239,9 @@ Run run_com(const std::string& path, const std::map<uint16_t, Probe>& probes) {
     }
     uc_mem_map(m.uc, 0, memory_bytes, UC_PROT_ALL);
     load(m.uc, program);
-    uc_hook in_hook, video_hook, interrupt_hook, code_hook;
+    uc_hook in_hook, out_hook, video_hook, interrupt_hook, code_hook;
     uc_hook_add(m.uc, &in_hook, UC_HOOK_INSN, reinterpret_cast<void*>(on_in), &m, 1, 0, UC_X86_INS_IN);
+    uc_hook_add(m.uc, &out_hook, UC_HOOK_INSN, reinterpret_cast<void*>(on_out), &m, 1, 0, UC_X86_INS_OUT);
     uc_hook_add(m.uc, &video_hook, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(on_video), &m,
                 cga_page, cga_page + 0x7FFF);
     uc_hook_add(m.uc, &interrupt_hook, UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt), &m, 1, 0);

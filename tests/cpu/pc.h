@@ -4,7 +4,8 @@
 // ask for, and a CGA whose status port (3DAh) is a model that watches each
 // access to the CGA's page: whether a fresh retrace (a 0-to-1 edge of bit 0)
 // came before it, whether interrupts were off for it and on again by the
-// next look at the port.
+// next look at the port; or whether the display was off for it (bit 3 of
+// the mode select register, 3D8h, clear).
 #pragma once
 
 #include <stdint.h>
@@ -21,6 +22,8 @@ struct CgaWatch {
     int without_fresh_retrace = 0;  // no 0-to-1 edge of bit 0 since the access before
     int with_interrupts_on = 0;     // IF set at the access: an interrupt could take the retrace
     int interrupts_left_off = 0;    // IF still clear at the next look at the port, or at the end
+    int with_display_off = 0;       // made while the mode select register (3D8h) had the display off
+    bool display_left_off = false;  // the display still off at the end
     int status_reads = 0;
 };
 

@@ -35,6 +35,7 @@ hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 
 colour_defaults=$(python3 "$root/tests/support/tav_support.py" COLOR_DEFAULTS)
 monochrome_defaults=$(python3 "$root/tests/support/tav_support.py" MONO_DEFAULTS)
+instructions=$(python3 "$root/tests/support/tav_support.py" instructions_title)
 
 # ---- the archives
 began=$(date +%s)
@@ -307,7 +308,7 @@ tmux -S "$socket" new-session -d -x 80 -y 25 \
   "unshare --mount --fork sh -c 'mount -t proc proc $empty/proc && exec env -i TERM=xterm-256color $chroot $empty /opt/tavro-tools/tavcolor'; echo \$? > $work/empty-status; sleep 30"
 shown=false
 for _ in $(seq 100); do
-  if tmux -S "$socket" capture-pane -p | grep -q 'Instructions to change the colors within TAVRO'; then shown=true; break; fi
+  if tmux -S "$socket" capture-pane -p | grep -qF "$instructions"; then shown=true; break; fi
   sleep 0.1
 done
 $shown || fail "TAVCOLOR in an empty root did not show its screen: $(tmux -S "$socket" capture-pane -p | head -3)"

@@ -8,6 +8,7 @@
 
 #include "expect_same.h"
 #include "runners.h"
+#include "tests/support/texts.h"
 
 void program_main();
 
@@ -54,8 +55,8 @@ TEST(DosTestReport, IllegalCursorMoveEndsWithTheReportAfterAKey) {
     ASSERT_TRUE(dos.ran) << dos.problem;
     ASSERT_EQ(dos.screens.size(), 2u);
     EXPECT_EQ(row_text(dos.screens[0], 7).substr(0, 65),
-              "Illegal function call in module DOSTEST  at address 0002:0020    ");
-    EXPECT_EQ(row_text(dos.screens[0], 9).substr(0, 31), "Hit any key to return to system");
+              texts::report(texts::illegal_function_call, "DOSTEST ", "0002:0020") + "    ");
+    EXPECT_EQ(row_text(dos.screens[0], 9).substr(0, 31), texts::hit_any_key);
     EXPECT_EQ(dos.exit_status, 1);
     EXPECT_EQ(dos.files["TAVDATA"], tavro_settings());
 }
@@ -72,7 +73,7 @@ TEST(DosTestReport, ReadOnlySettingsFileFailsAtTheFirstWriteAndStaysAsItWas) {
     expect_same(sim, dos);
     ASSERT_TRUE(dos.ran) << dos.problem;
     ASSERT_GE(dos.screens.size(), 1u);
-    EXPECT_EQ(row_text(dos.screens[0], 8).substr(0, 22), "Path/File access error");
+    EXPECT_EQ(row_text(dos.screens[0], 8).substr(0, 22), texts::path_file_access_error);
     EXPECT_EQ(dos.files["TAVDATA"], tavro_settings());
     EXPECT_EQ(dos.exit_status, 1);
 }

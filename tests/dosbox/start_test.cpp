@@ -9,6 +9,7 @@
 #include "expect_same.h"
 #include "runners.h"
 #include "tests/support/default_fields.h"
+#include "tests/support/texts.h"
 
 namespace dosbox {
 namespace {
@@ -158,7 +159,7 @@ TEST_P(ProgramInLittleMemory, EndsWithStatusOneBeforeTouchingAnything) {
         EXPECT_EQ(dos.exit_status, 1) << left << " paragraphs";
         ASSERT_FALSE(dos.screens.empty());
         // TAVFRESH reports no failure; the others write the short line.
-        std::string line = s.program == "TAVFRESH" ? "" : "Not enough memory";
+        std::string line = s.program == "TAVFRESH" ? "" : texts::not_enough_memory;
         EXPECT_EQ(row_text(dos.screens.back(), 1), as_row(line)) << left;
         EXPECT_EQ(dos.files.at("TAVDATA"), before) << left << " paragraphs";
     }

@@ -3,6 +3,7 @@
 
 #include "expect_same.h"
 #include "runners.h"
+#include "tests/support/texts.h"
 #include "tests/support/three_programs.h"
 
 namespace dosbox {
@@ -99,7 +100,7 @@ TEST(Tavcolor, ReadOnlySettingsFileEndsWithTheReportAtTheSave) {
     ASSERT_TRUE(dos.ran) << dos.problem;
     EXPECT_EQ(dos.files["TAVDATA"], s.files["tavdata"]);
     ASSERT_EQ(dos.screens.size(), 2u);
-    EXPECT_TRUE(has_row_starting(dos.screens[0], "Path/File access error in module TAVCOLOR"));
+    EXPECT_TRUE(has_row_starting(dos.screens[0], texts::report(texts::path_file_access_error, "TAVCOLOR")));
 }
 
 // A hard error at the save (a write-protected disk, raised by TAVTEST's
@@ -130,7 +131,7 @@ TEST_P(TavcolorUnderDos, AHardErrorAtTheSaveEndsInTheReport) {
     EXPECT_EQ(dos.hard_error_answer, GetParam().answer);
     EXPECT_EQ(dos.files["TAVDATA"], s.files["tavdata"]);
     ASSERT_EQ(dos.screens.size(), 2u);
-    EXPECT_TRUE(has_row_starting(dos.screens[0], "Permission denied in module TAVCOLOR"));
+    EXPECT_TRUE(has_row_starting(dos.screens[0], texts::report(texts::permission_denied, "TAVCOLOR")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, TavcolorUnderDos, ::testing::ValuesIn(dos_versions), [](const auto& info) {

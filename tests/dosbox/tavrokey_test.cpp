@@ -3,6 +3,7 @@
 
 #include "expect_same.h"
 #include "runners.h"
+#include "tests/support/texts.h"
 #include "tests/support/three_programs.h"
 
 namespace dosbox {
@@ -81,7 +82,8 @@ TEST(Tavrokey, AWriteFaultUnderDos2OnACgaEndsInTheReport) {
     ASSERT_EQ(dos.screens.size(), 2u);
     bool reported = false;
     for (int row = 1; row <= 25; ++row)
-        reported = reported || row_text(dos.screens[0], row).rfind("Device fault in module TAVROKEY", 0) == 0;
+        reported =
+            reported || row_text(dos.screens[0], row).rfind(texts::report(texts::device_fault, "TAVROKEY"), 0) == 0;
     EXPECT_TRUE(reported);
 }
 

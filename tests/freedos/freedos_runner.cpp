@@ -13,6 +13,7 @@
 #include "tests/dosbox/runners.h"
 #include "tests/freedos/qemu_pc.h"
 #include "tests/support/key_script.h"
+#include "tests/support/texts.h"
 
 #ifndef TAV_FREEDOS_IMAGE
 #error "TAV_FREEDOS_IMAGE names the gzipped FreeDOS boot floppy"
@@ -214,7 +215,7 @@ bool look(QemuPc& pc, View& view) {
 // machine's own clock after the report shows; and since the program's half
 // second may begin later still, a key it dropped (the buffer empty, the
 // cursor still at the prompt) is typed again, as often as that time passes.
-constexpr const char* report_prompt = "Hit any key to return to system";
+constexpr const char* report_prompt = texts::hit_any_key;
 constexpr uint32_t report_pause_ticks = 10;  // 0.55 s
 
 // The keys typed so far: the next answer and the screen at the one before,

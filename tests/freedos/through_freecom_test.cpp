@@ -4,6 +4,7 @@
 // path; and TAVFRESH on a write-protected disk, where DOS asks its own
 // question at the commit of the marker.
 #include "tests/freedos/freedos_case.h"
+#include "tests/support/texts.h"
 
 namespace freedos {
 namespace {
@@ -19,8 +20,8 @@ const Bytes marker_alone = [] {
 }();
 
 const char* const dos_question = "(A)bort, (I)gnore, (R)etry, (F)ail?";
-const char* const editor_bar = "F4:Highlighted text";
-const char* const report_prompt = "Hit any key to return to system";
+const std::string editor_bar = "F4:" + std::string(texts::highlighted_text);
+const char* const report_prompt = texts::hit_any_key;
 
 struct StartCase {
     const char* name;

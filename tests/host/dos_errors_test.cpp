@@ -5,6 +5,7 @@
 
 #include "core/common/errors.h"
 #include "platform/machine.h"
+#include "tests/support/texts.h"
 
 namespace {
 
@@ -85,16 +86,16 @@ TEST(DosErrors, EveryCauseReachesItsMessage) {
         int error;
         const char* message;
     } cases[] = {
-        {FileCall::create, ENOENT, "Path not found"},
-        {FileCall::create, EACCES, "Path/File access error"},
-        {FileCall::create, EEXIST, "Path/File access error"},  // a link or an entry that came meanwhile
-        {FileCall::create, ENOSPC, "Too many files"},
-        {FileCall::write, EBADF, "Path/File access error"},
-        {FileCall::write, EIO, "Device fault"},
-        {FileCall::read, EIO, "Device I/O error"},
-        {FileCall::open, ENOMEDIUM, "Disk not ready"},
-        {FileCall::open, ENXIO, "Device unavailable"},
-        {FileCall::open, EMEDIUMTYPE, "Disk-media error"},
+        {FileCall::create, ENOENT, texts::path_not_found},
+        {FileCall::create, EACCES, texts::path_file_access_error},
+        {FileCall::create, EEXIST, texts::path_file_access_error},  // a link or an entry that came meanwhile
+        {FileCall::create, ENOSPC, texts::too_many_files},
+        {FileCall::write, EBADF, texts::path_file_access_error},
+        {FileCall::write, EIO, texts::device_fault},
+        {FileCall::read, EIO, texts::device_io_error},
+        {FileCall::open, ENOMEDIUM, texts::disk_not_ready},
+        {FileCall::open, ENXIO, texts::device_unavailable},
+        {FileCall::open, EMEDIUMTYPE, texts::disk_media_error},
     };
     for (const auto& k : cases) {
         host::DosFailure f = host::dos_failure(k.call, k.error);

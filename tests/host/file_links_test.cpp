@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host/notes.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
 #include "tests/host/temp_folder.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST_F(LinksOnTheWay, AnotherUsersLinkIsNotFollowedAnywhereInThePath) {
             if (f.error == 0) machine::dos_close(f.value);
         }
         if (!k.followed) {
-            EXPECT_EQ(host::notes().failed_problem, host::FileProblem::planted_link) << k.path;
+            EXPECT_EQ(native::notes().failed_problem, native::FileProblem::planted_link) << k.path;
         }
     }
 }

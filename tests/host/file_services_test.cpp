@@ -15,10 +15,10 @@
 #include <string>
 
 #include "platform/host/file_seam.h"
-#include "platform/host/host.h"
-#include "platform/host/notes.h"
 #include "platform/host/program_path.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
+#include "platform/native/start.h"
 #include "tests/host/temp_folder.h"
 #include "tests/support/files.h"
 
@@ -143,20 +143,20 @@ TEST_F(FileServices, AFifoIsNoSettingsFile) {
 TEST_F(FileServices, DevicesAndKernelFilesAreNoSettingsFiles) {
     const struct {
         const char* path;
-        host::FileProblem problem;
+        native::FileProblem problem;
     } cases[] = {
-        {"/dev/null", host::FileProblem::device},
-        {"/dev/zero", host::FileProblem::device},
-        {"/proc/self/status", host::FileProblem::kernel_file},
-        {"/sys/kernel/uevent_seqnum", host::FileProblem::kernel_file},
+        {"/dev/null", native::FileProblem::device},
+        {"/dev/zero", native::FileProblem::device},
+        {"/proc/self/status", native::FileProblem::kernel_file},
+        {"/sys/kernel/uevent_seqnum", native::FileProblem::kernel_file},
     };
     for (const auto& k : cases) {
         if (::access(k.path, R_OK) != 0) continue;  // not on this machine (no sysfs in some containers)
-        host::notes().failed_problem = host::FileProblem::none;
+        native::notes().failed_problem = native::FileProblem::none;
         machine::DosResult f = machine::dos_open(k.path, machine::access::read_only);
         EXPECT_EQ(f.error, e::access_denied) << k.path;
         if (f.error == 0) machine::dos_close(f.value);
-        EXPECT_EQ(host::notes().failed_problem, k.problem) << k.path;
+        EXPECT_EQ(native::notes().failed_problem, k.problem) << k.path;
     }
 }
 
@@ -177,9 +177,9 @@ TEST_F(FileServices, ALinkToAFifoOrASocketIsRefusedUnopened) {
     fs::create_symlink(dir / "socket", dir / "to-socket");
     for (const char* name : {"to-fifo", "to-socket"})
         for (uint8_t access : {machine::access::read_only, machine::access::write_only, machine::access::read_write}) {
-            host::notes().failed_errno = 0;
+            native::notes().failed_errno = 0;
             EXPECT_EQ(machine::dos_open(at(name).c_str(), access).error, e::access_denied) << name << int(access);
-            EXPECT_EQ(host::notes().failed_errno, EACCES) << name << " access " << int(access);
+            EXPECT_EQ(native::notes().failed_errno, EACCES) << name << " access " << int(access);
         }
     ::close(sock);
 }
@@ -204,7 +204,7 @@ TEST_F(FileServices, AnEntrySwappedForALinkAfterItsCheckIsNotFollowed) {
         machine::dos_close(f.value);
     }
     EXPECT_EQ(read("target"), "0123");
-    EXPECT_EQ(host::notes().failed_errno, EACCES);
+    EXPECT_EQ(native::notes().failed_errno, EACCES);
 }
 
 // A loop of links names no file: the file's path is not found.
@@ -303,7 +303,7 @@ TEST_F(FileServices, AWriteToAFileThatLostItsNameFails) {
 }
 
 TEST_F(FileServices, AProgramPathThatNamesNoDirectoryFindsNoFile) {
-    std::string name = std::string(host::unreachable_program_path);
+    std::string name = std::string(native::unreachable_program_path);
     name = name.substr(0, name.rfind('/') + 1) + "tavdata";
     EXPECT_EQ(machine::dos_open(name.c_str(), machine::access::read_write).error, e::path_not_found);
     EXPECT_EQ(machine::dos_create(name.c_str(), 0).error, e::path_not_found);
@@ -338,9 +338,9 @@ TEST_F(FileServices, ProgramPathNamesTheRunningProgram) {
     fs::create_symlink(dir / "decoy", dir / "other" / "tavcolor");
     struct stat st {};
     ASSERT_EQ(::stat(at("real").c_str(), &st), 0);
-    const host::RunningProgram running{true, st.st_dev, st.st_ino, at("real")};
-    const host::RunningProgram without_proc{false, 0, 0, {}};
-    const host::RunningProgram path_unreadable{true, st.st_dev, st.st_ino, {}};  // longer than the kernel gives
+    const native::RunningProgram running{true, st.st_dev, st.st_ino, at("real")};
+    const native::RunningProgram without_proc{false, 0, 0, {}};
+    const native::RunningProgram path_unreadable{true, st.st_dev, st.st_ino, {}};  // longer than the kernel gives
     std::string cwd = dir.string();
     std::string tavro = at("tavro");
     std::string shadowed = at("other") + ":" + tavro;
@@ -350,7 +350,7 @@ TEST_F(FileServices, ProgramPathNamesTheRunningProgram) {
         std::string argument;
         const char* started_by;
         const char* path;
-        const host::RunningProgram& running;
+        const native::RunningProgram& running;
         std::string expected;
     } cases[] = {
         {"a link to the program keeps its directory", "./tavro/tavcolor", nullptr, nullptr, running,

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/host/file_locks.h"
-#include "platform/host/notes.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
 #include "tests/host/temp_folder.h"
 #include "tests/support/files.h"
 
@@ -33,26 +33,26 @@ TEST_F(FileSharing, AWriteGoesOnlyToTheFileThePathStillNames) {
         const char* what;
         std::function<void(const fs::path&)> meanwhile;  // done to the directory
         bool written;
-        host::FileProblem problem;
+        native::FileProblem problem;
     } cases[] = {
-        {"nothing", [](const fs::path&) {}, true, host::FileProblem::none},
+        {"nothing", [](const fs::path&) {}, true, native::FileProblem::none},
         {"renamed away", [](const fs::path& d) { fs::rename(d / "tavdata", d / "tavdata.bak"); }, false,
-         host::FileProblem::none},
+         native::FileProblem::none},
         {"renamed, and a copy put in its place",
          [](const fs::path& d) {
              fs::rename(d / "tavdata", d / "tavdata.bak");
              fs::copy_file(d / "tavdata.bak", d / "tavdata");
          },
-         false, host::FileProblem::not_opened},
+         false, native::FileProblem::not_opened},
         {"linked as a backup, removed and copied back",
          [](const fs::path& d) {
              fs::create_hard_link(d / "tavdata", d / "tavdata.bak");
              fs::remove(d / "tavdata");
              fs::copy_file(d / "tavdata.bak", d / "tavdata");
          },
-         false, host::FileProblem::not_opened},
+         false, native::FileProblem::not_opened},
         {"linked as a backup only", [](const fs::path& d) { fs::create_hard_link(d / "tavdata", d / "tavdata.bak"); },
-         true, host::FileProblem::none},
+         true, native::FileProblem::none},
     };
     for (const auto& k : cases) {
         fs::remove(dir / "tavdata");
@@ -64,7 +64,7 @@ TEST_F(FileSharing, AWriteGoesOnlyToTheFileThePathStillNames) {
         machine::DosResult w = machine::dos_write(f.value, "x", 1);
         EXPECT_EQ(w.error, k.written ? 0 : e::access_denied) << k.what;
         if (!k.written) {
-            EXPECT_EQ(host::notes().failed_problem, k.problem) << k.what;
+            EXPECT_EQ(native::notes().failed_problem, k.problem) << k.what;
         }
         machine::dos_close(f.value);
         EXPECT_EQ(read("tavdata"), k.written ? "x123" : fs::exists(dir / "tavdata") ? "0123" : "") << k.what;
@@ -106,7 +106,7 @@ TEST_F(FileSharing, ALockHeldElsewhereIsWaitedForAndThenRefused) {
         uint8_t byte = 0;
         machine::DosResult r = k.reading ? machine::dos_read(f.value, &byte, 1) : machine::dos_write(f.value, "x", 1);
         EXPECT_EQ(r.error, e::lock_violation) << int(k.kind);
-        EXPECT_EQ(host::notes().failed_problem, host::FileProblem::locked);
+        EXPECT_EQ(native::notes().failed_problem, native::FileProblem::locked);
         EXPECT_EQ(read("tavdata"), "0123") << int(k.kind);
         ::close(other);
         // Let go: the next call takes the locks.

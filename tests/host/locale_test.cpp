@@ -1,7 +1,7 @@
 // Whether the terminal takes UTF-8, from the locale variables.
 #include <gtest/gtest.h>
 
-#include "platform/host/shown.h"
+#include "platform/native/shown.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(LocaleIsUtf8, TakesTheFirstSetVariableAndItsCharacterSet) {
         {"", "C.UTF-8", "C", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(host::locale_is_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8)
+        EXPECT_EQ(native::locale_is_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8)
             << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " " << (c.lang ? c.lang : "-");
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using host::ColorDepth;
+using pc_console::ColorDepth;
 
 TEST(ColorDepth, FollowsTheTerminalAndTheSettings) {
     struct Case {
@@ -33,14 +33,14 @@ TEST(ColorDepth, FollowsTheTerminalAndTheSettings) {
         {256, nullptr, "", ColorDepth::palette256},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(host::choose_color_depth(c.colors, c.colorterm, c.palette), c.depth)
+        EXPECT_EQ(pc_console::choose_color_depth(c.colors, c.colorterm, c.palette), c.depth)
             << c.colors << " " << (c.colorterm ? c.colorterm : "-") << " " << (c.palette ? c.palette : "-");
 }
 
 TEST(Palette256, HoldsTheNearestEntryForEachPcColour) {
     // Cube levels 0, 95, 135, 175, 215, 255; greys 8 + 10 n from 232 on.
     const int expected[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-    for (int c = 0; c < 16; ++c) EXPECT_EQ(host::palette256_of(c), expected[c]) << "colour " << c;
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(pc_console::palette256_of(c), expected[c]) << "colour " << c;
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 
 namespace {
 
-using host::ColorDepth;
 using host::Frame;
 using host::Look;
 using host::Pen;
 using host::Renderer;
+using pc_console::ColorDepth;
 
 struct Page {
     std::array<uint8_t, 4000> bytes;
@@ -85,7 +85,7 @@ struct Terminal {
                 uint32_t rgb = static_cast<uint32_t>(p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]);
                 int color = -2;
                 for (int k = 0; k < 16; ++k)
-                    if (host::pc_rgb(k) == rgb) color = k;
+                    if (pc_console::pc_rgb(k) == rgb) color = k;
                 (v == 38 ? pen.fg : pen.bg) = static_cast<int16_t>(color);
                 i += 4;
             } else {
@@ -95,7 +95,7 @@ struct Terminal {
     }
     static int ansi_to_pc(int a) {
         for (int c = 0; c < 8; ++c)
-            if (host::pc_to_ansi(c) == a) return c;
+            if (pc_console::pc_to_ansi(c) == a) return c;
         return -1;
     }
     void put(uint32_t glyph) {

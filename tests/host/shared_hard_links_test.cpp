@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host/notes.h"
 #include "platform/machine.h"
+#include "platform/native/notes.h"
 #include "tests/host/temp_folder.h"
 
 namespace {
@@ -55,7 +55,7 @@ TEST_F(SharedHardLinks, AFileOfOtherNamesIsNotOpenedInASharedStickyDirectory) {
             EXPECT_EQ(f.error, k.opened ? 0 : e::access_denied) << k.path << " access " << int(access);
             if (f.error == 0) machine::dos_close(f.value);
             if (!k.opened) {
-                EXPECT_EQ(host::notes().failed_problem, host::FileProblem::planted_hard_link) << k.path;
+                EXPECT_EQ(native::notes().failed_problem, native::FileProblem::planted_hard_link) << k.path;
             }
         }
     }

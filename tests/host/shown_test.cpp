@@ -1,6 +1,6 @@
 // Arguments and paths in the Linux programs' messages: no byte that a
 // terminal takes for a command reaches it raw.
-#include "platform/host/shown.h"
+#include "platform/native/shown.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(MessageText, ControlBytesAreShownEscapedAndEveryOtherCharacterAsItIs) {
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
     };
-    for (const Case& c : cases) EXPECT_EQ(host::shown(c.text, true), c.shown) << c.shown;
+    for (const Case& c : cases) EXPECT_EQ(native::shown(c.text, true), c.shown) << c.shown;
 }
 
 // A terminal whose characters are not UTF-8 (LANG=C) takes every byte
@@ -47,7 +47,7 @@ TEST(MessageText, EightBitControlsAreShownEscapedWhereCharactersAreNotUtf8) {
         {"\xd9\x9b[2J", "\xd9\\x9b[2J"},          {"\xc2\x85 \x80\x9f", "\xc2\\x85 \\x80\\x9f"},
         {"gr\xfcn \xa0\xff", "gr\xfcn \xa0\xff"},  // Latin-1 characters stay
     };
-    for (const Case& c : cases) EXPECT_EQ(host::shown(c.text, false), c.shown) << c.shown;
+    for (const Case& c : cases) EXPECT_EQ(native::shown(c.text, false), c.shown) << c.shown;
 }
 
 }  // namespace

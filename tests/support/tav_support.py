@@ -1,10 +1,12 @@
 """What the Python tests share: the default colour fields of records 48-83
-(read from default_fields.h, where the C++ tests have them), the runner
-for a user that file modes bind, and whole files as bytes."""
+(read from default_fields.h, where the C++ tests have them), the texts
+the programs show (TEXTS, read from texts.h), the runner for a user that
+file modes bind, and whole files as bytes."""
 
 import os
 import re
 import subprocess
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN_UNPRIVILEGED = os.path.join(HERE, "run-unprivileged")
@@ -21,6 +23,26 @@ def _default_fields():
 # Records 48-83 as TAVCOLOR saves the defaults of a colour and of a
 # monochrome adapter.
 COLOR_DEFAULTS, MONO_DEFAULTS = _default_fields()
+
+def _texts():
+    with open(os.path.join(HERE, "texts.h")) as f:
+        text = f.read()
+    entries = re.findall(r'inline constexpr char (\w+)\[\] =\s*"((?:[^"\\]|\\["\\])*)";', text)
+    # An entry the pattern missed (another escape, two literals) would be
+    # a text the Python tests lack: every declaration must be read.
+    assert len(entries) == text.count("inline constexpr char "), "texts.h: an entry not read"
+    return types.SimpleNamespace(**{name: re.sub(r'\\(["\\])', r"\1", value) for name, value in entries})
+
+
+# The texts the programs show, by the names of texts.h: TEXTS.row_prompt.
+TEXTS = _texts()
+
+
+def report_text(message, module, address=""):
+    """An error report's line without its line ends, as texts::report
+    builds it: `module` as the line shows it, padded to eight characters,
+    `address` left out for a line's start."""
+    return message + TEXTS.in_module + module + TEXTS.at_address + address
 
 # The entry of the 256-colour palette that draws each PC colour 0-15: the
 # nearest of the cube (levels 0, 95, 135, 175, 215, 255) and the grey ramp.
@@ -69,9 +91,11 @@ def read_bytes(path):
 
 
 if __name__ == "__main__":
-    # tav_support.py NAME: prints a fact for the shell tests.
+    # tav_support.py NAME: prints a fact for the shell tests, a text of
+    # texts.h by its name.
     import sys
-    print(globals()[sys.argv[1]].decode())
+    name = sys.argv[1]
+    print(getattr(TEXTS, name) if hasattr(TEXTS, name) else globals()[name].decode())
 
 
 def run_bounded(command, nproc=64, timeout=30, as_user=as_unprivileged, **kw):

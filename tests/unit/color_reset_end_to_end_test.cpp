@@ -10,6 +10,7 @@
 #include "core/tavfresh/color_reset.h"
 #include "sim_run.h"
 #include "tests/support/default_fields.h"
+#include "tests/support/texts.h"
 
 namespace {
 
@@ -177,7 +178,8 @@ TEST(ColorResetEndToEnd, AReadOnlyFileStaysAsItWasWhileTheInterpreterStillRuns) 
     EXPECT_EQ(r.m.read_file(tavcolor_file), before);
     // TAVCOLOR found the table set, opened its editor and failed only at the save.
     EXPECT_EQ(r.tavcolor_status(), 1);
-    EXPECT_NE(r.m.stdout_data.find("Path/File access error in module TAVCOLOR"), std::string::npos) << r.m.stdout_data;
+    EXPECT_NE(r.m.stdout_data.find(texts::report(texts::path_file_access_error, "TAVCOLOR")), std::string::npos)
+        << r.m.stdout_data;
 }
 
 }  // namespace

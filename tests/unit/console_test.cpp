@@ -6,6 +6,7 @@
 
 #include "sim_run.h"
 #include "tests/support/cursor_shapes.h"
+#include "tests/support/texts.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ TEST(Console, ArgumentsOutOfRangeEndInIllegalFunctionCall) {
             ADD_FAILURE() << "the call returned";
         });
         EXPECT_EQ(status, 1);
-        const std::string start = "\r\nIllegal function call in module TAVCOLOR at address ";
+        const std::string start = "\r\n" + texts::report(texts::illegal_function_call, "TAVCOLOR");
         EXPECT_EQ(m.stdout_data.substr(0, start.size()), start);
         EXPECT_EQ(attribute, 19);
     }
@@ -260,7 +261,7 @@ TEST(Console, TheErrorReportOfAMoveCursorIsOneExactLine) {
     sim::Machine& m = sim::fresh();
     m.stdout_console = false;
     run_program([](Console& c) { move_cursor(c, 26, 1); });
-    EXPECT_EQ(m.stdout_data, "\r\nIllegal function call in module TAVCOLOR at address 0002:0020\r\n");
+    EXPECT_EQ(m.stdout_data, "\r\n" + texts::report(texts::illegal_function_call, "TAVCOLOR", "0002:0020") + "\r\n");
 }
 
 TEST(Console, CursorIsDrawnAsAThinLineWhenShownAndNotAtAllWhenHidden) {
@@ -362,7 +363,7 @@ TEST(Console, A40ColumnModeWrapsAtColumn40AndLimitsTheCursor) {
     EXPECT_EQ(after.column, 6);
     EXPECT_EQ(m.color_video[80], 'w') << "row 2 of a 40-column page starts at byte 80";
     EXPECT_EQ(status, 1);
-    EXPECT_NE(m.stdout_data.find("Illegal function call"), std::string::npos);
+    EXPECT_NE(m.stdout_data.find(texts::illegal_function_call), std::string::npos);
 }
 
 }  // namespace

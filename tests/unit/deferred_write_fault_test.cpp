@@ -12,6 +12,7 @@
 
 #include "core/common/program.h"
 #include "editor_run.h"
+#include "tests/support/texts.h"
 #include "tests/support/three_programs.h"
 
 namespace {
@@ -19,13 +20,14 @@ namespace {
 struct Case {
     Program program;
     const char* keys;
-    const char* output;  // the report on standard output, which is no console
+    std::string output;  // the report on standard output, which is no console
     int hard_errors;     // met at the commit and the closes
 };
 
 const Case cases[] = {
-    {Program::tavcolor, "<F1>2p<Esc>", "\r\nPermission denied in module TAVCOLOR at address 0001:0060\r\n", 2},
-    {Program::tavrokey, "a", "\r\nPermission denied in module TAVROKEY at address 0001:0060\r\n", 2},
+    {Program::tavcolor, "<F1>2p<Esc>",
+     "\r\n" + texts::report(texts::permission_denied, "TAVCOLOR", "0001:0060") + "\r\n", 2},
+    {Program::tavrokey, "a", "\r\n" + texts::report(texts::permission_denied, "TAVROKEY", "0001:0060") + "\r\n", 2},
     // Its close is its commit; it reports nothing on DOS.
     {Program::tavfresh, "", "", 1},
 };

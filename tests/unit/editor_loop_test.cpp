@@ -5,10 +5,11 @@
 #include <algorithm>
 
 #include "editor_run.h"
+#include "tests/support/texts.h"
 
 namespace {
 
-const std::string confirmation = "Normal text has been changed.";
+const std::string confirmation = texts::normal_text + std::string(texts::has_been_changed);
 
 bool screen_is_blank_in(sim::Machine& m, uint8_t attribute) {
     auto& v = m.console_video();
@@ -122,12 +123,18 @@ struct PromptCase {
     int cursor_column;
 };
 
+// A question of rows 10 and 11 as it waits: the type's name and a blank.
+std::string question(const char* prompt, const char* type) {
+    return prompt + std::string(type) + " ";
+}
+
 const PromptCase prompt_cases[] = {
-    {"<F1>", 10, "Enter the row (1-8) for    : Bright text ", "", 42},
-    {"<F3>", 10, "Enter the row (1-8) for    : Help text ", "", 40},
-    {"<F4>7", 11, "Enter the row (1-8) for    : Highlighted text 7", "Enter the column (A-P) for : Highlighted text ",
-     47},
-    {"<F2>3", 11, "Enter the row (1-8) for    : Normal text 3", "Enter the column (A-P) for : Normal text ", 42},
+    {"<F1>", 10, question(texts::row_prompt, texts::bright_text), "", 42},
+    {"<F3>", 10, question(texts::row_prompt, texts::help_text), "", 40},
+    {"<F4>7", 11, question(texts::row_prompt, texts::highlighted_text) + "7",
+     question(texts::column_prompt, texts::highlighted_text), 47},
+    {"<F2>3", 11, question(texts::row_prompt, texts::normal_text) + "3",
+     question(texts::column_prompt, texts::normal_text), 42},
 };
 
 std::string padded(const std::string& text) {
@@ -160,7 +167,7 @@ TEST(ColorEditor, TheDialoguePromptsInFifteenOnZeroWithTheCursorShown) {
         EXPECT_EQ(m.cursor_shape, hidden_cursor_shape) << keys;
         EXPECT_EQ(m.cursor_row + 1, 10) << keys << ": behind the line end of row 9";
         EXPECT_EQ(m.cursor_column + 1, 1) << keys;
-        EXPECT_EQ(m.row_text(9), padded("Press R to retrieve the colors that were originally installed.")) << keys;
+        EXPECT_EQ(m.row_text(9), padded(texts::restore_line)) << keys;
     }
 }
 
@@ -366,7 +373,7 @@ TEST(ColorEditor, AStoredTableThatIsNotSetGetsTheDefaultsWithNothingDrawn) {
         if (c.editor) {
             ASSERT_TRUE(run_editor().waiting) << "the editor waits for its first key";
             EXPECT_EQ(bar_attribute(m, 1), c.bright_bar);
-            EXPECT_EQ(m.row_text(24).substr(0, 14), "F1:Bright text");
+            EXPECT_EQ(m.row_text(24).substr(0, 14), "F1:" + std::string(texts::bright_text));
             type_keys(m, "<Esc>");
         }
         EditorRun run = run_editor();
@@ -408,7 +415,7 @@ TEST(ColorEditor, AFailedSaveEndsInTheErrorReportAndLeavesTheRecords) {
         EXPECT_FALSE(run.waiting);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(held, c.held);
-        EXPECT_EQ(m.stdout_data.rfind("\r\nPath/File access error in module TAVCOLOR at address ", 0), 0u)
+        EXPECT_EQ(m.stdout_data.rfind("\r\n" + texts::report(texts::path_file_access_error, "TAVCOLOR"), 0), 0u)
             << m.stdout_data;
         EXPECT_EQ(m.read_file(settings_path), original);
         EXPECT_EQ(m.handles_open_at_end, 0);

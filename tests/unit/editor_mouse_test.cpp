@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "editor_run.h"
+#include "tests/support/texts.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ Outcome run_script(const std::string& script, bool driver) {
     uint32_t reads = 0;
     m.on_clock_read = [&](sim::Machine& mm) {
         if (++reads > 10000) throw std::runtime_error("the hold does not end");
-        if (out.hold.empty() && mm.row_text(10).find("has been changed") != std::string::npos)
+        if (out.hold.empty() && mm.row_text(10).find(texts::has_been_changed) != std::string::npos)
             out.hold = whole_dump(mm);
     };
     out.run = run_editor();
@@ -147,7 +148,7 @@ TEST(ClickTest, TheErrorReportResetsTheDriverFirst) {
     m.later_keys.push_back('x');  // the key the report waits for
     size_t calls_at_report = 0;
     m.on_clock_read = [&](sim::Machine& mm) {
-        if (calls_at_report == 0 && mm.stdout_data.find("in module") != std::string::npos)
+        if (calls_at_report == 0 && mm.stdout_data.find(texts::in_module) != std::string::npos)
             calls_at_report = mm.mouse_calls.size();
     };
     EditorRun run = run_editor();

@@ -142,4 +142,31 @@ TEST(TextPages, OnlyPageZeroOfTheTwoAdaptersAndTheConsoleOneByTheMode) {
     EXPECT_EQ(pc.color_video[24 * 160], ' ') << "the other page untouched";
 }
 
+// A store tells the screen only of a change it shows: a new byte of the
+// console page; the other page, the same byte again and a place outside
+// the pages (ignored, loaded as 0) are not shown.
+TEST(TextPages, AStoreIsShownWhereItChangesTheConsolePage) {
+    struct Case {
+        const char* what;
+        uint16_t segment, offset;
+        uint8_t value;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a new character on the console page", machine::color_segment, 160, 'A', true},
+        {"the same character again", machine::color_segment, 160, 'A', false},
+        {"a new attribute, the page's last byte", machine::color_segment, 3999, 0x1E, true},
+        {"the other adapter's page", machine::monochrome_segment, 160, 'B', false},
+        {"past the page", machine::color_segment, 4000, 'C', false},
+        {"no adapter's segment", 0xA000, 0, 'D', false},
+    };
+    emulated_pc::Pc pc;
+    for (const Case& c : cases) {
+        EXPECT_EQ(emulated_pc::store_page_byte(pc, c.segment, c.offset, c.value), c.shown) << c.what;
+        uint8_t* byte = emulated_pc::page_byte(pc, c.segment, c.offset);
+        EXPECT_EQ(emulated_pc::load_page_byte(pc, c.segment, c.offset), byte != nullptr ? c.value : 0) << c.what;
+    }
+    EXPECT_EQ(pc.monochrome_video[160], 'B') << "the other page takes the store unseen";
+}
+
 }  // namespace

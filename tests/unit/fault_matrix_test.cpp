@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor_run.h"
+#include "tests/support/texts.h"
 #include "tests/support/three_programs.h"
 
 namespace {
@@ -36,63 +37,66 @@ struct Cause {
     const char* message_on_create;
 };
 
-constexpr const char* access_error = "Path/File access error";
-constexpr const char* io_error = "Device I/O error";
+constexpr const char* access_error = texts::path_file_access_error;
+constexpr const char* io_error = texts::device_io_error;
 
 const Cause causes[] = {
     // DOS error codes as a file service returns them.
     {"DOS 1 invalid function", e::invalid_function, c::none, false, access_error, access_error},
     {"DOS 2 file not found", e::file_not_found, c::none, false, access_error, access_error},
-    {"DOS 3 path not found", e::path_not_found, c::none, false, "Path not found", "Path not found"},
+    {"DOS 3 path not found", e::path_not_found, c::none, false, texts::path_not_found, texts::path_not_found},
     // No free handle is a refusal of access, also on the create: only a
     // full directory makes "Too many files".
     {"DOS 4 too many open files", e::too_many_open_files, c::none, false, access_error, access_error},
-    {"DOS 5 access denied", e::access_denied, c::none, false, access_error, "Too many files"},
+    {"DOS 5 access denied", e::access_denied, c::none, false, access_error, texts::too_many_files},
     {"DOS 6 invalid handle", e::invalid_handle, c::none, false, access_error, access_error},
     {"DOS 8 insufficient memory", e::insufficient_memory, c::none, false, access_error, access_error},
     {"DOS 12 invalid access code", e::invalid_access_code, c::none, false, access_error, access_error},
-    {"DOS 15 invalid drive", e::invalid_drive, c::none, false, "Device unavailable", "Device unavailable"},
+    {"DOS 15 invalid drive", e::invalid_drive, c::none, false, texts::device_unavailable, texts::device_unavailable},
     // A failed hard error as DOS reports it to a program without a handler
     // of its own: 19 + the device code.
-    {"DOS 19 write-protected", 19, c::none, false, "Permission denied", "Permission denied"},
-    {"DOS 20 unknown unit", 20, c::none, false, "Device unavailable", "Device unavailable"},
-    {"DOS 21 drive not ready", 21, c::none, false, "Disk not ready", "Disk not ready"},
+    {"DOS 19 write-protected", 19, c::none, false, texts::permission_denied, texts::permission_denied},
+    {"DOS 20 unknown unit", 20, c::none, false, texts::device_unavailable, texts::device_unavailable},
+    {"DOS 21 drive not ready", 21, c::none, false, texts::disk_not_ready, texts::disk_not_ready},
     {"DOS 22 unknown command", 22, c::none, false, io_error, io_error},
     {"DOS 23 CRC error", 23, c::none, false, io_error, io_error},
     {"DOS 24 bad request length", 24, c::none, false, io_error, io_error},
     {"DOS 25 seek error", 25, c::none, false, io_error, io_error},
-    {"DOS 26 unknown medium", 26, c::none, false, "Disk-media error", "Disk-media error"},
+    {"DOS 26 unknown medium", 26, c::none, false, texts::disk_media_error, texts::disk_media_error},
     {"DOS 27 sector not found", 27, c::none, false, io_error, io_error},
     {"DOS 28 out of paper", 28, c::none, false, io_error, io_error},
-    {"DOS 29 write fault", 29, c::none, false, "Device fault", "Device fault"},
+    {"DOS 29 write fault", 29, c::none, false, texts::device_fault, texts::device_fault},
     {"DOS 30 read fault", 30, c::none, false, io_error, io_error},
     {"DOS 31 general failure", 31, c::none, false, io_error, io_error},
     // Another program holds the file with sharing or lock restrictions:
     // 19 + device code 0Dh or 0Eh.
-    {"DOS 32 sharing violation", e::sharing_violation, c::none, false, "Permission denied", "Permission denied"},
-    {"DOS 33 lock violation", e::lock_violation, c::none, false, "Permission denied", "Permission denied"},
+    {"DOS 32 sharing violation", e::sharing_violation, c::none, false, texts::permission_denied,
+     texts::permission_denied},
+    {"DOS 33 lock violation", e::lock_violation, c::none, false, texts::permission_denied, texts::permission_denied},
     {"DOS 65 access denied by the file system", e::network_access_denied, c::none, false, access_error, access_error},
-    {"DOS 82 no directory entry", e::cannot_make_directory_entry, c::none, false, access_error, "Too many files"},
+    {"DOS 82 no directory entry", e::cannot_make_directory_entry, c::none, false, access_error, texts::too_many_files},
     // Hard errors caught by the programs' own handler: DOS fails the call
     // (error 83) and the device code tells the condition.
-    {"hard error 00h write-protected", 0, c::write_protected, false, "Permission denied", "Permission denied"},
-    {"hard error 01h unknown unit", 0, c::unknown_unit, false, "Device unavailable", "Device unavailable"},
-    {"hard error 02h drive not ready", 0, c::drive_not_ready, false, "Disk not ready", "Disk not ready"},
+    {"hard error 00h write-protected", 0, c::write_protected, false, texts::permission_denied,
+     texts::permission_denied},
+    {"hard error 01h unknown unit", 0, c::unknown_unit, false, texts::device_unavailable, texts::device_unavailable},
+    {"hard error 02h drive not ready", 0, c::drive_not_ready, false, texts::disk_not_ready, texts::disk_not_ready},
     {"hard error 03h unknown command", 0, c::unknown_command, false, io_error, io_error},
     {"hard error 04h CRC error", 0, c::crc_error, false, io_error, io_error},
     {"hard error 05h bad request length", 0, 0x05, false, io_error, io_error},
     {"hard error 06h seek error", 0, c::seek_error, false, io_error, io_error},
-    {"hard error 07h unknown medium", 0, c::unknown_media, false, "Disk-media error", "Disk-media error"},
+    {"hard error 07h unknown medium", 0, c::unknown_media, false, texts::disk_media_error, texts::disk_media_error},
     {"hard error 08h sector not found", 0, c::sector_not_found, false, io_error, io_error},
     {"hard error 09h out of paper", 0, 0x09, false, io_error, io_error},
-    {"hard error 0Ah write fault", 0, c::write_fault, false, "Device fault", "Device fault"},
+    {"hard error 0Ah write fault", 0, c::write_fault, false, texts::device_fault, texts::device_fault},
     {"hard error 0Bh read fault", 0, c::read_fault, false, io_error, io_error},
     {"hard error 0Ch general failure", 0, c::general_failure, false, io_error, io_error},
-    {"hard error 0Dh sharing violation", 0, c::sharing_violation, false, "Permission denied", "Permission denied"},
-    {"hard error 0Eh lock violation", 0, c::lock_violation, false, "Permission denied", "Permission denied"},
+    {"hard error 0Dh sharing violation", 0, c::sharing_violation, false, texts::permission_denied,
+     texts::permission_denied},
+    {"hard error 0Eh lock violation", 0, c::lock_violation, false, texts::permission_denied, texts::permission_denied},
     {"hard error 0Fh invalid disk change", 0, 0x0F, false, io_error, io_error},
     // A write the disk does not take in full.
-    {"disk full", 0, c::none, true, "Disk full", "Disk full"},
+    {"disk full", 0, c::none, true, texts::disk_full, texts::disk_full},
 };
 
 // Where in a run the fault strikes.
@@ -286,7 +290,7 @@ Expected expected_for(const Scenario& s, const Cause& cause, const Site& site, c
         message = access_error;
         place = "0001:0040";
     }
-    x.output = std::string("\r\n") + message + " in module " + p.name + " at address " + place + "\r\n";
+    x.output = "\r\n" + texts::report(message, p.name, place) + "\r\n";
     return x;
 }
 

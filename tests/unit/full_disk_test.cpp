@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor_run.h"
+#include "tests/support/texts.h"
 #include "tests/support/three_programs.h"
 
 namespace {
@@ -58,8 +59,7 @@ TEST(FullDisk, ASaveChangesNoRecordOrAllAndTheFileItMadeGoesAgain) {
             continue;
         }
         if (c.program != Program::tavfresh) {
-            EXPECT_EQ(m.stdout_data, std::string("\r\nDisk full in module ") + p.name + " at address 0001:0050\r\n")
-                << where;
+            EXPECT_EQ(m.stdout_data, "\r\n" + texts::report(texts::disk_full, p.name, "0001:0050") + "\r\n") << where;
         }
         EXPECT_EQ(m.file_exists(p.file), c.length.has_value()) << where;
         if (c.length) {

@@ -7,6 +7,7 @@
 #include "core/common/keyboard.h"
 #include "core/common/settings_file.h"
 #include "sim_run.h"
+#include "tests/support/texts.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST(ReportError, OnTheConsoleWaitsForAKeyBelowTheReport) {
     m.type("ab");               // typed ahead: thrown away
     m.later_keys = {'z', 'q'};  // the wait takes z; q stays
     bool asked = false;
-    m.on_clock_read = [&](sim::Machine& mm) { asked = asked || mm.row_text(9).rfind("Hit any key", 0) == 0; };
+    m.on_clock_read = [&](sim::Machine& mm) { asked = asked || mm.row_text(9).rfind(texts::hit_any_key, 0) == 0; };
     int status = run_program(
         [](Console& c) {
             move_cursor(c, 6, 30);
@@ -150,10 +151,10 @@ TEST(ReportError, OnTheConsoleWaitsForAKeyBelowTheReport) {
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(asked) << "the question stands during the pause";
     EXPECT_EQ(m.row_text(6).substr(29, 4), "text");
-    std::string report = "Illegal function call in module TAVROKEY at address 0002:0020";
+    std::string report = texts::report(texts::illegal_function_call, "TAVROKEY", "0002:0020");
     EXPECT_EQ(m.row_text(7), report + std::string(80 - report.size(), ' '));
     EXPECT_EQ(m.row_text(8), std::string(80, ' '));
-    EXPECT_EQ(m.row_text(9).substr(0, 31), "Hit any key to return to system");
+    EXPECT_EQ(m.row_text(9).substr(0, 31), texts::hit_any_key);
     EXPECT_TRUE(m.keys.empty()) << "typed-ahead keys are thrown away, then one is taken";
     EXPECT_EQ(m.later_keys, std::deque<uint16_t>{'q'});
     EXPECT_EQ(m.cursor_row, 9) << "a line end follows the key";
@@ -169,18 +170,18 @@ TEST(ReportError, RedirectedOutputGetsTheReportAndTheProgramEndsWithoutWaiting) 
         m.stall_limit = 10;  // a wait for a key would stall at once
         int status = run_program([](Console& c) { report_error(c, 99, Site{0x00AB, 0xCDEF}); });
         EXPECT_EQ(status, 1);
-        std::string expected = "\r\nUnprintable error in module TAVCOLOR at address 00AB:CDEF\r\n";
+        std::string expected = "\r\n" + texts::report(texts::unprintable_error, "TAVCOLOR", "00AB:CDEF") + "\r\n";
         EXPECT_EQ(m.stdout_data, expected);
     }
 }
 
 TEST(ReportError, EveryNumberHasItsMessage) {
     const std::pair<uint8_t, const char*> cases[] = {
-        {5, "Illegal function call"}, {7, "Out of memory"},       {14, "Out of string space"},
-        {25, "Device fault"},         {57, "Device I/O error"},   {61, "Disk full"},
-        {67, "Too many files"},       {68, "Device unavailable"}, {70, "Permission denied"},
-        {71, "Disk not ready"},       {72, "Disk-media error"},   {75, "Path/File access error"},
-        {76, "Path not found"},       {0, "Unprintable error"},   {255, "Unprintable error"},
+        {5, texts::illegal_function_call}, {7, texts::out_of_memory},       {14, texts::out_of_string_space},
+        {25, texts::device_fault},         {57, texts::device_io_error},    {61, texts::disk_full},
+        {67, texts::too_many_files},       {68, texts::device_unavailable}, {70, texts::permission_denied},
+        {71, texts::disk_not_ready},       {72, texts::disk_media_error},   {75, texts::path_file_access_error},
+        {76, texts::path_not_found},       {0, texts::unprintable_error},   {255, texts::unprintable_error},
     };
     for (auto [number, text] : cases) EXPECT_STREQ(error_message(number), text) << int(number);
 }

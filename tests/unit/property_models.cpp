@@ -5,6 +5,7 @@
 
 #include "core/tavcolor/color_table.h"
 #include "editor_run.h"
+#include "tests/support/texts.h"
 
 namespace property {
 
@@ -85,7 +86,7 @@ void EditorModel::save() {
 void EditorModel::prompt_line() {
     screen.attribute = 7;
     screen.move(9, 1);
-    screen.write("Press R to retrieve the colors that were originally installed.", true);
+    screen.write(texts::restore_line, true);
     screen.attribute = 15;
 }
 
@@ -115,7 +116,7 @@ void EditorModel::key(const Stroke& k) {
                 screen.move(9, 1);
                 screen.write(std::string(80, ' '));
                 screen.move(10, 1, 1);
-                screen.write("Enter the row (1-8) for    : ");
+                screen.write(texts::row_prompt);
                 screen.write(names[type - 1]);
                 screen.write(" ");
                 state = row_wait;
@@ -134,7 +135,7 @@ void EditorModel::key(const Stroke& k) {
             screen.write(std::string(1, static_cast<char>(k.code)));
             row_key = k.code;  // applied together with the column
             screen.move(11, 1, 1);
-            screen.write("Enter the column (A-P) for : ");
+            screen.write(texts::column_prompt);
             screen.write(names[type - 1]);
             screen.write(" ");
             state = column_wait;
@@ -151,7 +152,7 @@ void EditorModel::key(const Stroke& k) {
             clear_dialogue();
             screen.move(10, 1);
             screen.write(names[type - 1]);
-            screen.write(" has been changed.", true);
+            screen.write(texts::has_been_changed, true);
             hold = screen;
             back_to_main();
             return;
@@ -168,18 +169,15 @@ TriggerKeyModel::TriggerKeyModel(const std::vector<uint8_t>& file) {
     for (int r = 20; r <= 22; ++r)
         if (record_of(file, r) != ' ') name += static_cast<char>(record_of(file, r));
     screen.move(3, 8);
-    screen.write("Currently the trigger key is : <");
+    screen.write(texts::current_key);
     screen.write(name);
     screen.write(">", true);
     const struct {
         int row, column;
         const char* text;
     } lines[] = {
-        {5, 8, "Press the key that you wish to become the new trigger key."},
-        {7, 8, "It may be either :  - a letter (A - Z)"},
-        {9, 28, "- a function key (F1 - F10)"},
-        {11, 28, "- or a number on the top row on the keyboard. (0 - 9)"},
-        {15, 8, "Press the key now..."},
+        {5, 8, texts::key_question}, {7, 8, texts::key_letter}, {9, 28, texts::key_function},
+        {11, 28, texts::key_digit},  {15, 8, texts::key_now},
     };
     for (const auto& l : lines) {
         screen.move(l.row, l.column);
@@ -209,7 +207,7 @@ void TriggerKeyModel::key(const Stroke& k) {
     writes.bytes = {static_cast<uint8_t>(code)};
     for (size_t i = 0; i < 4; ++i) writes.bytes.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : ' ');
     screen.move(19, 8);
-    screen.write("The trigger key is now <" + name + ">", true);
+    screen.write(texts::new_key + name + ">", true);
     ended = true;
 }
 

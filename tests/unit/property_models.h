@@ -10,6 +10,7 @@
 
 #include "property_generators.h"
 #include "screen_model.h"
+#include "tests/support/texts.h"
 
 namespace property {
 
@@ -44,7 +45,8 @@ struct EditorModel {
     std::optional<ScreenModel> hold;  // the screen during the confirmation just shown
     Writes writes;
 
-    static constexpr const char* names[4] = {"Bright text", "Normal text", "Help text", "Highlighted text"};
+    static constexpr const char* names[4] = {texts::bright_text, texts::normal_text, texts::help_text,
+                                             texts::highlighted_text};
 
     EditorModel(Display d, const std::vector<uint8_t>& file);
     void defaults();

@@ -1,6 +1,7 @@
 // IBM's Colour Graphics Adapter: every access of the programs to its video
-// memory waits for a horizontal retrace, and the screens come out byte for
-// byte as on any other adapter; on the others no access waits.
+// memory waits for a horizontal retrace or is made with its display held
+// off, and the screens come out byte for byte as on any other adapter; on
+// the others no access waits.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +41,8 @@ struct Seen {
     std::vector<std::string> characters, attributes;
     std::vector<uint8_t> file;
     int status_reads, in_retrace, with_snow;
+    int with_display_off, key_looks_with_display_held;
+    bool held_at_end;
 };
 
 Seen run_on(const ProgramRun& run, Display display, bool cga) {
@@ -55,8 +58,9 @@ Seen run_on(const ProgramRun& run, Display display, bool cga) {
     } catch (const sim::Stalled&) {
         ADD_FAILURE() << run.name << ": the run waits for a key";
     }
-    return {character_dump(m), attribute_dump(m),     m.read_file(p.file),
-            m.status_reads,    m.accesses_in_retrace, m.accesses_with_snow};
+    return {character_dump(m),     attribute_dump(m),    m.read_file(p.file),         m.status_reads,
+            m.accesses_in_retrace, m.accesses_with_snow, m.accesses_with_display_off, m.key_looks_with_display_held,
+            m.display_held};
 }
 
 TEST(Retrace, OnACgaEveryVideoAccessWaitsForARetraceAndTheScreensStayTheSame) {
@@ -65,6 +69,11 @@ TEST(Retrace, OnACgaEveryVideoAccessWaitsForARetraceAndTheScreensStayTheSame) {
         Seen cga = run_on(run, Display::color, true);
         EXPECT_EQ(cga.with_snow, 0) << run.name;
         EXPECT_GT(cga.in_retrace, 0) << run.name;
+        // TAVCOLOR's editor screen goes on with the display off, which is
+        // on again before the program looks for a key and at its end.
+        EXPECT_EQ(cga.with_display_off > 0, run.program == Program::tavcolor && run.entry == nullptr) << run.name;
+        EXPECT_EQ(cga.key_looks_with_display_held, 0) << run.name;
+        EXPECT_FALSE(cga.held_at_end) << run.name;
         EXPECT_EQ(cga.characters, other.characters) << run.name;
         EXPECT_EQ(cga.attributes, other.attributes) << run.name;
         EXPECT_EQ(cga.file, other.file) << run.name;

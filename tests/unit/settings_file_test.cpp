@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim_run.h"
+#include "tests/support/texts.h"
 
 using namespace std::string_literals;
 
@@ -55,7 +56,7 @@ TEST(ProgramDirectory, APathTooLongToHoldEndsTheRunInsteadOfBeingCut) {
     m.stdout_console = false;
     m.program_path = "C:\\" + std::string(600, 'D') + "\\P.COM";
     EXPECT_EQ(run_program([](Console& console) { program_directory(console); }), 1);
-    EXPECT_NE(m.stdout_data.find("Path not found"), std::string::npos);
+    EXPECT_NE(m.stdout_data.find(texts::path_not_found), std::string::npos);
 }
 
 TEST(SettingsFile, AMissingFileIsCreatedEmptyAndReadsAsNulWithoutGrowing) {
@@ -112,7 +113,7 @@ TEST(SettingsFile, AReadOnlyFileOpensForReadingAndFailsAtItsFirstWrite) {
     });
     EXPECT_EQ(status, 1);
     EXPECT_EQ(read_back, 47);
-    EXPECT_EQ(m.stdout_data, "\r\nPath/File access error in module TAVCOLOR at address 0001:0050\r\n");
+    EXPECT_EQ(m.stdout_data, "\r\n" + texts::report(texts::path_file_access_error, "TAVCOLOR", "0001:0050") + "\r\n");
     EXPECT_EQ(m.read_file("C:\\TAVRO\\tavdata"), original);
     EXPECT_EQ(m.handles_open_at_end, 0);
 }
@@ -127,31 +128,33 @@ struct FaultCase {
 const FaultCase fault_cases[] = {
     {"open: another program holds the file",
      {sim::Op::open, machine::dos_error::sharing_violation},
-     "Permission denied"},
-    {"open: lock violation", {sim::Op::open, machine::dos_error::lock_violation}, "Permission denied"},
-    {"open: no such drive", {sim::Op::open, machine::dos_error::invalid_drive}, "Device unavailable"},
-    {"open: no free handle", {sim::Op::open, machine::dos_error::too_many_open_files}, "Path/File access error"},
-    {"open: any other refusal", {sim::Op::open, machine::dos_error::invalid_access_code}, "Path/File access error"},
-    {"open: drive not ready", {sim::Op::open, 0, machine::critical::drive_not_ready}, "Disk not ready"},
-    {"create: directory full", {sim::Op::create, machine::dos_error::access_denied}, "Too many files"},
+     texts::permission_denied},
+    {"open: lock violation", {sim::Op::open, machine::dos_error::lock_violation}, texts::permission_denied},
+    {"open: no such drive", {sim::Op::open, machine::dos_error::invalid_drive}, texts::device_unavailable},
+    {"open: no free handle", {sim::Op::open, machine::dos_error::too_many_open_files}, texts::path_file_access_error},
+    {"open: any other refusal",
+     {sim::Op::open, machine::dos_error::invalid_access_code},
+     texts::path_file_access_error},
+    {"open: drive not ready", {sim::Op::open, 0, machine::critical::drive_not_ready}, texts::disk_not_ready},
+    {"create: directory full", {sim::Op::create, machine::dos_error::access_denied}, texts::too_many_files},
     {"create: no directory entry",
      {sim::Op::create, machine::dos_error::cannot_make_directory_entry},
-     "Too many files"},
+     texts::too_many_files},
     {"create: refused by the file system",
      {sim::Op::create, machine::dos_error::network_access_denied},
-     "Path/File access error"},
-    {"read: unknown medium", {sim::Op::read, 0, machine::critical::unknown_media}, "Disk-media error"},
-    {"read: CRC error", {sim::Op::read, 0, machine::critical::crc_error}, "Device I/O error"},
+     texts::path_file_access_error},
+    {"read: unknown medium", {sim::Op::read, 0, machine::critical::unknown_media}, texts::disk_media_error},
+    {"read: CRC error", {sim::Op::read, 0, machine::critical::crc_error}, texts::device_io_error},
     {"read: sector not found, later record",
      {sim::Op::read, 0, machine::critical::sector_not_found, 2},
-     "Device I/O error"},
-    {"seek: general failure", {sim::Op::seek, 0, machine::critical::general_failure}, "Device I/O error"},
-    {"write: write-protected disk", {sim::Op::write, 0, machine::critical::write_protected}, "Permission denied"},
-    {"write: no such unit", {sim::Op::write, 0, machine::critical::unknown_unit}, "Device unavailable"},
-    {"write: write fault", {sim::Op::write, 0, machine::critical::write_fault}, "Device fault"},
-    {"write: hard error reported as DOS error 21", {sim::Op::write, 21}, "Disk not ready"},
-    {"write: disk full", {sim::Op::write, 0, machine::critical::none, 0, true}, "Disk full"},
-    {"write: disk full at a later record", {sim::Op::write, 0, machine::critical::none, 2, true}, "Disk full"},
+     texts::device_io_error},
+    {"seek: general failure", {sim::Op::seek, 0, machine::critical::general_failure}, texts::device_io_error},
+    {"write: write-protected disk", {sim::Op::write, 0, machine::critical::write_protected}, texts::permission_denied},
+    {"write: no such unit", {sim::Op::write, 0, machine::critical::unknown_unit}, texts::device_unavailable},
+    {"write: write fault", {sim::Op::write, 0, machine::critical::write_fault}, texts::device_fault},
+    {"write: hard error reported as DOS error 21", {sim::Op::write, 21}, texts::disk_not_ready},
+    {"write: disk full", {sim::Op::write, 0, machine::critical::none, 0, true}, texts::disk_full},
+    {"write: disk full at a later record", {sim::Op::write, 0, machine::critical::none, 2, true}, texts::disk_full},
 };
 
 // Opens (creating when `create`), reads records 48-50 and writes records
@@ -175,7 +178,7 @@ TEST(SettingsFile, EveryFailureEndsInTheReportWithItsMessageAndKeepsEarlierWrite
         m.faults.push_back(c.fault);
         int status = run_program(open_read_write);
         EXPECT_EQ(status, 1) << c.cause;
-        std::string expected = std::string("\r\n") + c.message + " in module TAVCOLOR at address ";
+        std::string expected = "\r\n" + texts::report(c.message, "TAVCOLOR");
         EXPECT_EQ(m.stdout_data.substr(0, expected.size()), expected) << c.cause;
         EXPECT_EQ(m.handles_open_at_end, 0) << c.cause;
         if (creating) continue;
@@ -225,7 +228,7 @@ TEST(SettingsFile, AMissingDirectoryIsPathNotFound) {
     m.stdout_console = false;
     m.program_path = "C:\\GONE\\TAVCOLOR.COM";
     EXPECT_EQ(run_program(open_read_write), 1);
-    EXPECT_EQ(m.stdout_data, "\r\nPath not found in module TAVCOLOR at address 0001:0020\r\n");
+    EXPECT_EQ(m.stdout_data, "\r\n" + texts::report(texts::path_not_found, "TAVCOLOR", "0001:0020") + "\r\n");
     EXPECT_FALSE(m.file_exists("C:\\GONE\\tavdata"));
 }
 

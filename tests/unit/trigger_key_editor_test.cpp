@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim_run.h"
+#include "tests/support/texts.h"
 
 using namespace std::string_literals;
 
@@ -146,13 +147,13 @@ void expect_dialogue_screen(sim::Machine& m, const std::string& current, const s
     const std::string text = "       ";  // columns 1-7
     const std::string choice = std::string(27, ' ');
     std::vector<std::string> rows(26, padded(""));
-    rows[3] = padded(text + "Currently the trigger key is : <" + current + ">");
-    rows[5] = padded(text + "Press the key that you wish to become the new trigger key.");
-    rows[7] = padded(text + "It may be either :  - a letter (A - Z)");
-    rows[9] = padded(choice + "- a function key (F1 - F10)");
-    rows[11] = choice + "- or a number on the top row on the keyboard. (0 - 9)";
-    rows[15] = padded(text + "Press the key now...");
-    if (!chosen.empty()) rows[19] = padded(text + "The trigger key is now <" + chosen + ">");
+    rows[3] = padded(text + texts::current_key + current + ">");
+    rows[5] = padded(text + texts::key_question);
+    rows[7] = padded(text + texts::key_letter);
+    rows[9] = padded(choice + texts::key_function);
+    rows[11] = choice + texts::key_digit;
+    rows[15] = padded(text + texts::key_now);
+    if (!chosen.empty()) rows[19] = padded(text + texts::new_key + chosen + ">");
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(m.row_text(r), rows[r]) << "row " << r;
     for (int r = 1; r <= 25; ++r)
         for (int x = 1; x <= 80; ++x) ASSERT_EQ(m.attribute_at(r, x), 7) << r << "," << x;
@@ -206,9 +207,9 @@ TEST(TriggerKeyEditor, AShortFileShowsThreeBlankCellsAndGrowsTo23Bytes) {
         m.type("q");
         EXPECT_EQ(sim::run(run_trigger_key_editor), 0);
         std::string row3 = m.row_text(3);
-        EXPECT_EQ(row3.substr(7, 32), "Currently the trigger key is : <");
+        EXPECT_EQ(row3.substr(7, 32), texts::current_key);
         EXPECT_EQ(row3.substr(39, 4), "\0\0\0>"s) << "three NUL cells, shown blank";
-        EXPECT_EQ(m.row_text(19).substr(7, 26), "The trigger key is now <Q>");
+        EXPECT_EQ(m.row_text(19).substr(7, 26), texts::new_key + std::string("Q>"));
         std::vector<uint8_t> got = m.read_file(settings_path);
         ASSERT_EQ(got.size(), 23u);
         size_t kept = std::min<size_t>(length, 18);  // TAVRO's records before the field
@@ -271,7 +272,7 @@ TEST(TriggerKeyEditor, AReadOnlyFileIsShownThenTheFirstWriteEndsTheRunWithTheRep
     m.type("w");
     EXPECT_EQ(sim::run(run_trigger_key_editor), 1);
     expect_dialogue_screen(m, "Q", "");
-    EXPECT_NE(m.stdout_data.find("Path/File access error in module TAVROKEY at address "), std::string::npos)
+    EXPECT_NE(m.stdout_data.find(texts::report(texts::path_file_access_error, "TAVROKEY")), std::string::npos)
         << m.stdout_data;
     EXPECT_EQ(m.read_file(settings_path), before);
 }
@@ -282,7 +283,7 @@ TEST(TriggerKeyEditor, AFileThatCannotBeOpenedEndsTheRunOnTheClearedScreen) {
     m.type("w");
     EXPECT_EQ(sim::run(run_trigger_key_editor), 1);  // C:\TAVRO does not exist
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(m.row_text(r), padded("")) << "row " << r;
-    EXPECT_NE(m.stdout_data.find("Path not found in module TAVROKEY"), std::string::npos) << m.stdout_data;
+    EXPECT_NE(m.stdout_data.find(texts::report(texts::path_not_found, "TAVROKEY")), std::string::npos) << m.stdout_data;
     EXPECT_EQ(m.keys.size(), 1u) << "no key is taken before the file is open";
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim_run.h"
+#include "tests/support/texts.h"
 
 using namespace std::string_literals;
 
@@ -170,7 +171,7 @@ TEST(TriggerKeyField, AWriteThatFailsPartWayKeepsTheRecordsBeforeItNewAndTheRest
     expected[22] = ' ';
     expected[18] = 113;
     EXPECT_EQ(m.read_file(settings_path), expected);
-    EXPECT_NE(m.stdout_data.find("Device fault in module TAVROKEY"), std::string::npos) << m.stdout_data;
+    EXPECT_NE(m.stdout_data.find(texts::report(texts::device_fault, "TAVROKEY")), std::string::npos) << m.stdout_data;
 }
 
 }  // namespace

@@ -23,13 +23,18 @@ done
 zipfile=$work/first/tavro-tools-$version-windows.zip
 [ -f "$zipfile" ] || { echo "FAIL: no $zipfile"; exit 1; }
 members=$(unzip -Z1 "$zipfile" | sort | tr '\n' ' ')
-[ "$members" == "LICENSE.TXT README.TXT tavcolor.exe tavfresh.exe tavrokey.exe " ] || fail "the ZIP holds $members"
+[ "$members" == "LICENSE.TXT README.TXT tavcolor.exe tavcolor.txt tavfresh.exe tavfresh.txt tavrokey.exe tavrokey.txt " ] ||
+  fail "the ZIP holds $members"
 unzip -q "$zipfile" -d "$work/zip"
 for p in tavcolor tavrokey tavfresh; do
   cmp -s "$windows/$p.exe" "$work/zip/$p.exe" || fail "$p.exe in the ZIP is not the one built"
   grep -q "^$p.exe " "$work/zip/README.TXT" || fail "README.TXT has no line for $p.exe"
+  # The manual page as plain text: its title line, no overstrike or escape.
+  name=$(tr '[:lower:]' '[:upper:]' <<< "$p")
+  head -1 "$work/zip/$p.txt" | grep -q "^$name(1) " || fail "$p.txt does not begin with the page's title"
+  ! grep -q $'[\b\e]' "$work/zip/$p.txt" || fail "$p.txt holds overstrikes or escapes"
 done
-for f in README.TXT LICENSE.TXT; do
+for f in README.TXT LICENSE.TXT tavcolor.txt tavrokey.txt tavfresh.txt; do
   [ "$(grep -c $'\r$' "$work/zip/$f")" -eq "$(wc -l < "$work/zip/$f")" ] || fail "$f has a line without CR LF"
 done
 grep -q "tavro-tools-$version-windows.zip" "$work/first/SHA256SUMS" || fail "SHA256SUMS does not name the Windows ZIP"

@@ -128,7 +128,7 @@ TEST(WindowsMachine, ALockHeldElsewhereIsWaitedForTwoSecondsAtMost) {
     bool got = w::lock_within_wait([] { return false; }, [&] { return clock.now; },
                                    [&](uint32_t ms) { clock.pauses.push_back(ms), clock.now += ms; });
     EXPECT_FALSE(got);
-    EXPECT_EQ(clock.now - 1000, w::lock_wait_ms);
+    EXPECT_EQ(clock.now - 1000, 2000u);  // two seconds, as on Linux
     ASSERT_GE(clock.pauses.size(), 6u);
     EXPECT_EQ(std::vector<uint32_t>(clock.pauses.begin(), clock.pauses.begin() + 6),
               (std::vector<uint32_t>{1, 2, 4, 8, 16, 20}));
@@ -160,7 +160,7 @@ TEST(WindowsMachine, ASmallWindowGetsTheNotice) {
         {5, 5, 5, U""},
     };
     for (const NoticeCase& c : cases)
-        EXPECT_EQ(host::size_notice(c.columns, c.rows, c.free, U'x'), c.text) << c.columns << "x" << c.rows;
+        EXPECT_EQ(pc_console::size_notice(c.columns, c.rows, c.free, U'x'), c.text) << c.columns << "x" << c.rows;
 }
 
 }  // namespace

@@ -176,9 +176,19 @@ def test_files(ctx):
             f.write(b"\0" * 100)
         for d in (home, elsewhere):
             os.chmod(os.path.join(d, "tavdata"), 0o666)
+        # --help names the manual page's text where it lies beside the
+        # program, and where it is shipped where it does not: Windows has
+        # no man.
+        r = run_exe(ctx, os.path.join(home, "tavcolor.exe"), ["--help"], elsewhere)
+        assert r.returncode == 0 and b"\nManual: tavcolor.txt, the manual page's text" in r.stdout, r
+        with open(os.path.join(home, "tavcolor.txt"), "wb") as f:
+            f.write(b"TAVCOLOR(1)\r\n")
+        r = run_exe(ctx, os.path.join(home, "tavcolor.exe"), ["--help"], elsewhere)
+        page = ("Z:" + os.path.join(home, "tavcolor.txt").replace("/", "\\")).encode()
+        assert r.returncode == 0 and b"\nManual: " + page + b"\n" in r.stdout, r
         # The file beside the program, never the current folder's.
         r = run_exe(ctx, os.path.join(home, "tavcolor.exe"), ["--print"], elsewhere)
-        assert r.returncode == 0 and b"Bright text" in r.stdout, r
+        assert r.returncode == 0 and tav_support.TEXTS.bright_text.encode() in r.stdout, r
         # TAVDATA names another; an empty TAVDATA names none.
         r = run_exe(ctx, os.path.join(home, "tavcolor.exe"), ["--print"], home, TAVDATA="Z:" + elsewhere.replace("/", "\\") + "\\tavdata")
         assert r.returncode == 3, r
@@ -221,7 +231,12 @@ def screen_after(command, cwd, size, ready, keys, socket):
     try:
         shots = []
         deadline = time.time() + 30
-        while time.time() < deadline and ready not in tmux(socket, "capture-pane", "-p").stdout:
+        while ready not in tmux(socket, "capture-pane", "-p").stdout:
+            # A program that never shows its first screen fails here, not
+            # later as two screens that happen to agree.
+            if time.time() >= deadline:
+                raise AssertionError("%s: %r never showed within 30 s:\n%s"
+                                     % (command, ready, tmux(socket, "capture-pane", "-p").stdout))
             time.sleep(0.2)
         for step, settle in keys:
             tmux(socket, "send-keys", *step)
@@ -257,7 +272,7 @@ EDITOR_CASES = [
     ("a new trigger key", "tavrokey", (80, 25), [(["Tab"], 1.0), (["F5"], 1.5), (["x"], 3.0)], True, "EXIT=0"),
 ]
 
-READY = {"tavcolor": "Press <Esc>", "tavrokey": "Press the key"}
+READY = {"tavcolor": tav_support.TEXTS.instructions_exit, "tavrokey": tav_support.TEXTS.key_question}
 
 
 def test_editor(ctx, cases):

@@ -45,6 +45,10 @@ inline void far_store_cells(uint16_t segment, uint16_t offset, const uint8_t* ch
 // the stores true. The interpreter keeps them to the page's 4000 bytes, as
 // it has the offset in a register anyway: a load past it gives 0, the cells
 // stop at its end.
+// The CGA's mode select register (port 3D8h), which the interpreter sets.
+inline void set_cga_mode(uint8_t value) {
+    rv32::machine_call(rv32::call::cga_mode, value);
+}
 inline void set_retrace_segment(uint16_t segment) {
     rv32::machine_call(rv32::call::retrace_segment, segment);
 }

@@ -29,6 +29,7 @@ constexpr uint32_t video_load = 13;         // segment, offset -> the byte there
 constexpr uint32_t video_store = 14;        // segment, offset, byte -> 0 (not 0: not yet); none past the page
 constexpr uint32_t video_store_cells = 15;  // as far_store_cells -> 0 (not 0: not yet); none past the page
 constexpr uint32_t decode_ahead = 16;       // the most instructions to decode -> 2 a key waits, 1 more, 0 all are
+constexpr uint32_t cga_mode = 17;           // the byte for the CGA's mode select register (3D8h)
 }  // namespace call
 
 // The bytes of a video page that the video calls keep to.

@@ -16,7 +16,7 @@ import subprocess
 import tempfile
 import termios
 
-from tav_support import Skip, COLOR_DEFAULTS, MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
+from tav_support import Skip, COLOR_DEFAULTS, MONO_DEFAULTS, TEXTS, as_unprivileged, can_run_unprivileged, read_bytes
 
 # A terminal type of each display kind: xterm has colours, vt100 none.
 TERM_OF = {"color": "xterm", "mono": "vt100"}
@@ -200,8 +200,14 @@ def test_tavrokey_command_line_keys_round_trip(bin_dir):
         check_same_as_interactive(bin_dir, "tavrokey", "color", contents, ["--set", "F10"], ["<F10>"])
 
 
-COLOR_LINES = (b"Bright text: 14 (yellow) on 1 (blue)\nNormal text: 7 (light grey) on 1 (blue)\n"
-               b"Help text: 15 (white) on 1 (blue)\nHighlighted text: 0 (black) on 3 (cyan)\n")
+def color_lines(*colours):
+    """--print's lines: each type's name, from Bright text on, and its colours."""
+    names = (TEXTS.bright_text, TEXTS.normal_text, TEXTS.help_text, TEXTS.highlighted_text)
+    return b"".join(b"%s: %s\n" % (name.encode(), colour) for name, colour in zip(names, colours))
+
+
+COLOR_LINES = color_lines(b"14 (yellow) on 1 (blue)", b"7 (light grey) on 1 (blue)", b"15 (white) on 1 (blue)",
+                          b"0 (black) on 3 (cyan)")
 
 
 def test_tavcolor_command_line_print(bin_dir):
@@ -209,20 +215,15 @@ def test_tavcolor_command_line_print(bin_dir):
     # they hold: a damaged value as the low 8 bits of background * 16 +
     # foreground (90 on 16: 5Ah; 432 on 0: B0h, blinking). A byte that is
     # no digit reads as the editor reads it, with a note and status 3.
+    black = b"0 (black) on 0 (black)"
     cases = [
         (settings(COLOR_DEFAULTS), COLOR_LINES, 0, b""),
-        (settings(b"090016008000" + b"0" * 24), b"Bright text: 10 (light green) on 5 (magenta)\n"
-                                                b"Normal text: 8 (dark grey) on 0 (black)\n"
-                                                b"Help text: 0 (black) on 0 (black)\n"
-                                                b"Highlighted text: 0 (black) on 0 (black)\n", 0, b""),
-        (settings(b"014001432000" + b"0" * 24), b"Bright text: 14 (yellow) on 1 (blue)\n"
-                                                b"Normal text: 0 (black) on 3 (cyan), blinking\n"
-                                                b"Help text: 0 (black) on 0 (black)\n"
-                                                b"Highlighted text: 0 (black) on 0 (black)\n", 0, b""),
-        (settings(b"0140014:2 07" + b"0" * 24), b"Bright text: 14 (yellow) on 1 (blue)\n"
-                                                b"Normal text: 4 (red) on 7 (light grey)\n"
-                                                b"Help text: 0 (black) on 0 (black)\n"
-                                                b"Highlighted text: 0 (black) on 0 (black)\n", 3,
+        (settings(b"090016008000" + b"0" * 24), color_lines(b"10 (light green) on 5 (magenta)",
+                                                            b"8 (dark grey) on 0 (black)", black, black), 0, b""),
+        (settings(b"014001432000" + b"0" * 24), color_lines(b"14 (yellow) on 1 (blue)",
+                                                            b"0 (black) on 3 (cyan), blinking", black, black), 0, b""),
+        (settings(b"0140014:2 07" + b"0" * 24), color_lines(b"14 (yellow) on 1 (blue)",
+                                                            b"4 (red) on 7 (light grey)", black, black), 3,
          b"tavcolor: %s holds a byte that is no digit in its colour table (byte 55 of bytes 48-83); these are "
          b"the colours tavcolor reads from it\n"),
     ]
@@ -289,8 +290,8 @@ FILE_STATES = [
     ("the reset marker", settings(NOT_SET), None, (3, COLOR_LINES, b"first field reads 100"), SET_ON_DEFAULTS),
     ("above 90", settings(b"091" + COLOR_DEFAULTS[3:]), None, (3, COLOR_LINES, b"first field reads 91"),
      SET_ON_DEFAULTS),
-    ("stored", settings(), None, (0, b"Bright text: 2 (green) on 4 (red)\n", None), SET_ON_STORED),
-    ("cut inside the table", settings(length=60), None, (0, b"Bright text: 2 (green) on 4 (red)\n",
+    ("stored", settings(), None, (0, color_lines(b"2 (green) on 4 (red)"), None), SET_ON_STORED),
+    ("cut inside the table", settings(length=60), None, (0, color_lines(b"2 (green) on 4 (red)"),
                                                           b"ends at byte 60, inside the colour table"), SET_ON_CUT),
     ("unreadable", settings(), 0o000, (1, b"", b"Permission denied"), 1),
     ("write-only", settings(), 0o222, (1, b"", b"Permission denied"), 1),
@@ -489,7 +490,8 @@ def test_tavcolor_command_line_read_only_file(bin_dir):
             os.chmod(folder.file, 0o444)
             face = run(as_unprivileged([folder.program(program)] + arguments))
             interactive = run(as_unprivileged([folder.program(program)]), stdin=None, input=keys)
-            assert interactive.returncode == 1 and b"Path/File access error" in interactive.stdout, interactive
+            refused = TEXTS.path_file_access_error.encode()
+            assert interactive.returncode == 1 and refused in interactive.stdout, interactive
             assert interactive.stdout.startswith(b"\n") and interactive.stderr.startswith(program.encode() + b": ")
             assert (face.returncode, face.stdout, face.stderr) == (1, b"", interactive.stderr), (program, face)
             assert folder.bytes() == contents

@@ -6,6 +6,7 @@ while the characters U+0080-U+009F are those controls. xterm's older
 mouse report gives no key either."""
 
 from program_tests import Setup, tavro_file
+from tav_support import TEXTS
 
 
 def typed(bin_dir, lang, *hex_keys):
@@ -13,7 +14,7 @@ def typed(bin_dir, lang, *hex_keys):
     bytes in hexadecimal, typed one after the other."""
     setup = Setup(bin_dir, programs=("tavrokey",), data=tavro_file())
     with setup.pane(["./tavrokey"], env={"LANG": lang}) as pane:
-        pane.wait_for_text(15, "Press the key now...")
+        pane.wait_for_text(15, TEXTS.key_now)
         for key in hex_keys:
             pane.tmux("send-keys", "-t", "0", "-H", *key.split())
         assert pane.status() == 0

@@ -14,6 +14,7 @@ import tempfile
 import time
 
 from reliability_faults import settings_bytes, waiting_for_input
+from tav_support import TEXTS
 
 ENV = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TERM": "xterm-256color"}
 ROUNDS = int(os.environ.get("TAV_LOCK_ROUNDS", "100"))
@@ -211,7 +212,8 @@ def test_reliability_lock_held_elsewhere(bin_dir):
             if b"locked by another program for 2 seconds" not in err:
                 problems.append("stderr %r" % err)
             # The screens' report; the options' runs say one line.
-            if program != "tavfresh" and not args and b"Permission denied in module" not in out + err:
+            refused = (TEXTS.permission_denied + TEXTS.in_module).encode()
+            if program != "tavfresh" and not args and refused not in out + err:
                 problems.append("no report: %r %r" % (out, err))
             if problems:
                 failures.append("%s held, %s %s: %s" % (kind, program, " ".join(args), "; ".join(problems)))

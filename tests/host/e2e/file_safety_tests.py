@@ -23,7 +23,7 @@ import tempfile
 import time
 
 from reliability_faults import KEYS, clean_run, report_line, settings_bytes, waiting_for_input
-from tav_support import Skip, as_unprivileged, can_run_unprivileged, own_uid, read_bytes
+from tav_support import Skip, TEXTS, as_unprivileged, can_run_unprivileged, own_uid, read_bytes
 
 PROGRAMS = ("tavcolor", "tavrokey", "tavfresh")
 EDITORS = ("tavcolor", "tavrokey")
@@ -310,7 +310,7 @@ def no_proc_bare_name_not_on_path(tree, program):
     # directory's least of all.
     prog = tree.programs("prog")
     run = Run(os.path.join(prog, program), program, cwd=tree.mkdir("work"), hide_proc=True)
-    return run, Refused("Path not found", "open")
+    return run, Refused(TEXTS.path_not_found, "open")
 
 
 def no_proc_full_path(tree, program):
@@ -318,7 +318,7 @@ def no_proc_full_path(tree, program):
     prog = tree.programs("prog")
     write(os.path.join(prog, "tavdata"), settings_bytes())
     path = os.path.join(prog, program)
-    return Run(path, path, cwd=tree.mkdir("work"), hide_proc=True), Refused("Path not found", "open")
+    return Run(path, path, cwd=tree.mkdir("work"), hide_proc=True), Refused(TEXTS.path_not_found, "open")
 
 
 def no_proc_tavfresh(tree, program):
@@ -347,7 +347,7 @@ def path_longer_than_path_max(tree, program):
     os.write(out, data)
     os.close(out)
     os.close(fd)
-    return Run("./" + program, "./" + program, steps=steps), Refused("Path not found", "open")
+    return Run("./" + program, "./" + program, steps=steps), Refused(TEXTS.path_not_found, "open")
 
 
 def linked_program(tree, program):
@@ -407,13 +407,13 @@ def dangling_link(tree, program):
     tree.mkdir("elsewhere")
     tree.mkdir("tavro")
     os.symlink(tree.path("elsewhere", "missing"), tree.path("tavro", "tavdata"))
-    return in_program_directory(tree, program), Refused("Path/File access error", "create")
+    return in_program_directory(tree, program), Refused(TEXTS.path_file_access_error, "create")
 
 
 def fifo(tree, program):
     tree.mkdir("tavro")
     os.mkfifo(tree.path("tavro", "tavdata"))
-    return in_program_directory(tree, program), Refused("Path/File access error", "open")
+    return in_program_directory(tree, program), Refused(TEXTS.path_file_access_error, "open")
 
 
 def shared_directory(tree, owner):
@@ -441,7 +441,7 @@ def planted_link(tree, program, target_exists=True):
     if target_exists:
         write(target, settings_bytes())
     plant(tree.path("shared", "tavdata"), target, own_uid())
-    return in_program_directory(tree, program, directory=("shared",)), Refused("Path/File access error", "open")
+    return in_program_directory(tree, program, directory=("shared",)), Refused(TEXTS.path_file_access_error, "open")
 
 
 def planted_dangling_link(tree, program):
@@ -734,13 +734,13 @@ def linked_settings(tree, program):
     os.symlink("settings", os.path.join(tavro, "tavdata"))
     run = in_program_directory(tree, program)
     run.meanwhile = lambda: link_turned_elsewhere(tavro)
-    return run, Refused("Path/File access error", "write")
+    return run, Refused(TEXTS.path_file_access_error, "write")
 
 
 def test_reliability_file_removed_while_waiting(bin_dir):
     # Whatever became of the file opened, the path no longer names it: the
     # save would go where whoever reads the path never looks, or nowhere.
-    refused = lambda tavro: Refused("Path/File access error", "write")  # noqa: E731
+    refused = lambda tavro: Refused(TEXTS.path_file_access_error, "write")  # noqa: E731
     check_table(bin_dir, "file removed while waiting", [
         ("removed", EDITORS, while_waiting(removed, refused)),
         ("replaced by another file renamed over it", EDITORS, while_waiting(replaced, refused)),

@@ -18,6 +18,7 @@ import time
 
 from program_tests import Setup, editor_shown, expect_bar, interpreter, tavro_file
 from reliability_signals import Cases, gone
+from tav_support import TEXTS
 from terminal import descendants
 
 PROMPT = "tav$ "
@@ -189,38 +190,38 @@ def suspend_and_resume(shell, pids, compare=True, stop=ctrl_z, through_bg=False)
 
 def tavcolor_main(pane):
     pane.wait_for(editor_shown, "the editor screen")
-    pane.wait_for_text(9, "Press R to retrieve the colors")
+    pane.wait_for_text(9, TEXTS.restore_line)
 
 
 def tavcolor_row(pane):
     tavcolor_main(pane)
     pane.keys("F1")
-    pane.wait_for_text(10, "Enter the row (1-8) for    : Bright text")
+    pane.wait_for_text(10, TEXTS.row_prompt + TEXTS.bright_text)
 
 
 def tavcolor_column(pane):
     tavcolor_row(pane)
     pane.keys("8")
-    pane.wait_for_text(11, "Enter the column (A-P) for : Bright text")
+    pane.wait_for_text(11, TEXTS.column_prompt + TEXTS.bright_text)
 
 
 def tavcolor_hold(pane):
     tavcolor_column(pane)
     pane.keys("p")
-    pane.wait_for_text(10, "Bright text has been changed.", timeout=1.5)
+    pane.wait_for_text(10, TEXTS.bright_text + TEXTS.has_been_changed, timeout=1.5)
 
 
 def tavcolor_saves_after(*keys):
     def finish(pane):
         pane.keys(*keys)
-        s = pane.wait_for_text(9, "Press R to retrieve the colors", timeout=10)
+        s = pane.wait_for_text(9, TEXTS.restore_line, timeout=10)
         expect_bar(s, 1, 0x7F)
         pane.keys("Escape")
     return finish
 
 
 def hit_any_key(pane):
-    pane.wait_for(lambda s: any("Hit any key to return to system" in "".join(c.char for c in r) for r in s),
+    pane.wait_for(lambda s: any(TEXTS.hit_any_key in "".join(c.char for c in r) for r in s),
                   "the error report")
 
 
@@ -231,7 +232,7 @@ def tavcolor_failed_save(pane):
 
 
 def tavrokey_waiting(pane):
-    pane.wait_for_text(15, "Press the key now...")
+    pane.wait_for_text(15, TEXTS.key_now)
 
 
 def tavrokey_failed_save(pane):

@@ -12,7 +12,7 @@ import subprocess
 import tempfile
 import time
 
-from tav_support import Skip, MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
+from tav_support import Skip, MONO_DEFAULTS, TEXTS, as_unprivileged, can_run_unprivileged, read_bytes, report_text
 from probe_tests import check_page, probe_pane
 from program_tests import Setup
 from terminal import Pane, waits_for_key, wait_until, whole_file
@@ -245,11 +245,11 @@ def test_tavcolor_and_tavrokey_open_their_screen_on_the_file_given(bin_dir):
         data = settings(b"014001007001015001000003030023048023")
         data = data[:18] + b"\x68F1  " + data[23:]
         for program, how, keys, screen, change in (
-                ("tavcolor", "--file", ["F2", "3", "e", "Escape"], (2, "Instructions to change the colors"),
+                ("tavcolor", "--file", ["F2", "3", "e", "Escape"], (2, TEXTS.instructions_title),
                  {47: b"014001004002015001000003030036048036"}),
-                ("tavcolor", "TAVDATA", ["Escape"], (2, "Instructions to change the colors"), {}),
-                ("tavrokey", "--file=", ["q"], (3, "Currently the trigger key is : <F1>"), {18: b"\x10Q   "}),
-                ("tavrokey", "TAVDATA", ["F10"], (3, "Currently the trigger key is : <F1>"), {18: b"\x71F10 "})):
+                ("tavcolor", "TAVDATA", ["Escape"], (2, TEXTS.instructions_title), {}),
+                ("tavrokey", "--file=", ["q"], (3, TEXTS.current_key + "F1>"), {18: b"\x10Q   "}),
+                ("tavrokey", "TAVDATA", ["F10"], (3, TEXTS.current_key + "F1>"), {18: b"\x71F10 "})):
             path = os.path.join(drive, "TAVDATA")
             with open(path, "wb") as f:
                 f.write(data)
@@ -321,7 +321,7 @@ def test_tavcolor_report_is_followed_by_the_file_and_the_reason(bin_dir):
                                          stdin=keys)
             if status != 1:
                 failures.append("%s: status %d" % (program, status))
-            if "Path/File access error in module %s" % program.upper() not in out:
+            if report_text(TEXTS.path_file_access_error, program.upper()) not in out:
                 failures.append("%s: the report %r" % (program, out))
             if err != "%s: %s: Permission denied\n" % (program, place.file):
                 failures.append("%s: standard error %r" % (program, err))
@@ -348,14 +348,14 @@ def test_tavcolor_report_leaves_clean_rows_for_what_follows(bin_dir):
             with Pane(["sh", "-c", script], cwd=place.dir, workdir=tempfile.mkdtemp(dir=place.root)) as pane:
                 pane.wait_waiting_for_key(pane.program_pid(program))
                 pane.keys(*keys)
-                report = "Path/File access error in module %s" % program.upper()
+                report = report_text(TEXTS.path_file_access_error, program.upper())
                 pane.wait_for(lambda s: any(report in "".join(c.char for c in row) for row in s), "the report")
                 pane.wait_waiting_for_key(pane.program_pid(program))
                 pane.keys("x")
                 screen = pane.wait_for(lambda s: any("".join(c.char for c in row).strip() == "rc=1" for row in s),
                                        "the shell's line")
                 rows = ["".join(c.char for c in row).rstrip() for row in screen]
-                at = next(i for i, r in enumerate(rows) if r.startswith("Hit any key"))
+                at = next(i for i, r in enumerate(rows) if r.startswith(TEXTS.hit_any_key))
                 # Each line as the 80 columns of the pane wrap it.
                 lines = ["%s: %s: Permission denied" % (program, place.file), "rc=1"]
                 want = [line[i:i + 80] for line in lines for i in range(0, len(line), 80)]
@@ -376,7 +376,7 @@ def codes_sent(bin_dir, place, env):
         os.execve("./tavcolor", ["./tavcolor"], env)
     data = b""
     deadline = time.time() + 10
-    while time.time() < deadline and b"Highlighted text" not in data:
+    while time.time() < deadline and TEXTS.highlighted_text.encode() not in data:
         ready, _, _ = select.select([fd], [], [], 0.2)
         if ready:
             try:
@@ -467,7 +467,7 @@ def test_tavcolor_colour_codes_on_each_kind_of_terminal(bin_dir):
 # PATH would (~/bin/tavcolor).
 MADE_FILES = [
     ("tavcolor --set by a link", ["bin/tavcolor", "--set", "bright=red/blue"], ".", "bin/tavdata",
-     "with the colours Bright text 4 (red) on 1 (blue) and the display's default colours for the rest"),
+     "with the colours %s 4 (red) on 1 (blue) and the display's default colours for the rest" % TEXTS.bright_text),
     ("tavcolor --defaults", ["real/tavcolor", "--defaults"], ".", "real/tavdata",
      "with the display's default colours"),
     ("tavcolor --defaults=mono", ["real/tavcolor", "--defaults=mono"], ".", "real/tavdata",
@@ -513,7 +513,7 @@ def test_tavcolor_editor_says_the_file_it_made(bin_dir):
     setup = Setup(bin_dir)
     err = os.path.join(setup.root, "err")
     with setup.pane(["sh", "-c", './tavcolor 2> "%s"' % err]) as pane:
-        pane.wait_for_text(9, "Press R to retrieve the colors")
+        pane.wait_for_text(9, TEXTS.restore_line)
         pane.keys("Escape")
         assert pane.status() == 0
         assert pane.terminal_restored()

@@ -10,7 +10,7 @@ import signal
 
 from job_control_tests import PROMPT, Shell, wait_state
 from program_tests import Setup, editor_shown, expect_changed_only, tavro_file
-from tav_support import as_unprivileged
+from tav_support import TEXTS, as_unprivileged
 from terminal import bytes_read, wait_until
 
 # Records 48-83 after F1, 8, p on the default colours: Bright text 15 on 7.
@@ -57,13 +57,13 @@ def test_tavcolor_clicks_give_the_file_of_the_keys(bin_dir):
         setup = Setup(bin_dir, data=tavro_file())
         with setup.pane(["./tavcolor"]) as pane:
             pane.wait_for(editor_shown, "the editor screen")
-            pane.wait_for_text(9, "Press R to retrieve the colors")
+            pane.wait_for_text(9, TEXTS.restore_line)
             wait_modes(pane, True, "once the editor waits")
             if by_mouse:
                 click(pane, 24, 10, form)  # F1's bar
             else:
                 pane.keys("F1")
-            pane.wait_for_text(10, "Enter the row (1-8) for    : Bright text")
+            pane.wait_for_text(10, TEXTS.row_prompt + TEXTS.bright_text)
             if by_mouse:
                 pid = pane.program_pid("tavcolor")
                 read = bytes_read(pid)
@@ -73,8 +73,8 @@ def test_tavcolor_clicks_give_the_file_of_the_keys(bin_dir):
                 click(pane, 21, 80, form)  # row 8, column P: its last x
             else:
                 pane.keys("8", "p")
-            pane.wait_for_text(10, "Bright text has been changed.")
-            pane.wait_for_text(9, "Press R to retrieve the colors", timeout=10)
+            pane.wait_for_text(10, TEXTS.bright_text + TEXTS.has_been_changed)
+            pane.wait_for_text(9, TEXTS.restore_line, timeout=10)
             pane.keys("Escape")
             assert pane.status() == 0
             assert pane.terminal_restored()
@@ -90,7 +90,7 @@ def test_tavcolor_mouse_modes_off_after_ctrl_c(bin_dir):
         pane.wait_for(editor_shown, "the editor screen")
         wait_modes(pane, True, "once the editor waits")
         click(pane, 24, 21)  # F2's label
-        pane.wait_for_text(10, "Enter the row (1-8) for    : Normal text")
+        pane.wait_for_text(10, TEXTS.row_prompt + TEXTS.normal_text)
         pane.keys("C-c")
         assert pane.status() == 128 + signal.SIGINT
         assert pane.terminal_restored()
@@ -105,7 +105,7 @@ def test_tavcolor_mouse_modes_off_after_the_error_report(bin_dir):
         pane.wait_for(editor_shown, "the editor screen")
         wait_modes(pane, True, "once the editor waits")
         pane.keys("Escape")
-        pane.wait_for(lambda s: any("Hit any key to return to system" in "".join(c.char for c in r) for r in s),
+        pane.wait_for(lambda s: any(TEXTS.hit_any_key in "".join(c.char for c in r) for r in s),
                       "the error report")
         pane.wait_waiting_for_key(pane.program_pid("tavcolor"))
         pane.keys("x")
@@ -132,9 +132,9 @@ def test_tavcolor_mouse_modes_follow_ctrl_z_and_fg(bin_dir):
         pane.wait_for(editor_shown, "the editor screen again")
         wait_modes(pane, True, "after fg")
         click(pane, 24, 1)  # F1's label
-        pane.wait_for_text(10, "Enter the row (1-8) for    : Bright text")
+        pane.wait_for_text(10, TEXTS.row_prompt + TEXTS.bright_text)
         click(pane, 21, 78)  # row 8, column P: its first x
-        pane.wait_for_text(9, "Press R to retrieve the colors", timeout=10)
+        pane.wait_for_text(9, TEXTS.restore_line, timeout=10)
         pane.keys("Escape")
         shell.wait_prompt()
         wait_modes(pane, False, "after the end")

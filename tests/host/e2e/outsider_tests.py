@@ -11,7 +11,7 @@ import re
 import shutil
 import subprocess
 
-from tav_support import Skip, can_run_unprivileged, read_bytes, run_bounded
+from tav_support import Skip, TEXTS, can_run_unprivileged, read_bytes, run_bounded
 from linux_conventions_tests import SET_TABLE, Place, settings
 from terminal import Pane
 
@@ -153,7 +153,7 @@ def test_a_terminal_is_no_settings_file(bin_dir):
             with Pane([run], env=env, cwd=place.dir) as pane:
                 try:
                     if screen:
-                        pane.wait_for(lambda s: any("Path/File access error" in "".join(c.char for c in row)
+                        pane.wait_for(lambda s: any(TEXTS.path_file_access_error in "".join(c.char for c in row)
                                                     for row in s), "the error report", timeout=10)
                         pane.wait_waiting_for_key(pane.program_pid(command[0]), timeout=10)
                         pane.keys("x")

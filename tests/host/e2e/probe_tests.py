@@ -7,6 +7,7 @@ import signal
 import subprocess
 import time
 
+from tav_support import TEXTS, report_text
 from terminal import CP437, Pane, cell_matches
 
 
@@ -116,10 +117,10 @@ def test_end_leaves_screen_and_cooked_terminal(bin_dir):
 def test_error_report(bin_dir):
     with probe_pane(bin_dir) as pane:
         pane.keys("e")
-        pane.wait_for(lambda s: any("Hit any key to return to system" in "".join(c.char for c in r) for r in s),
+        pane.wait_for(lambda s: any(TEXTS.hit_any_key in "".join(c.char for c in r) for r in s),
                       "the report's last line")
         text = [pane.row_text(r) for r in range(1, 26)]
-        assert any("Illegal function call in module TAVPROBE at address 0002:0010" in t for t in text), text
+        assert any(report_text(TEXTS.illegal_function_call, "TAVPROBE", "0002:0010") in t for t in text), text
         # Keys typed during the report's pause are thrown away; then it waits for one.
         pane.wait_waiting_for_key(pane.program_pid("tav_probe"))
         pane.keys("x")
@@ -212,7 +213,8 @@ def test_redirected_output(bin_dir):
         pane.keys("e")
         assert pane.status() == 1, "no wait for a key when the report goes to a file"
         report = open(os.path.join(pane.dir, "out"), "rb").read()
-        assert report == b"\nIllegal function call in module TAVPROBE at address 0002:0010\n", report
+        line = report_text(TEXTS.illegal_function_call, "TAVPROBE", "0002:0010")
+        assert report == ("\n" + line + "\n").encode(), report
 
 
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}

@@ -8,7 +8,7 @@ import shutil
 import signal
 import tempfile
 
-from tav_support import COLOR_DEFAULTS, MONO_DEFAULTS, as_unprivileged, read_bytes
+from tav_support import COLOR_DEFAULTS, MONO_DEFAULTS, TEXTS, as_unprivileged, read_bytes, report_text
 from terminal import Pane, bytes_read, cell_matches
 
 
@@ -61,14 +61,14 @@ def bar_attributes(screen, label):
 
 
 def expect_bar(screen, label, attribute):
-    text = {1: "Bright text", 2: "Normal text", 3: "Help text", 4: "Highlighted text"}[label].ljust(16)
+    text = {1: TEXTS.bright_text, 2: TEXTS.normal_text, 3: TEXTS.help_text, 4: TEXTS.highlighted_text}[label].ljust(16)
     for i, cell in enumerate(bar_attributes(screen, label)):
         assert cell_matches(cell, ord(text[i]), attribute, "256"), "bar %d cell %d: %r, want %02X" % (
             label, i, cell, attribute)
 
 
 def editor_shown(s):
-    return "Instructions to change the colors within TAVRO:" in "".join(c.char for c in s[1])
+    return TEXTS.instructions_title in "".join(c.char for c in s[1])
 
 
 def test_tavcolor_typical_run(bin_dir):
@@ -80,16 +80,16 @@ def test_tavcolor_typical_run(bin_dir):
         assert cell_matches(s[13][2], ord("x"), 0x00, "256") and cell_matches(s[20][79], ord("x"), 0x7F, "256")
         assert cell_matches(s[12][3], ord("A"), 0x0F, "256")
         pane.keys("F2")
-        pane.wait_for_text(10, "Enter the row (1-8) for    : Normal text")
+        pane.wait_for_text(10, TEXTS.row_prompt + TEXTS.normal_text)
         assert pane.cursor() == (10, 42, True), "the cursor stands after the prompt"
         pane.keys("3")
-        pane.wait_for_text(11, "Enter the column (A-P) for : Normal text")
+        pane.wait_for_text(11, TEXTS.column_prompt + TEXTS.normal_text)
         pane.keys("e")
-        s = pane.wait_for_text(10, "Normal text has been changed.")
+        s = pane.wait_for_text(10, TEXTS.normal_text + TEXTS.has_been_changed)
         expect_bar(s, 2, 0x24)
         assert not pane.cursor()[2], "the cursor is hidden during the hold"
         assert setup.read() == setup.before, "nothing is written before Esc"
-        pane.wait_for_text(9, "Press R to retrieve the colors", timeout=10)
+        pane.wait_for_text(9, TEXTS.restore_line, timeout=10)
         pane.keys("Escape")
         assert pane.status() == 0
         assert pane.terminal_restored()
@@ -105,15 +105,15 @@ def test_tavcolor_escape_at_a_prompt(bin_dir):
     with setup.pane(["./tavcolor"]) as pane:
         pane.wait_for(editor_shown, "the editor screen")
         pane.keys("F3")
-        pane.wait_for_text(10, "Enter the row (1-8) for    : Help text")
+        pane.wait_for_text(10, TEXTS.row_prompt + TEXTS.help_text)
         pid = pane.program_pid("tavcolor")
         read = bytes_read(pid)
         pane.keys("M-3", "F1")
         pane.wait_taken(pid, read, len(b"\x1b3" + b"\x1bOP"))
-        assert pane.row_text(10).rstrip() == "Enter the row (1-8) for    : Help text", "no echo"
+        assert pane.row_text(10).rstrip() == TEXTS.row_prompt + TEXTS.help_text, "no echo"
         assert pane.row_text(11).strip() == ""
         pane.keys("Escape")
-        pane.wait_for_text(9, "Press R to retrieve the colors")
+        pane.wait_for_text(9, TEXTS.restore_line)
         assert pane.row_text(10).strip() == "", "the prompt is gone"
         expect_bar(pane.screen(), 3, 0x1F)
         pane.keys("Escape")
@@ -126,7 +126,7 @@ def test_tavcolor_stopped_while_waiting(bin_dir):
     with setup.pane(["./tavcolor"]) as pane:
         pane.wait_for(editor_shown, "the editor screen")
         pane.keys("F1", "8", "p")
-        pane.wait_for_text(9, "Press R to retrieve the colors", timeout=10)
+        pane.wait_for_text(9, TEXTS.restore_line, timeout=10)
         os.kill(pane.program_pid("tavcolor"), signal.SIGTERM)
         assert pane.status() == 128 + signal.SIGTERM
         assert pane.terminal_restored()
@@ -138,10 +138,10 @@ def failing_save(bin_dir, setup, command, message):
     with setup.pane(command) as pane:
         pane.wait_for(editor_shown, "the editor screen (the file can be read)")
         pane.keys("Escape")
-        pane.wait_for(lambda s: any("Hit any key to return to system" in "".join(c.char for c in r) for r in s),
+        pane.wait_for(lambda s: any(TEXTS.hit_any_key in "".join(c.char for c in r) for r in s),
                       "the error report")
         text = [pane.row_text(r) for r in range(1, 26)]
-        assert any(message + " in module TAVCOLOR at address " in t for t in text), text
+        assert any(report_text(message, "TAVCOLOR") in t for t in text), text
         # The report's pause throws keys away; then it waits for one.
         pane.wait_waiting_for_key(pane.program_pid("tavcolor"))
         pane.keys("x")
@@ -153,13 +153,13 @@ def failing_save(bin_dir, setup, command, message):
 def test_tavcolor_read_only_file(bin_dir):
     setup = Setup(bin_dir, data=tavro_file())
     os.chmod(setup.file, 0o444)
-    failing_save(bin_dir, setup, as_unprivileged(["./tavcolor"]), "Path/File access error")
+    failing_save(bin_dir, setup, as_unprivileged(["./tavcolor"]), TEXTS.path_file_access_error)
 
 
 def test_tavcolor_disk_full(bin_dir):
     # A file-size limit: the disk takes no byte more.
     setup = Setup(bin_dir, data=tavro_file())
-    failing_save(bin_dir, setup, ["sh", "-c", "ulimit -f 0; exec ./tavcolor"], "Disk full")
+    failing_save(bin_dir, setup, ["sh", "-c", "ulimit -f 0; exec ./tavcolor"], TEXTS.disk_full)
 
 
 def test_tavcolor_creates_a_missing_settings_file(bin_dir):
@@ -214,29 +214,29 @@ def test_tavcolor_defaults_follow_the_terminal(bin_dir):
 def test_tavrokey_chooses_q(bin_dir):
     setup = Setup(bin_dir, programs=("tavrokey",), data=tavro_file(trigger=b"\x68F1  "))
     with setup.pane(["./tavrokey"]) as pane:
-        pane.wait_for_text(3, "Currently the trigger key is : <F1>")
-        pane.wait_for_text(15, "Press the key now...")
+        pane.wait_for_text(3, TEXTS.current_key + "F1>")
+        pane.wait_for_text(15, TEXTS.key_now)
         pane.keys("q")
-        pane.wait_for_text(19, "The trigger key is now <Q>")
+        pane.wait_for_text(19, TEXTS.new_key + "Q>")
         assert pane.status() == 0
         assert pane.terminal_restored()
         assert pane.cursor()[:2] == (20, 1)
-        assert "Currently the trigger key is : <F1>" in pane.row_text(3), "the last screen stays"
+        assert TEXTS.current_key + "F1>" in pane.row_text(3), "the last screen stays"
     expect_changed_only(setup.before, setup.read(), {18: bytes([16]) + b"Q   "})
 
 
 def test_tavrokey_ignores_other_keys_and_takes_f10(bin_dir):
     setup = Setup(bin_dir, programs=("tavrokey",), data=tavro_file(trigger=b"\x10Q   "))
     with setup.pane(["./tavrokey"]) as pane:
-        pane.wait_for_text(15, "Press the key now...")
+        pane.wait_for_text(15, TEXTS.key_now)
         pid = pane.program_pid("tavrokey")
         read = bytes_read(pid)
         pane.keys("Escape", "Enter", "M-q", "S-F1", "Up", "C-a", "!")
         # Up is Esc [ A or, in the keypad's mode, Esc O A: three bytes either way.
         pane.wait_taken(pid, read, len(b"\x1b" b"\r" b"\x1bq" b"\x1b[1;2P" b"\x1b[A" b"\x01" b"!"))
-        assert "The trigger key is now" not in pane.row_text(19)
+        assert TEXTS.new_key.rstrip(" <") not in pane.row_text(19)
         pane.keys("F10")
-        pane.wait_for_text(19, "The trigger key is now <F10>")
+        pane.wait_for_text(19, TEXTS.new_key + "F10>")
         assert pane.status() == 0
     expect_changed_only(setup.before, setup.read(), {18: bytes([113]) + b"F10 "})
 

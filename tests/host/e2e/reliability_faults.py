@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from tav_support import Skip, as_unprivileged, can_run_unprivileged, read_bytes
+from tav_support import Skip, TEXTS, as_unprivileged, can_run_unprivileged, read_bytes, report_text
 
 SET_TABLE = b"002004006000010005011001066006027006"
 MODULES = {"tavcolor": "TAVCOLOR", "tavrokey": "TAVROKEY"}
@@ -145,7 +145,7 @@ def report_line(program, message, call):
     """The error report's line, as written to standard output that is no
     terminal (with Linux line ends), for a failure of the settings file's
     operation `call`."""
-    return ("\n%s in module %s at address %s\n" % (message, MODULES[program], PLACE[call])).encode()
+    return ("\n" + report_text(message, MODULES[program], PLACE[call]) + "\n").encode()
 
 
 # ---------------------------------------------------------------- rows
@@ -159,7 +159,7 @@ def missing_directory(bin_dir, root, program):
     place.link_programs()
     os.symlink(os.path.join(root, "gone", "tavdata"), place.file)
     proc = start(place, program)
-    return finish(place, program, proc, KEYS[program]), None, ("Path not found", "create"), 0
+    return finish(place, program, proc, KEYS[program]), None, (TEXTS.path_not_found, "create"), 0
 
 
 def removed_current_directory(bin_dir, root, program):
@@ -174,7 +174,7 @@ def removed_current_directory(bin_dir, root, program):
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             start_new_session=True)
     out = finish(place, program, proc, b"")
-    return out, None, ("Path not found", "create"), 0
+    return out, None, (TEXTS.path_not_found, "create"), 0
 
 
 def unprivileged():
@@ -190,7 +190,7 @@ def read_only_file(bin_dir, root, program):
     place.write(before)
     os.chmod(place.file, 0o444)
     proc = start(place, program, unprivileged())
-    return finish(place, program, proc, KEYS[program]), before, ("Path/File access error", "write"), 0
+    return finish(place, program, proc, KEYS[program]), before, (TEXTS.path_file_access_error, "write"), 0
 
 
 def read_only_directory(bin_dir, root, program):
@@ -201,7 +201,7 @@ def read_only_directory(bin_dir, root, program):
     proc = start(place, program, unprivileged())
     out = finish(place, program, proc, KEYS[program])
     os.chmod(place.dir, 0o755)
-    return out, None, ("Path/File access error", "create"), 0
+    return out, None, (TEXTS.path_file_access_error, "create"), 0
 
 
 def mount_point(root):
@@ -223,7 +223,7 @@ def read_only_file_system(bin_dir, root, program, missing=False):
     run("mount", "-o", "remount,ro", mnt)
     proc = start(place, program)
     out = finish(place, program, proc, KEYS[program])
-    return out, before, ("Permission denied", "create" if missing else "write"), 0
+    return out, before, (TEXTS.permission_denied, "create" if missing else "write"), 0
 
 
 def read_only_file_system_missing_file(bin_dir, root, program):
@@ -239,7 +239,7 @@ def file_size_limit(limit, written):
         before = settings_bytes()
         place.write(before)
         proc = start(place, program, ("prlimit", "--fsize=%d" % limit[program]))
-        return finish(place, program, proc, KEYS[program]), before, ("Disk full", "write"), written[program]
+        return finish(place, program, proc, KEYS[program]), before, (TEXTS.disk_full, "write"), written[program]
     return row
 
 
@@ -258,7 +258,7 @@ def full_file_system(bin_dir, root, program):
         pass
     os.close(fd)
     proc = start(place, program)
-    return finish(place, program, proc, KEYS[program]), None, ("Disk full", "write"), 0
+    return finish(place, program, proc, KEYS[program]), None, (TEXTS.disk_full, "write"), 0
 
 
 class BrokenDisk:
@@ -315,7 +315,7 @@ def io_error_on_read(bin_dir, root, program):
     finally:
         disk.mend()
     out.file = disk.place.read()
-    cause = ("Device I/O error", "read")
+    cause = (TEXTS.device_io_error, "read")
     return out, disk.before, cause, 0
 
 
@@ -331,7 +331,7 @@ def io_error_on_write(bin_dir, root, program):
     finally:
         disk.mend()
     out.file = disk.place.read()
-    return out, disk.before, ("Device fault", "write"), 0
+    return out, disk.before, (TEXTS.device_fault, "write"), 0
 
 
 def io_error_for_tavfresh(bin_dir, root, program):

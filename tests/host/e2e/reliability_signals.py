@@ -12,6 +12,7 @@ import signal
 import time
 
 from program_tests import Setup, editor_shown, expect_bar, tavro_file
+from tav_support import TEXTS
 from terminal import Pane
 
 
@@ -43,26 +44,26 @@ def cpu_seconds(pid):
 
 def tavcolor_main_prompt(pane):
     pane.wait_for(editor_shown, "the editor screen")
-    pane.wait_for_text(9, "Press R to retrieve the colors")
+    pane.wait_for_text(9, TEXTS.restore_line)
     return "tavcolor"
 
 
 def tavcolor_row_prompt(pane):
     tavcolor_main_prompt(pane)
     pane.keys("F1")
-    pane.wait_for_text(10, "Enter the row (1-8) for    : Bright text")
+    pane.wait_for_text(10, TEXTS.row_prompt + TEXTS.bright_text)
     return "tavcolor"
 
 
 def tavcolor_hold(pane):
     tavcolor_main_prompt(pane)
     pane.keys("F1", "8", "p")
-    pane.wait_for_text(10, "Bright text has been changed.", timeout=1.5)
+    pane.wait_for_text(10, TEXTS.bright_text + TEXTS.has_been_changed, timeout=1.5)
     return "tavcolor"
 
 
 def tavrokey_waiting(pane):
-    pane.wait_for_text(15, "Press the key now...")
+    pane.wait_for_text(15, TEXTS.key_now)
     return "tavrokey"
 
 
@@ -175,7 +176,7 @@ def test_reliability_terminal_faults(bin_dir):
             pane.keys("p")
             storm(pane, pid, 20)
             pane.tmux("resize-window", "-t", "0", "-x", "80", "-y", "25")
-            s = pane.wait_for_text(9, "Press R to retrieve the colors", timeout=10)
+            s = pane.wait_for_text(9, TEXTS.restore_line, timeout=10)
             problems = []
             try:
                 expect_bar(s, 1, 0x7F)

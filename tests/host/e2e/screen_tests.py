@@ -10,9 +10,10 @@ import os
 import re
 
 from program_tests import Setup, editor_shown, expect_bar, tavro_file
+from tav_support import TEXTS
 from terminal import SGR, Pane, cell_matches
 
-INSTRUCTIONS = "Instructions to change the colors within TAVRO:"
+INSTRUCTIONS = TEXTS.instructions_title
 
 
 def listed_cells(pane):
@@ -64,7 +65,7 @@ def test_tavcolor_cells_carry_their_colours(bin_dir):
 def test_tavrokey_cells_carry_their_colours(bin_dir):
     setup, pane = started(bin_dir, "tavrokey", {})
     with pane:
-        s = pane.wait_for(lambda s: "Press the key now..." in "".join(c.char for c in s[14]), "the dialogue")
+        s = pane.wait_for(lambda s: TEXTS.key_now in "".join(c.char for c in s[14]), "the dialogue")
         assert cell_matches(s[14][7], ord("P"), 0x07, "256"), repr(s[14][7])
         problems = own_colours_problems(pane)
         assert not problems, "in the terminal's own colours: %s" % "; ".join(problems)
@@ -90,7 +91,7 @@ def test_tavcolor_without_colours_gets_only_its_entry_attributes(bin_dir):
     with pane:
         pane.wait_for(editor_shown, "the editor screen")
         pane.keys("F1")
-        pane.wait_for_text(10, "Enter the row (1-8) for    : Bright text")
+        pane.wait_for_text(10, TEXTS.row_prompt + TEXTS.bright_text)
         data = open(raw, "rb").read().decode("latin-1")
     parameters = set()
     for m in re.finditer(r"\x1b\[([0-9;]*)m", data):
@@ -121,19 +122,19 @@ def test_tavcolor_in_a_small_terminal_then_a_full_one(bin_dir):
         assert pane.row_text(2, s).startswith(INSTRUCTIONS), "the page shows as far as it fits"
         assert pane.row_text(14, s).startswith("1 xxx  xxx"), "the grid's first row"
         pane.keys("F1")
-        pane.wait_for_text(10, "Enter the row (1-8) for    : Bright text")
+        pane.wait_for_text(10, TEXTS.row_prompt + TEXTS.bright_text)
         # Whole: no notice, the four type bars in their colours.
         resize(pane, 80, 25)
-        s = pane.wait_for(lambda s: "F4:Highlighted text" in pane.row_text(24, s), "the labels on row 24")
+        s = pane.wait_for(lambda s: "F4:" + TEXTS.highlighted_text in pane.row_text(24, s), "the labels on row 24")
         assert not pane.row_text(1, s).strip(), "no notice: %r" % pane.row_text(1, s)
-        assert "Enter the row (1-8) for    : Bright text" in pane.row_text(10, s), "the dialogue goes on"
+        assert TEXTS.row_prompt + TEXTS.bright_text in pane.row_text(10, s), "the dialogue goes on"
         for label, attribute in ((1, 0x1E), (2, 0x17), (3, 0x1F), (4, 0x30)):
             expect_bar(s, label, attribute)
         # Small again: the notice again, with the new size.
         resize(pane, 70, 20)
         pane.wait_for_text(1, notice(70, 20))
         pane.keys("8", "p")
-        pane.wait_for_text(10, "Bright text has been changed.")
+        pane.wait_for_text(10, TEXTS.bright_text + TEXTS.has_been_changed)
         pane.keys("Escape")
         assert pane.status() == 0
     # Bright text 15 on 7 (row 8, column P), saved.
@@ -144,10 +145,10 @@ def test_tavrokey_in_a_small_terminal_then_a_full_one(bin_dir):
     setup, pane = small_pane(bin_dir, "tavrokey")
     with pane:
         s = pane.wait_for_text(1, notice(60, 15))
-        assert "Press the key now..." in pane.row_text(15, s), "the page's rows 1-15"
+        assert TEXTS.key_now in pane.row_text(15, s), "the page's rows 1-15"
         resize(pane, 80, 25)
         s = pane.wait_for(lambda s: not pane.row_text(1, s).strip(), "the notice gone")
-        assert "Currently the trigger key is : <F1>" in pane.row_text(3, s)
+        assert TEXTS.current_key + "F1>" in pane.row_text(3, s)
         pane.keys("F10")
         assert pane.status() == 0
     assert setup.read()[18:23] == b"\x71F10 ", "trigger key F10: %r" % setup.read()[18:23]

@@ -11,7 +11,7 @@ import signal
 import subprocess
 import time
 
-from tav_support import Skip, MONO_DEFAULTS, as_unprivileged, can_run_unprivileged, read_bytes
+from tav_support import Skip, MONO_DEFAULTS, TEXTS, as_unprivileged, can_run_unprivileged, read_bytes, report_text
 from linux_conventions_tests import SET_TABLE, Place, settings
 
 ENV = {"TERM": "vt100", "PATH": "/usr/bin:/bin"}
@@ -257,7 +257,7 @@ def test_tavcolor_without_proc_says_its_directory_cannot_be_told(bin_dir):
             want = "%s: the program's directory cannot be told without /proc, so its tavdata cannot be found\n" % program
             if r.returncode != 1 or r.stderr != want:
                 failures.append("%s: status %d, standard error %r, want %r" % (program, r.returncode, r.stderr, want))
-            if "Path not found in module %s" % program.upper() not in r.stdout:
+            if report_text(TEXTS.path_not_found, program.upper()) not in r.stdout:
                 failures.append("%s: the report %r" % (program, r.stdout))
         finally:
             place.remove()

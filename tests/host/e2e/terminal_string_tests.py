@@ -11,6 +11,7 @@ import subprocess
 from program_tests import Setup, tavro_file
 from job_control_tests import BRIGHT_CHANGED, same_screen, tavcolor_main
 from reliability_signals import Cases
+from tav_support import TEXTS
 from terminal import bytes_read
 
 # Each carries bytes that would be keys of the dialogues: R, digits, letters.
@@ -51,17 +52,17 @@ def tavcolor_run(bin_dir, cases):
         tavcolor_main(pane)
         # A change first: an "r" taken from a string would undo it.
         pane.keys("F1", "8", "p")
-        pane.wait_for_text(10, "Bright text has been changed.")
-        pane.wait_for_text(9, "Press R to retrieve the colors", timeout=10)
+        pane.wait_for_text(10, TEXTS.bright_text + TEXTS.has_been_changed)
+        pane.wait_for_text(9, TEXTS.restore_line, timeout=10)
         unchanged_after_each(pane, "tavcolor", "TAVCOLOR at its main wait", cases)
         pane.keys("F1")
-        pane.wait_for_text(10, "Enter the row (1-8) for    : Bright text")
+        pane.wait_for_text(10, TEXTS.row_prompt + TEXTS.bright_text)
         unchanged_after_each(pane, "tavcolor", "TAVCOLOR at the row prompt", cases)
         # Esc, then F1 in one burst: the prompt is left and asked again.
         send_bytes(pane, b"\x1b\x1bOQ")
-        pane.wait_for_text(10, "Enter the row (1-8) for    : Normal text")
+        pane.wait_for_text(10, TEXTS.row_prompt + TEXTS.normal_text)
         pane.keys("Escape")
-        pane.wait_for_text(9, "Press R to retrieve the colors")
+        pane.wait_for_text(9, TEXTS.restore_line)
         pane.keys("Escape")
         status = pane.status()
     after = setup.read()
@@ -73,10 +74,10 @@ def tavcolor_run(bin_dir, cases):
 def tavrokey_run(bin_dir, cases):
     setup = Setup(bin_dir, programs=("tavrokey",), data=tavro_file(trigger=b"\x10Q   "))
     with setup.pane(["./tavrokey"]) as pane:
-        pane.wait_for_text(15, "Press the key now...")
+        pane.wait_for_text(15, TEXTS.key_now)
         unchanged_after_each(pane, "tavrokey", "TAVROKEY waiting for its key", cases)
         send_bytes(pane, b"\x1b\x1bOP")  # Esc, ignored, then F1
-        pane.wait_for_text(19, "The trigger key is now <F1>")
+        pane.wait_for_text(19, TEXTS.new_key + "F1>")
         status = pane.status()
     after = setup.read()
     want = setup.before[:18] + bytes([104]) + b"F1  " + setup.before[23:]

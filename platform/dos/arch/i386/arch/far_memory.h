@@ -77,6 +77,11 @@ inline void retrace_done() {
     asm volatile("sti" ::: "memory");
 }
 
+// The CGA's mode select register (port 3D8h).
+inline void set_cga_mode(uint8_t value) {
+    asm volatile("outb %0, %1" : : "a"(value), "Nd"(uint16_t{0x3D8}) : "memory");
+}
+
 // The accesses of the video memory: those of the segment named by
 // set_retrace_segment (the CGA's page, or FFFFh for none) make each access
 // in a retrace of its own; a cell, character and attribute, is one word

@@ -1,5 +1,6 @@
-// What the Linux machine notes of a run for the lines it writes on
-// standard error: the program's name and path, and what went wrong last.
+// What a native machine (Linux, Windows) notes of a run for the lines the
+// command-line face writes on standard error: the program's name and path,
+// what went wrong last, and the report the run kept.
 #pragma once
 
 #include <stdint.h>
@@ -7,7 +8,11 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace native {
+
+// How long a read or write waits at most for the locks of a file that
+// another program holds, before it fails as a lock violation.
+constexpr int lock_wait_ms = 2000;
 
 // Why a file call failed where the errno would not tell it truly: the
 // entry is no file of records, a link is not followed, or the path names
@@ -33,8 +38,14 @@ struct Notes {
     int failed_errno = 0;      // its reason; 0 once a later open succeeded
     int exec_errno = 0;        // why the last load-and-execute did not start
     std::string farewell;      // written to standard error once the terminal is released
+    // Without the terminal (the options' runs) DOS's standard output, which
+    // only the error report writes to, is kept here rather than written:
+    // the run's one line on standard error names the file and the reason
+    // instead.
+    bool stdout_kept = false;
+    std::string kept_output;
     // The file this run made (dos_create), by its path and identity, for
-    // the line that says so at the end (tell_made_file); empty: none.
+    // the line that says so at the end (on Linux, tell_made_file); empty: none.
     std::string made_path;
     uint64_t made_device = 0;
     uint64_t made_inode = 0;
@@ -48,17 +59,11 @@ struct Notes {
 
 Notes& notes();
 
-// At the end of a run that made a settings file which is still there:
-// "<program>: made <file> <what it holds>" on standard error, once the
-// terminal is given back, whatever the program's mode, so that a file
-// made where the user did not expect it (a program reached through a
-// link on PATH) is never made unsaid.
-void tell_made_file();
-
 // What the first records of a file the run made hold, in words: "with the
 // display's default colours", "with the trigger key F2", "with the reset
 // marker". `monochrome`: the display is a monochrome one. Defined by the
-// Linux face, which knows the records' meaning (faces/linux/made_file.cpp).
+// command-line face, which knows the records' meaning
+// (faces/linux/made_file.cpp).
 std::string made_file_holds(const std::vector<uint8_t>& records, bool monochrome);
 
-}  // namespace host
+}  // namespace native

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace native {
 
 // `text` with every byte that a terminal could take for a command written
 // as "\x" and two lower-case hex digits: the C0 controls 00-1f and DEL 7f;
@@ -36,4 +36,4 @@ std::string escaped(std::string_view text, bool utf8, bool backslash_doubled);
 // than the rest of the start, and only the terminal's encoding matters.
 bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
-}  // namespace host
+}  // namespace native

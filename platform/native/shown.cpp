@@ -1,11 +1,11 @@
-#include "platform/host/shown.h"
+#include "platform/native/shown.h"
 
 #include <ctype.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
-namespace host {
+namespace native {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) 
     return codeset == "utf8";
 }
 
-}  // namespace host
+}  // namespace native

@@ -1,18 +1,20 @@
-// Paths on Linux as the machine and the command interpreter take them
-// apart and look programs up: small pieces with no machine behind them, so
-// that bin/tavcom links them without the terminal.
+// Paths as a native machine (Linux, Windows) takes them apart and looks
+// programs up, for the machine itself, the command-line face and on Linux
+// bin/tavcom, which links them without the terminal (platform/host/paths.cpp,
+// platform/windows/face_services.cpp).
 #pragma once
 
 #include <string>
 
-namespace host {
+namespace native {
 
 // The directory that holds `path`'s last component: "." for a bare name,
 // "/" for an entry of the root.
 std::string directory_of(const std::string& path);
 
 // Whether `path` names its file from the root, not from the current
-// directory: on Linux it begins with "/".
+// directory: on Linux it begins with "/", on Windows with a drive's root,
+// a server or "\".
 bool is_absolute_path(const std::string& path);
 
 // Whether `path` is a regular file this user may run.
@@ -35,4 +37,4 @@ std::string first_on_path(const std::string& directories, const std::string& nam
     return {};
 }
 
-}  // namespace host
+}  // namespace native

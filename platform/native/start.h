@@ -1,16 +1,15 @@
-// The start of the Linux machine: the program's path found and the machine
-// set up for the program. Its state is one struct a concern: terminal.h,
-// key_input.h, the emulated PC (platform/emulated_pc/pc.h),
-// standard_handles.h, process.h and notes.h.
+// The start of a native machine (Linux, Windows), as the command-line face
+// asks for it: the program's path found and the machine set up for the
+// program.
 #pragma once
 
 #include <string>
 
-namespace host {
+namespace native {
 
 // The path of the running program, by which it was started where that
-// path names it (platform/host/program_path.h); empty when no path can be
-// shown to be the running program.
+// path names it; empty when no path can be shown to be the running
+// program.
 std::string find_program_path(int argc, char** argv);
 
 // The start code's part: sets up the machine for the program. Without the
@@ -19,4 +18,4 @@ std::string find_program_path(int argc, char** argv);
 // standard error.
 void start_machine(int argc, char** argv, bool with_terminal = true);
 
-}  // namespace host
+}  // namespace native

@@ -144,16 +144,17 @@ FileProblem unfit(int folder, const struct stat& entry) {
 // Opens the entry `name` where the walk of its path leads (walk_path): the
 // last entry examined, and opened from its directory's descriptor without
 // following a link that takes its place meanwhile. Refusals fail with
-// EACCES, `problem` telling why.
-int open_entry(const std::string& name, int flags, FileProblem& problem) {
+// EACCES, `problem` telling why. `opened`: what the descriptor returned
+// holds.
+int open_entry(const std::string& name, int flags, FileProblem& problem, struct stat& opened) {
     host::WalkedPath walked = host::walk_path(name, true);
     problem = walked.problem;
     if (walked.folder < 0) {
         errno = walked.error;
         return -1;
     }
-    struct stat entry {};
-    bool examined = ::fstatat(walked.folder, walked.entry.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+    struct stat& entry = walked.stat;
+    bool examined = walked.examined || ::fstatat(walked.folder, walked.entry.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
     if (host::between_examine_and_open != nullptr) host::between_examine_and_open(name.c_str());
     problem = examined ? unfit(walked.folder, entry) : FileProblem::none;
     if (problem != FileProblem::none) {
@@ -164,7 +165,6 @@ int open_entry(const std::string& name, int flags, FileProblem& problem) {
     int fd = ::openat(walked.folder, walked.entry.c_str(), flags | O_NOFOLLOW);
     int error = errno;
     ::close(walked.folder);
-    struct stat opened {};
     if (fd >= 0 && (::fstat(fd, &opened) != 0 || opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino)) {
         // Another entry took the examined one's place meanwhile.
         ::close(fd);
@@ -215,12 +215,15 @@ uint16_t failed(FileCall call, const std::string& path, int error, FileProblem p
     return fail(host::dos_failure(call, error));
 }
 
-machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std::string& path) {
+// `opened`: what `fd` holds, by fstat; null where fstat failed.
+machine::DosResult keep(int fd, const struct stat* opened, uint8_t access, bool write_protected,
+                        const std::string& path) {
     // Only a regular file keeps records: what took the examined entry's
     // place, or a kernel's file mounted over a name of another file system,
     // is checked again on what was opened.
     struct stat st {};
-    bool stated = ::fstat(fd, &st) == 0;
+    bool stated = opened != nullptr;
+    if (stated) st = *opened;
     FileProblem problem = !stated                     ? FileProblem::none
                           : !S_ISREG(st.st_mode)      ? unfit_kind(st)
                           : on_kernel_file_system(fd) ? FileProblem::kernel_file
@@ -230,8 +233,9 @@ machine::DosResult keep(int fd, uint8_t access, bool write_protected, const std:
         note_failure(path, S_ISDIR(st.st_mode) ? EISDIR : EACCES, problem);
         return {machine::dos_error::access_denied, 0};
     }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Waits as a file's reads and writes wait: O_NONBLOCK off. It is the
+    // only flag of F_SETFL's that the openings set.
+    ::fcntl(fd, F_SETFL, 0);
     if (fd > 0xFFFF) {
         ::close(fd);
         return {machine::dos_error::too_many_open_files, 0};
@@ -342,12 +346,13 @@ DosResult dos_open(const char* path, uint8_t access_code) {
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     flags |= mode == access::read_only ? O_RDONLY : mode == access::write_only ? O_WRONLY : O_RDWR;
     FileProblem problem = FileProblem::none;
-    int fd = open_entry(name, flags, problem);
+    struct stat opened {};
+    int fd = open_entry(name, flags, problem, opened);
     if (fd < 0 && errno == EROFS) {
         // A read-only file system opens like a write-protected disk: the
         // records can be read, and the first write fails.
-        fd = open_entry(name, O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY, problem);
-        if (fd >= 0) return keep(fd, access_code, true, name);
+        fd = open_entry(name, O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_RDONLY, problem, opened);
+        if (fd >= 0) return keep(fd, &opened, access_code, true, name);
         errno = EROFS;
     }
     if (fd < 0) {
@@ -358,7 +363,7 @@ DosResult dos_open(const char* path, uint8_t access_code) {
         }
         return {failed(FileCall::open, name, error, problem), 0};
     }
-    return keep(fd, access_code, false, name);
+    return keep(fd, &opened, access_code, false, name);
 }
 
 DosResult dos_create(const char* path, uint16_t attributes) {
@@ -379,7 +384,8 @@ DosResult dos_create(const char* path, uint16_t attributes) {
         return {failed(FileCall::create, name, error, problem), 0};
     }
     host::note_created(fd, name);
-    return keep(fd, access::read_write, false, name);
+    struct stat made {};
+    return keep(fd, ::fstat(fd, &made) == 0 ? &made : nullptr, access::read_write, false, name);
 }
 
 uint16_t dos_close(Handle handle) {

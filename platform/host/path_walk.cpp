@@ -80,6 +80,28 @@ WalkedPath walk_path(const std::string& path, bool follow_last) {
         rest.pop_back();
         bool last = rest.empty();
         if (last && !follow_last) return WalkedPath{folder, part};
+        if (last) {
+            // Examined where it lies; only a link is held by a descriptor
+            // of its own (below), for the target read to be that link's.
+            WalkedPath found{folder, part};
+            if (::fstatat(folder, part.c_str(), &found.stat, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT) return found;  // the opening tells the rest
+                return failure(folder, errno);
+            }
+            found.examined = !S_ISLNK(found.stat.st_mode);
+            if (found.examined) return found;
+        } else {
+            // A directory on the way, opened as one: O_DIRECTORY with
+            // O_NOFOLLOW fails on a link (and on any other entry), so what
+            // opens is a directory itself; the rest is examined below.
+            int dir = ::openat(folder, part.c_str(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+            if (dir >= 0) {
+                ::close(folder);
+                folder = dir;
+                continue;
+            }
+            if (errno != ENOTDIR) return failure(folder, errno);
+        }
         // The entry itself, whatever it is: a link is held, not followed,
         // so the link examined is the one whose target is read.
         int at = ::openat(folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);

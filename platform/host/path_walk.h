@@ -6,6 +6,8 @@
 // for a link meanwhile changes nothing of where the file is found.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/native/notes.h"
@@ -17,6 +19,10 @@ struct WalkedPath {
     std::string entry;  // the last entry's name in it: no link, where the last link was followed
     int error = 0;      // why the walk failed: ENOENT (a directory missing), ENOTDIR, ELOOP, EACCES
     native::FileProblem problem = native::FileProblem::none;  // planted_link, where a link was not followed
+    // Where a followed last entry exists: what it is (no link), as the
+    // walk examined it, for the caller to open and compare.
+    bool examined = false;
+    struct stat stat {};
 };
 
 // Walks `path` to its last entry. `follow_last`: a link there is followed

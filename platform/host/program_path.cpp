@@ -80,20 +80,24 @@ native::RunningProgram native::running_program() {
     struct stat st {};
     if (::stat("/proc/self/exe", &st) != 0) return running;
     running = native::RunningProgram{true, st.st_dev, st.st_ino, {}};
-    std::vector<char> link(PATH_MAX + 1);
-    ssize_t n = ::readlink("/proc/self/exe", link.data(), link.size());
-    if (n > 0 && static_cast<size_t>(n) < link.size()) running.path.assign(link.data(), static_cast<size_t>(n));
+    char link[PATH_MAX + 1];  // on the stack: a page of the heap touched first costs the start a fault
+    ssize_t n = ::readlink("/proc/self/exe", link, sizeof link);
+    if (n > 0 && static_cast<size_t>(n) < sizeof link) running.path.assign(link, static_cast<size_t>(n));
     return running;
 }
 
 std::string native::current_directory() {
-    std::vector<char> buffer(4096);
-    std::string physical;
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
-        buffer.resize(buffer.size() * 2);
+    char first[4096];  // on the stack, as above; a longer name takes the heap
+    std::vector<char> longer;
+    char* buffer = first;
+    size_t size = sizeof first;
+    while (::getcwd(buffer, size) == nullptr) {
+        if (errno != ERANGE || size > (1u << 20)) return {};
+        size *= 2;
+        longer.resize(size);
+        buffer = longer.data();
     }
-    physical = buffer.data();
+    std::string physical = buffer;
     const char* pwd = ::getenv("PWD");
     struct stat a {
     }, b{};

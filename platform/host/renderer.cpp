@@ -189,7 +189,7 @@ struct Painter {
         for (int c = from; c < to; ++c) {
             Look l = wanted(row, c);
             Pen next = pen_for(l, pen, depth());
-            bytes += sgr(pen, next).size + pc_console::utf8_size(l.glyph);
+            bytes += (next == pen ? 0 : sgr(pen, next).size) + pc_console::utf8_size(l.glyph);
             pen = next;
         }
         return {bytes, pen};
@@ -197,7 +197,7 @@ struct Painter {
 
     void draw(int row, int column, const Look& l) {
         Pen next = pen_for(l, r.pen, depth());
-        append(out, sgr(r.pen, next));
+        if (!(next == r.pen)) append(out, sgr(r.pen, next));
         r.pen = next;
         pc_console::append_utf8(out, l.glyph);
         shown(row, column) = l;
@@ -219,7 +219,7 @@ struct Painter {
             } else {
                 append(out, jump);
             }
-        } else {
+        } else if (r.row != row || r.column != column) {
             append(out, move(r, row, column));
         }
         r.row = row;
@@ -251,11 +251,16 @@ struct Painter {
         Bytes sequence = to_end ? Bytes("\x1b[K") : csi_count(count, 'X');
         auto [next_row, next_column] = next_change(row, to_end ? columns : last);
         bool more = next_row < rows;
-        Pen erasing = erase_pen(l, r.pen, sgr);
-        size_t by_erasing = sgr(r.pen, erasing).size + sequence.size +
-                            (more ? move_between(r, row, column, next_row, next_column).size : 0);
         size_t by_sending = sgr(r.pen, pen_for(l, r.pen, depth())).size + static_cast<size_t>(count) +
                             (more ? move_between(r, row, last, next_row, next_column).size : 0);
+        // Most short runs are sent whatever the erase's pen and the move
+        // after it cost: each is weighed only where it can tip the choice.
+        size_t by_erasing = sequence.size;
+        if (by_sending <= by_erasing) return column;
+        Pen erasing = erase_pen(l, r.pen, sgr);
+        by_erasing += sgr(r.pen, erasing).size;
+        if (by_sending <= by_erasing) return column;
+        if (more) by_erasing += move_between(r, row, column, next_row, next_column).size;
         if (by_sending <= by_erasing) return column;
         append(out, move(r, row, column));
         append(out, sgr(r.pen, erasing));
@@ -345,7 +350,12 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     const int rows = visible_rows(r), columns = visible_columns(r);
     SgrMemo sgr(depth);
     Looks want;  // every cell's look, worked out once for all the weighing below
-    for (int i = 0; i < page_cells; ++i) want[i] = look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
+    // A cell of the same character and attribute as the one before (a run
+    // of blanks, a bar) looks as that one does.
+    for (int i = 0; i < page_cells; ++i)
+        want[i] = i > 0 && f.cells[2 * i] == f.cells[2 * i - 2] && f.cells[2 * i + 1] == f.cells[2 * i - 1]
+                      ? want[i - 1]
+                      : look_of(r.settings, f.cells[2 * i], f.cells[2 * i + 1]);
     put_size_notice(r, want);
     Look fill{};
     if (Painter{r, want, sgr, out, rows, columns}.screen_fill(fill)) {

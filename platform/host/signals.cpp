@@ -182,16 +182,22 @@ void on_crash(int sig, siginfo_t* info, void*) {
 }
 
 // Installs `a` for `sig` unless whoever started us (nohup, a background
-// job) left the signal ignored: then it stays ignored.
+// job) left the signal ignored: then it stays ignored. One call installs
+// and tells what was there, a second puts an ignored signal back; every
+// signal is blocked in between (install_signals), and one that came
+// meanwhile is dropped as SIG_IGN returns, as if it had been ignored.
 void install_unless_ignored(int sig, const struct sigaction& a) {
     struct sigaction before {};
-    ::sigaction(sig, nullptr, &before);
-    if (before.sa_handler != SIG_IGN) ::sigaction(sig, &a, nullptr);
+    ::sigaction(sig, &a, &before);
+    if (before.sa_handler == SIG_IGN) ::sigaction(sig, &before, nullptr);
 }
 
 }  // namespace
 
 void install_signals() {
+    sigset_t every, before;
+    ::sigfillset(&every);
+    ::sigprocmask(SIG_BLOCK, &every, &before);
     struct sigaction a {};
     // One ending signal at a time, and no suspension meanwhile: a second
     // one waits while the first gives the terminal back, and the program
@@ -226,6 +232,7 @@ void install_signals() {
     c.sa_sigaction = on_crash;
     c.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
     for (int sig : crash_signals) ::sigaction(sig, &c, &crash_previous[sig]);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void signals_know_terminal(int tty, const termios& saved, const termios& raw) {

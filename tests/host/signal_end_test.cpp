@@ -121,6 +121,35 @@ TEST(EndBySignal, EverySignalThatEndsTheProgramGivesTheTerminalBackAndEndsByThat
     }
 }
 
+// Signals that whoever started the program left ignored (nohup, a
+// background job) stay ignored once the handlers are installed: one sent
+// before (held blocked until then) and one sent after end nothing.
+TEST(EndBySignal, ASignalLeftIgnoredStaysIgnored) {
+    const int signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ, SIGRTMIN + 1, SIGRTMAX};
+    for (int sig : signals) {
+        Pty pty;
+        ASSERT_TRUE(pty.open());
+        pid_t pid = start(pty, [sig](const Pty& p, int ready) {
+            ::signal(sig, SIG_IGN);
+            sigset_t only;
+            ::sigemptyset(&only);
+            ::sigaddset(&only, sig);
+            ::sigprocmask(SIG_BLOCK, &only, nullptr);
+            ::raise(sig);
+            take(p, ready);
+            ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+            ::raise(sig);
+            struct sigaction now {};
+            ::sigaction(sig, nullptr, &now);
+            ::_exit(now.sa_handler == SIG_IGN ? 0 : 3);
+        });
+        ASSERT_GT(pid, 0);
+        int status = wait_for(pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << ::strsignal(sig) << ": status " << std::hex << status;
+    }
+}
+
 TEST(EndBySignal, AWriteBeyondTheFileSizeLimitFailsAndTheProgramGoesOn) {
     Pty pty;
     ASSERT_TRUE(pty.open());

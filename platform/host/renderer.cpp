@@ -360,10 +360,16 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
     Look fill{};
     if (Painter{r, want, sgr, out, rows, columns}.screen_fill(fill)) {
         // The changes cell by cell, or the whole screen erased in the most
-        // common blank first: whichever takes fewer bytes.
-        Renderer by_erase = r;
+        // common blank first: whichever takes fewer bytes. The way that
+        // mostly wins is weighed in place and the other in a copy, taken
+        // back only when it wins: a first screen is mostly erased, an update
+        // mostly drawn cell by cell.
+        const bool erase_in_place = redraw;
+        Renderer other = r;
+        Renderer& by_erase = erase_in_place ? r : other;
+        Renderer& by_cells = erase_in_place ? other : r;
         std::string cells_bytes = redraw ? "\x1b[2J" : "", erase_bytes;
-        Painter{r, want, sgr, cells_bytes, rows, columns}.paint_changes();
+        Painter{by_cells, want, sgr, cells_bytes, rows, columns}.paint_changes();
         Pen erasing = erase_pen(fill, by_erase.pen, sgr);
         append(erase_bytes, sgr(by_erase.pen, erasing));
         erase_bytes += "\x1b[2J";
@@ -371,7 +377,7 @@ std::string render(Renderer& r, const Frame& f, bool place_cursor) {
         by_erase.shown.fill(fill);
         Painter{by_erase, want, sgr, erase_bytes, rows, columns}.paint_changes();
         bool erase = erase_bytes.size() < cells_bytes.size();
-        if (erase) r = by_erase;
+        if (erase != erase_in_place) r = other;
         out += erase ? erase_bytes : cells_bytes;
     } else {
         if (redraw) out += "\x1b[2J";

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 #include <array>
 #include <string>
+#include <type_traits>
 
 #include "platform/console/palette.h"
 #include "platform/host/sgr.h"
@@ -34,8 +36,9 @@ struct RenderSettings {
 struct Look {
     uint32_t glyph;  // code point; ' ' for a blank
     Pen pen;
-    bool operator==(const Look&) const = default;
+    bool operator==(const Look& other) const { return ::memcmp(this, &other, sizeof(Look)) == 0; }  // as a pen is
 };
+static_assert(std::has_unique_object_representations_v<Look>, "equal looks are equal bytes");
 
 // The page and the cursor as the program left them.
 struct Frame {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <type_traits>
 
 #include "platform/console/palette.h"
 #include "platform/host/escape_bytes.h"
@@ -18,8 +19,11 @@ struct Pen {
     int16_t fg = -1;  // -1: the terminal's default
     int16_t bg = -1;
     bool bold = false, underline = false, blink = false, reverse = false;
-    bool operator==(const Pen&) const = default;
+    // Compared as its bytes, in one go: the renderer compares pens and looks
+    // for every cell it weighs, and member by member costs a branch each.
+    bool operator==(const Pen& other) const { return ::memcmp(this, &other, sizeof(Pen)) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<Pen>, "equal pens are equal bytes");
 
 // The attributes a terminal's terminfo entry gives (bold, smul, blink,
 // rev): the renderer sends no other.

@@ -63,8 +63,20 @@ def run_bounded(command, timeout, **kw):
     return tav_support.run_bounded(command, nproc=NPROC, timeout=timeout, as_user=as_wine_user, **kw)
 
 
+# Wine's own loader now and then fails its exit on a busy machine, after the
+# program has ended ("Inconsistency detected by ld.so: dl-fini.c", status
+# 127). That run tells nothing of the program: it runs once more, and the
+# second run is judged as the first would have been.
+WINE_EXIT_FAULT = b"Inconsistency detected by ld.so"
+
+
 def run_exe(ctx, exe, args, cwd, timeout=60, **extra):
-    return run_bounded([WINE, exe] + list(args), timeout=timeout, cwd=cwd, env=wine_env(ctx.prefix, **extra))
+    command = [WINE, exe] + list(args)
+    r = run_bounded(command, timeout=timeout, cwd=cwd, env=wine_env(ctx.prefix, **extra))
+    if r.returncode == 127 and WINE_EXIT_FAULT in r.stderr:
+        sys.stderr.write("Wine's loader failed at its exit, run again: %r\n" % r.stderr[-200:])
+        r = run_bounded(command, timeout=timeout, cwd=cwd, env=wine_env(ctx.prefix, **extra))
+    return r
 
 
 def scratch():

@@ -296,21 +296,23 @@ def test_editor(ctx, cases):
         results = []
         for windows in (False, True):
             d = scratch()
-            with open(os.path.join(d, "tavdata"), "wb") as f:
-                f.write(start)
-            os.chmod(os.path.join(d, "tavdata"), 0o666)
-            if windows:
-                shutil.copy(os.path.join(ctx.exe, program + ".exe"), d)
-                env = " ".join("%s=%s" % kv for kv in wine_env(ctx.prefix).items() if kv[0].startswith("WINE"))
-                command = "%s env %s %s %s/%s.exe" % (" ".join(as_wine_user(["prlimit", "--nproc=%d" % NPROC])), env,
-                                                      WINE, d, program)
-            else:
-                shutil.copy(os.path.join(ctx.bin, program), d)
-                command = "env TERM=xterm %s/%s" % (d, program)
-            shots, status = screen_after(command, d, size, READY[program], keys,
-                                         "tav-wine-%d-%d" % (os.getpid(), windows))
-            results.append(([s.rstrip() for s in shots[:-1]], status, tav_support.read_bytes(os.path.join(d, "tavdata"))))
-            shutil.rmtree(d)
+            try:
+                with open(os.path.join(d, "tavdata"), "wb") as f:
+                    f.write(start)
+                os.chmod(os.path.join(d, "tavdata"), 0o666)
+                if windows:
+                    shutil.copy(os.path.join(ctx.exe, program + ".exe"), d)
+                    env = " ".join("%s=%s" % kv for kv in wine_env(ctx.prefix).items() if kv[0].startswith("WINE"))
+                    command = "%s env %s %s %s/%s.exe" % (" ".join(as_wine_user(["prlimit", "--nproc=%d" % NPROC])), env,
+                                                          WINE, d, program)
+                else:
+                    shutil.copy(os.path.join(ctx.bin, program), d)
+                    command = "env TERM=xterm %s/%s" % (d, program)
+                shots, status = screen_after(command, d, size, READY[program], keys,
+                                             "tav-wine-%d-%d" % (os.getpid(), windows))
+                results.append(([s.rstrip() for s in shots[:-1]], status, tav_support.read_bytes(os.path.join(d, "tavdata"))))
+            finally:
+                shutil.rmtree(d)
         linux, wine = results
         if wine[1] != windows_status:
             failures.append("%s: the Windows TAVCOLOR ended with %r, not %s" % (what, wine[1], windows_status))
